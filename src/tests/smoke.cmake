@@ -1,0 +1,22 @@
+# Runs the program once with a log folder and checks that it started and wrote its log there.
+set(work "${WORK_DIR}/smoke")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}/logs" "${work}/data")
+file(WRITE "${work}/logs/vellumire-20000101-000000.log" "old\n")
+execute_process(
+  COMMAND "${EXE}" --log-level debug --log-dir "${work}/logs" --user-dir "${work}/data"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "vellumire exited with ${result}:\n${out}\n${err}")
+endif()
+file(GLOB logs "${work}/logs/vellumire-2*.log")
+list(LENGTH logs count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "expected the old and a new log file, found: ${logs}")
+endif()
+list(SORT logs)
+list(GET logs 1 newest)
+file(READ "${newest}" text)
+if(NOT text MATCHES "File logging initialized" OR NOT text MATCHES "Vellumire starting")
+  message(FATAL_ERROR "log file lacks the start-up lines:\n${text}")
+endif()

@@ -86,8 +86,8 @@ enum {
 
 // Device types answered by SIProbe.
 #define SI_ERROR_NO_RESPONSE 0x00000008u
-#define SI_GC_CONTROLLER 0x09000000u
-#define SI_GC_WAVEBIRD_RECEIVER 0x8B100000u
+#define SI_TYPE_CONTROLLER 0x09000000u
+#define SI_TYPE_WIRELESS_RECEIVER 0x8B100000u  // a pad on the adapter whose power state is unknown
 
 typedef struct PADStatus {
   u16 button;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "card/big_endian.hpp"
-#include "card/card_io.hpp"
+#include "dadaza/io.hpp"
 
 namespace dadaza::card {
 namespace {
@@ -24,6 +24,18 @@ constexpr char kSlotIdentifiers[2][13] = {"DADAZACARD-A", "DADAZACARD-B"};
 constexpr u8 kPermissionPublic = 0x04;
 constexpr u8 kPermissionNoCopy = 0x08;
 constexpr u8 kPermissionNoMove = 0x10;
+
+// Every change replaces the whole image through one of these.
+io::AtomicFileWriter open_writer(const std::filesystem::path& path, io::AtomicFileMode mode) {
+  if (path.empty()) {
+    return {};
+  }
+  return io::open_atomic_file(path, mode);
+}
+
+bool write_at(io::AtomicFileWriter& writer, u64 offset, const void* data, u64 size) {
+  return io::write_at(writer.stream(), offset, data, size);
+}
 
 void report_null_file() { std::fputs("Attempted to access null file\n", stderr); }
 
@@ -174,7 +186,7 @@ ECardResult CardRawFile::commit() {
   if (!m_dirty) {
     return ECardResult::Ready;
   }
-  io::ImageWriter writer = io::ImageWriter::open(m_filename, io::WriterStart::CopyExisting);
+  io::AtomicFileWriter writer = open_writer(m_filename, io::AtomicFileMode::CopyExisting);
   if (writer.is_open() && _writeMetadata(writer) && writer.commit()) {
     m_dirty = false;
     return ECardResult::Ready;
@@ -183,23 +195,23 @@ ECardResult CardRawFile::commit() {
   return ECardResult::IoError;
 }
 
-bool CardRawFile::_writeMetadata(io::ImageWriter& writer) const {
+bool CardRawFile::_writeMetadata(io::AtomicFileWriter& writer) const {
   std::array<u8, kBlockSize> block;
   m_header.to_be(block.data());
-  if (!writer.write_at(kHeaderOffset, block.data(), block.size())) {
+  if (!write_at(writer, kHeaderOffset, block.data(), block.size())) {
     return false;
   }
   for (int i = 0; i < 2; ++i) {
     Directory dir = m_dirs[i];
     dir.updateChecksum();
     dir.to_be(block.data());
-    if (!writer.write_at(kDirOffsets[i], block.data(), block.size())) {
+    if (!write_at(writer, kDirOffsets[i], block.data(), block.size())) {
       return false;
     }
     BlockAllocationTable bat = m_bats[i];
     bat.updateChecksum();
     bat.to_be(block.data());
-    if (!writer.write_at(kBatOffsets[i], block.data(), block.size())) {
+    if (!write_at(writer, kBatOffsets[i], block.data(), block.size())) {
       return false;
     }
   }
@@ -495,7 +507,7 @@ ECardResult CardRawFile::fileWrite(FileHandle& handle, const void* data, u64 siz
   if (handle.offset < 0 || handle.offset > capacity || size > static_cast<u64>(capacity - handle.offset)) {
     return ECardResult::OutOfRange;
   }
-  io::ImageWriter writer = io::ImageWriter::open(m_filename, io::WriterStart::CopyExisting);
+  io::AtomicFileWriter writer = open_writer(m_filename, io::AtomicFileMode::CopyExisting);
   auto fail = [&](ECardResult result) {
     if (m_dirty) {
       reload();
@@ -519,7 +531,7 @@ ECardResult CardRawFile::fileWrite(FileHandle& handle, const void* data, u64 siz
       return fail(ECardResult::Corrupted);
     }
     const u64 n = std::min<u64>(left, kBlockSize - position);
-    if (!writer.write_at(static_cast<u64>(block) * kBlockSize + position, in, n)) {
+    if (!write_at(writer, static_cast<u64>(block) * kBlockSize + position, in, n)) {
       return fail(ECardResult::IoError);
     }
     in += n;
@@ -676,11 +688,11 @@ ECardResult CardRawFile::format(ECardSlot slot, ECardSize size, EEncoding encodi
   m_currentBat = 1;
   m_dirty = false;
 
-  io::ImageWriter writer = io::ImageWriter::open(m_filename, io::WriterStart::Empty);
+  io::AtomicFileWriter writer = open_writer(m_filename, io::AtomicFileMode::Empty);
   bool ok = writer.is_open() && _writeMetadata(writer);
   std::vector<u8> empty(kBlockSize, 0xFF);
   for (u32 block = kSystemBlocks; ok && block < m_maxBlock; ++block) {
-    ok = writer.write_at(static_cast<u64>(block) * kBlockSize, empty.data(), empty.size());
+    ok = write_at(writer, static_cast<u64>(block) * kBlockSize, empty.data(), empty.size());
   }
   if (!ok || !writer.commit()) {
     reload();

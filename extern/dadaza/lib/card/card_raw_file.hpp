@@ -8,11 +8,11 @@
 #include "card/file_io.hpp"
 #include "narwick/card/card_interface.hpp"
 
-namespace dadaza::card {
-
-namespace io {
-class ImageWriter;
+namespace dadaza::io {
+class AtomicFileWriter;
 }
+
+namespace dadaza::card {
 
 class CardRawFile : public ICard {
  public:
@@ -84,7 +84,7 @@ class CardRawFile : public ICard {
 
   ECardResult _pumpOpen();
   void _repairCard();
-  bool _writeMetadata(io::ImageWriter& writer) const;
+  bool _writeMetadata(io::AtomicFileWriter& writer) const;
   void _updateDirAndBat(const Directory& dir, const BlockAllocationTable& bat);
   ECardResult _deleteFile(Directory& dir, u32 index, BlockAllocationTable& bat) const;
   void reload();

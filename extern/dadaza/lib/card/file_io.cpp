@@ -3,13 +3,13 @@
 #include <system_error>
 #include <utility>
 
-#include "card/card_io.hpp"
+#include "dadaza/io.hpp"
 
 namespace dadaza::card {
 
 FileIO::FileIO(std::filesystem::path path, bool create) : m_path(std::move(path)) {
   if (!m_path.empty()) {
-    m_valid = io::can_open(m_path, create ? "w+b" : "r+b");
+    m_valid = io::open_file(m_path, create ? "w+b" : "r+b") != nullptr;
   }
 }
 
@@ -17,15 +17,16 @@ bool FileIO::fileRead(void* buffer, u64 size, s32 offset) const {
   if (offset < 0 || !*this) {
     return false;
   }
-  return io::read_at(m_path, static_cast<u64>(offset), buffer, size);
+  io::StreamPtr stream = io::open_file(m_path, "rb");
+  return stream && io::read_at(stream.get(), static_cast<u64>(offset), buffer, size);
 }
 
 bool FileIO::fileWrite(const void* data, u64 size, s32 offset) const {
   if (offset < 0 || !*this) {
     return false;
   }
-  io::ImageWriter writer = io::ImageWriter::open(m_path, io::WriterStart::CopyExisting);
-  return writer.write_at(static_cast<u64>(offset), data, size) && writer.commit();
+  io::AtomicFileWriter writer = io::open_atomic_file(m_path, io::AtomicFileMode::CopyExisting);
+  return writer.is_open() && io::write_at(writer.stream(), static_cast<u64>(offset), data, size) && writer.commit();
 }
 
 u64 FileIO::fileSize() const {

@@ -38,6 +38,25 @@ class InvalidConfigError : public std::exception {
 template <typename T>
 const ConfigImplBase* GetConfigImpl();
 
+// The plain types' loaders are instantiated once, in config_impl.cpp.
+extern template const ConfigImplBase* GetConfigImpl<bool>();
+extern template const ConfigImplBase* GetConfigImpl<signed char>();
+extern template const ConfigImplBase* GetConfigImpl<unsigned char>();
+extern template const ConfigImplBase* GetConfigImpl<short>();
+extern template const ConfigImplBase* GetConfigImpl<unsigned short>();
+extern template const ConfigImplBase* GetConfigImpl<int>();
+extern template const ConfigImplBase* GetConfigImpl<unsigned int>();
+extern template const ConfigImplBase* GetConfigImpl<long long>();
+extern template const ConfigImplBase* GetConfigImpl<unsigned long long>();
+extern template const ConfigImplBase* GetConfigImpl<float>();
+extern template const ConfigImplBase* GetConfigImpl<double>();
+extern template const ConfigImplBase* GetConfigImpl<std::string>();
+
+// Every setting enumeration specialises this with its largest valid value (`max_value`). One whose
+// former boolean form has a meaning of its own also supplies `static T from_bool(bool)`.
+template <typename T>
+struct ConfigEnumTraits {};
+
 class ConfigVarBase {
  public:
   virtual ~ConfigVarBase();

@@ -28,11 +28,6 @@ class ConfigImplBase {
   virtual nlohmann::json dumpToJson(const ConfigVarBase& var) const = 0;
 };
 
-// Every setting enumeration specialises this with its largest valid value. One whose former boolean
-// form has a meaning of its own also supplies `static T from_bool(bool)`.
-template <typename T>
-struct ConfigEnumTraits {};
-
 template <typename T>
 concept ConfigEnum = std::is_enum_v<T> && requires { ConfigEnumTraits<T>::max_value; };
 

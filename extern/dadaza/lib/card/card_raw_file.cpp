@@ -456,36 +456,29 @@ ECardResult CardRawFile::fileRead(FileHandle& handle, void* buffer, u64 size) {
     return ECardResult::OutOfRange;
   }
   const File& entry = m_dirs[m_currentDir].files[handle.index];
-  const BlockAllocationTable& bat = m_bats[m_currentBat];
-  u16 block = entry.firstBlock;
-  for (s32 i = 0; i < handle.offset / static_cast<s32>(kBlockSize); ++i) {
-    block = bat.getNextBlock(block);
-  }
-  u32 position = static_cast<u32>(handle.offset) % kBlockSize;
   if (size == 0) {
     return ECardResult::Ready;
   }
+  // The whole chain is checked first: a damaged map must not send a read into the system area, past the card
+  // or round a loop.
+  std::vector<u16> chain;
+  if (!collect_chain(m_bats[m_currentBat], entry.firstBlock, m_maxBlock, chain)) {
+    return ECardResult::Corrupted;
+  }
+  size_t link = static_cast<size_t>(handle.offset) / kBlockSize;
+  u32 position = static_cast<u32>(handle.offset) % kBlockSize;
   auto* out = static_cast<u8*>(buffer);
   u64 left = size;
-  while (block != kChainEnd) {
-    // Never read the system area or past the card, whatever a damaged map says.
-    if (block < kSystemBlocks || block >= m_maxBlock) {
-      return ECardResult::Corrupted;
-    }
+  for (; link < chain.size(); ++link, position = 0) {
     const u64 n = std::min<u64>(left, kBlockSize - position);
-    if (!m_fileIO.fileRead(out, n, static_cast<s32>(block * kBlockSize + position))) {
+    if (!m_fileIO.fileRead(out, n, static_cast<s32>(chain[link] * kBlockSize + position))) {
       return ECardResult::Fatal;
     }
     out += n;
     left -= n;
-    position += static_cast<u32>(n);
     if (left == 0) {
       handle.offset += static_cast<s32>(size);
       return ECardResult::Ready;
-    }
-    if (position == kBlockSize) {
-      block = bat.getNextBlock(block);
-      position = 0;
     }
   }
   return ECardResult::NoFile;
@@ -518,29 +511,25 @@ ECardResult CardRawFile::fileWrite(FileHandle& handle, const void* data, u64 siz
   if (!writer.is_open()) {
     return fail(ECardResult::IoError);
   }
-  const BlockAllocationTable& bat = m_bats[m_currentBat];
-  u16 block = entry.firstBlock;
-  for (s32 i = 0; i < handle.offset / static_cast<s32>(kBlockSize); ++i) {
-    block = bat.getNextBlock(block);
+  std::vector<u16> chain;
+  if (!collect_chain(m_bats[m_currentBat], entry.firstBlock, m_maxBlock, chain)) {
+    return fail(ECardResult::Corrupted);
   }
+  size_t link = static_cast<size_t>(handle.offset) / kBlockSize;
   u32 position = static_cast<u32>(handle.offset) % kBlockSize;
   const auto* in = static_cast<const u8*>(data);
   u64 left = size;
-  while (left > 0) {
-    if (block < kSystemBlocks || block >= m_maxBlock) {
+  for (; left > 0; ++link, position = 0) {
+    // The chain ended before the file's size said it would.
+    if (link >= chain.size()) {
       return fail(ECardResult::Corrupted);
     }
     const u64 n = std::min<u64>(left, kBlockSize - position);
-    if (!write_at(writer, static_cast<u64>(block) * kBlockSize + position, in, n)) {
+    if (!write_at(writer, static_cast<u64>(chain[link]) * kBlockSize + position, in, n)) {
       return fail(ECardResult::IoError);
     }
     in += n;
     left -= n;
-    position += static_cast<u32>(n);
-    if (position == kBlockSize) {
-      block = bat.getNextBlock(block);
-      position = 0;
-    }
   }
   if (m_dirty && !_writeMetadata(writer)) {
     return fail(ECardResult::IoError);

@@ -476,6 +476,9 @@ TEST_F(RawCard, DamagedChainsReportCorruptedInsteadOfLooping) {
   EXPECT_EQ(other->blockTable().freeBlocks, freeBefore);
   EXPECT_EQ(other->openFile("loop", handle), ECardResult::Ready);
   EXPECT_TRUE(logged("Not deleting card file 0 with a broken block chain: " + image.string(), DADAZA_LOG_ERROR));
+  std::vector<u8> looped(3 * 8192);
+  EXPECT_EQ(other->fileRead(handle, looped.data(), looped.size()), ECardResult::Corrupted);
+  EXPECT_EQ(other->fileWrite(handle, looped.data(), looped.size()), ECardResult::Corrupted);
 
   // A chain into the header block is never read or written.
   edit_tables(image, [](BlockAllocationTable& t) { t.map[6 - 5] = 0; });

@@ -1,0 +1,777 @@
+#include "JKernel/JKRExpHeap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "JUtility/JUTConsole.h"
+#include "JUtility/JUTException.h"
+#include "narwick/os.h"
+
+namespace {
+
+using CMemBlock = JKRExpHeap::CMemBlock;
+
+constexpr uintptr_t round_up(uintptr_t value, uintptr_t alignment) {
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+constexpr uintptr_t round_down(uintptr_t value, uintptr_t alignment) { return value / alignment * alignment; }
+
+// The heap object sits in front of the memory it manages, padded to 16 bytes.
+constexpr u32 kObjectSize = static_cast<u32>(round_up(sizeof(JKRExpHeap), 16));
+
+uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+void init_free_block(CMemBlock* block, u32 size) {
+  block->mSignature = 0;
+  block->mFlags = 0;
+  block->mGroupId = 0;
+  block->mBlockSize = size;
+  block->mPrev = nullptr;
+  block->mNext = nullptr;
+}
+
+u16 read_signature(const CMemBlock* block) {
+  u16 signature;
+  std::memcpy(&signature, &block->mSignature, sizeof(signature));
+  return signature;
+}
+
+}  // namespace
+
+JKRExpHeap* JKRExpHeap::createRoot(int maxHeaps, bool errorFlag) {
+  if (sRootHeap != nullptr) {
+    return static_cast<JKRExpHeap*>(sRootHeap);
+  }
+  char* area = nullptr;
+  u32 size = 0;
+  if (!initArena(&area, &size, maxHeaps) || size < kObjectSize + 32) {
+    return nullptr;
+  }
+  JKRExpHeap* heap = new (area) JKRExpHeap(area + kObjectSize, size - kObjectSize, nullptr, errorFlag);
+  sRootHeap = heap;
+  heap->setName("Root");
+  heap->mInPlace = true;
+  return heap;
+}
+
+JKRExpHeap* JKRExpHeap::create(u32 size, JKRHeap* parent, bool errorFlag) {
+  if (parent == nullptr) {
+    parent = sRootHeap;
+    if (parent == nullptr) {
+      return nullptr;
+    }
+  }
+  if (size == 0xFFFFFFFF) {
+    size = parent->getMaxAllocatableSize(16);
+  }
+  // The host's heap object is larger than the console's: keep room for one block header.
+  if (size < 336 || size < kObjectSize + 48) {
+    return nullptr;
+  }
+  const u32 blockSize = size & ~15u;
+  void* memory = JKRHeap::alloc(blockSize, 16, parent);
+  if (memory == nullptr) {
+    return nullptr;
+  }
+  JKRExpHeap* heap =
+      new (memory) JKRExpHeap(static_cast<u8*>(memory) + kObjectSize, blockSize - kObjectSize, parent, errorFlag);
+  heap->mInPlace = false;
+  return heap;
+}
+
+JKRExpHeap* JKRExpHeap::create(void* memory, u32 size, JKRHeap* parent, bool errorFlag) {
+  if (parent == nullptr) {
+    parent = sRootHeap != nullptr ? sRootHeap->find(memory) : nullptr;
+    if (parent == nullptr) {
+      return nullptr;
+    }
+  }
+  if (size < 304 || memory == nullptr) {
+    return nullptr;
+  }
+  const uintptr_t start = round_up(addr(memory) + sizeof(JKRExpHeap), 16);
+  const uintptr_t end = addr(memory) + size;
+  if (end < start + 32) {
+    return nullptr;
+  }
+  const u32 managed = static_cast<u32>(round_down(end - start, 16));
+  JKRExpHeap* heap = new (memory) JKRExpHeap(reinterpret_cast<void*>(start), managed, parent, errorFlag);
+  heap->mInPlace = true;
+  heap->mPlacedMemory = memory;
+  heap->mPlacedSize = size;
+  return heap;
+}
+
+JKRExpHeap::JKRExpHeap(void* start, u32 size, JKRHeap* parent, bool errorFlag)
+    : JKRHeap(start, size, parent, errorFlag),
+      mAllocMode(0),
+      mCurrentGroupId(255),
+      mInPlace(false),
+      mPlacedMemory(nullptr),
+      mPlacedSize(0) {
+  initFreeList();
+}
+
+JKRExpHeap::~JKRExpHeap() { dispose(); }
+
+void JKRExpHeap::initFreeList() {
+  CMemBlock* block = reinterpret_cast<CMemBlock*>(mStart);
+  init_free_block(block, mSize - 32);
+  mFreeHead = block;
+  mFreeTail = block;
+  mUsedHead = nullptr;
+  mUsedTail = nullptr;
+}
+
+void* JKRExpHeap::do_alloc(u32 size, int alignment) {
+  JKRHeapLock lock(this);
+  if (size < 4) {
+    size = 4;
+  }
+  void* result;
+  if (alignment >= 0) {
+    result = alignment <= 4 ? allocFromHead(size) : allocFromHead(size, static_cast<u32>(alignment));
+  } else {
+    const u32 align = static_cast<u32>(-static_cast<s64>(alignment));
+    result = align <= 4 ? allocFromTail(size) : allocFromTail(size, align);
+  }
+  if (result == nullptr) {
+    char message[256];
+    std::snprintf(message, sizeof(message),
+                  "Allocation failure in heap '%s' (req 0x%X, size 0x%X, used 0x%X, free 0x%X)!",
+                  mName[0] != '\0' ? mName : "unnamed", size, mSize, getTotalUsedSize(), getFreeSize());
+    OSPanic("libs/Tavrik/src/JKernel/JKRExpHeap", 253, "%s", message);
+  }
+  return result;
+}
+
+void* JKRExpHeap::allocFromHead(u32 size) {
+  const u64 request = round_up(size, 4);
+  CMemBlock* found = nullptr;
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    if (block->mBlockSize < request) {
+      continue;
+    }
+    if (mAllocMode != 0) {
+      found = block;
+      break;
+    }
+    if (found == nullptr || block->mBlockSize < found->mBlockSize) {
+      found = block;
+    }
+    if (block->mBlockSize == request) {
+      break;
+    }
+  }
+  if (found == nullptr) {
+    return nullptr;
+  }
+  const u32 r = static_cast<u32>(request);
+  if (found->mBlockSize - r >= 33) {
+    CMemBlock* rest = reinterpret_cast<CMemBlock*>(static_cast<u8*>(found->getContent()) + r);
+    init_free_block(rest, found->mBlockSize - r - 32);
+    replaceFreeBlock(found, rest);
+    found->mBlockSize = r;
+  } else {
+    removeFreeBlock(found);
+  }
+  return takeUsed(found, 0)->getContent();
+}
+
+void* JKRExpHeap::allocFromHead(u32 size, u32 alignment) {
+  const u64 request = round_up(size, 4);
+  CMemBlock* found = nullptr;
+  u32 foundGap = 0;
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    const uintptr_t data = addr(block) + 32;
+    const u64 gap = round_up(data, alignment) - data;
+    if (block->mBlockSize < request + gap) {
+      continue;
+    }
+    if (mAllocMode != 0) {
+      found = block;
+      foundGap = static_cast<u32>(gap);
+      break;
+    }
+    if (found == nullptr || block->mBlockSize < found->mBlockSize) {
+      found = block;
+      foundGap = static_cast<u32>(gap);
+    }
+    if (block->mBlockSize == request) {
+      break;
+    }
+  }
+  if (found == nullptr) {
+    return nullptr;
+  }
+  const u32 r = static_cast<u32>(request);
+  const u32 gap = foundGap;
+  const u32 size0 = found->mBlockSize;
+  CMemBlock* used = reinterpret_cast<CMemBlock*>(reinterpret_cast<u8*>(found) + gap);
+  if (gap >= 32) {
+    // The gap is large enough to stay a free block of its own.
+    found->mBlockSize = gap - 32;
+    u32 usedSize = size0 - gap;
+    const u32 left = usedSize - r;
+    if (left > 32) {
+      CMemBlock* rest = reinterpret_cast<CMemBlock*>(reinterpret_cast<u8*>(used) + 32 + r);
+      init_free_block(rest, left - 32);
+      insertFreeAfter(found, rest);
+      usedSize = r;
+    }
+    used->mBlockSize = usedSize;
+    takeUsed(used, 0);
+  } else if (gap > 0) {
+    // The gap bytes belong to the used block, whose header overlaps the free one's.
+    CMemBlock* prev = found->mPrev;
+    CMemBlock* next = found->mNext;
+    u32 usedSize = size0 - gap;
+    CMemBlock* replacement = nullptr;
+    if (usedSize - r >= 33) {
+      replacement = reinterpret_cast<CMemBlock*>(reinterpret_cast<u8*>(used) + 32 + r);
+      init_free_block(replacement, usedSize - r - 32);
+      usedSize = r;
+    }
+    if (replacement != nullptr) {
+      replacement->mPrev = prev;
+      replacement->mNext = next;
+    }
+    CMemBlock* linked = replacement != nullptr ? replacement : next;
+    if (prev != nullptr) {
+      prev->mNext = linked;
+    } else {
+      mFreeHead = linked;
+    }
+    CMemBlock* linkedBack = replacement != nullptr ? replacement : prev;
+    if (next != nullptr) {
+      next->mPrev = linkedBack;
+    } else {
+      mFreeTail = linkedBack;
+    }
+    used->mBlockSize = usedSize;
+    takeUsed(used, static_cast<u8>(gap));
+  } else {
+    if (size0 - r >= 33) {
+      CMemBlock* rest = reinterpret_cast<CMemBlock*>(static_cast<u8*>(found->getContent()) + r);
+      init_free_block(rest, size0 - r - 32);
+      replaceFreeBlock(found, rest);
+      found->mBlockSize = r;
+    } else {
+      removeFreeBlock(found);
+    }
+    takeUsed(found, 0);
+  }
+  return used->getContent();
+}
+
+void* JKRExpHeap::allocFromTail(u32 size) {
+  const u64 request = round_up(size, 4);
+  CMemBlock* found = mFreeTail;
+  while (found != nullptr && found->mBlockSize < request) {
+    found = found->mPrev;
+  }
+  if (found == nullptr) {
+    return nullptr;
+  }
+  const u32 r = static_cast<u32>(request);
+  CMemBlock* used;
+  if (found->mBlockSize >= request + 32) {
+    used = reinterpret_cast<CMemBlock*>(found->getEnd() - r - 32);
+    used->mBlockSize = r;
+    found->mBlockSize -= r + 32;
+  } else {
+    removeFreeBlock(found);
+    used = found;
+  }
+  return takeUsed(used, 0x80)->getContent();
+}
+
+void* JKRExpHeap::allocFromTail(u32 size, u32 alignment) {
+  for (CMemBlock* block = mFreeTail; block != nullptr; block = block->mPrev) {
+    const uintptr_t end = addr(block->getEnd());
+    if (end - addr(block) < static_cast<u64>(size) + 32) {
+      continue;
+    }
+    const uintptr_t data = round_down(end - size, alignment);
+    const u64 usedSize = end - data;
+    if (block->mBlockSize < usedSize) {
+      continue;
+    }
+    CMemBlock* used = reinterpret_cast<CMemBlock*>(data - 32);
+    if (block->mBlockSize - usedSize >= 32) {
+      block->mBlockSize -= static_cast<u32>(usedSize) + 32;
+      used->mBlockSize = static_cast<u32>(usedSize);
+      takeUsed(used, 0x80);
+    } else {
+      const u32 gap = static_cast<u32>(addr(used) - addr(block));
+      removeFreeBlock(block);
+      used->mBlockSize = static_cast<u32>(usedSize);
+      takeUsed(used, static_cast<u8>(0x80 | gap));
+    }
+    return reinterpret_cast<void*>(data);
+  }
+  return nullptr;
+}
+
+CMemBlock* JKRExpHeap::takeUsed(CMemBlock* block, u8 flags) {
+  block->mFlags = flags;
+  block->mGroupId = mCurrentGroupId;
+  appendUsedList(block);
+  return block;
+}
+
+void JKRExpHeap::appendUsedList(CMemBlock* block) {
+  if (block == nullptr) {
+    JUTException::panic_f("libs/Tavrik/src/JKernel/JKRExpHeap", __LINE__, "%s", "bad appendUsedList\n");
+  }
+  block->mSignature = CMemBlock::kSignature;
+  block->mPrev = mUsedTail;
+  block->mNext = nullptr;
+  if (mUsedTail != nullptr) {
+    mUsedTail->mNext = block;
+  } else {
+    mUsedHead = block;
+  }
+  mUsedTail = block;
+}
+
+void JKRExpHeap::removeUsedBlock(CMemBlock* block) {
+  if (block->mPrev != nullptr) {
+    block->mPrev->mNext = block->mNext;
+  } else {
+    mUsedHead = block->mNext;
+  }
+  if (block->mNext != nullptr) {
+    block->mNext->mPrev = block->mPrev;
+  } else {
+    mUsedTail = block->mPrev;
+  }
+}
+
+void JKRExpHeap::removeFreeBlock(CMemBlock* block) {
+  if (block->mPrev != nullptr) {
+    block->mPrev->mNext = block->mNext;
+  } else {
+    mFreeHead = block->mNext;
+  }
+  if (block->mNext != nullptr) {
+    block->mNext->mPrev = block->mPrev;
+  } else {
+    mFreeTail = block->mPrev;
+  }
+}
+
+void JKRExpHeap::replaceFreeBlock(CMemBlock* oldBlock, CMemBlock* newBlock) {
+  CMemBlock* prev = oldBlock->mPrev;
+  CMemBlock* next = oldBlock->mNext;
+  newBlock->mPrev = prev;
+  newBlock->mNext = next;
+  if (prev != nullptr) {
+    prev->mNext = newBlock;
+  } else {
+    mFreeHead = newBlock;
+  }
+  if (next != nullptr) {
+    next->mPrev = newBlock;
+  } else {
+    mFreeTail = newBlock;
+  }
+}
+
+void JKRExpHeap::insertFreeAfter(CMemBlock* after, CMemBlock* block) {
+  block->mPrev = after;
+  block->mNext = after->mNext;
+  if (after->mNext != nullptr) {
+    after->mNext->mPrev = block;
+  } else {
+    mFreeTail = block;
+  }
+  after->mNext = block;
+}
+
+void JKRExpHeap::recycleFreeBlock(CMemBlock* block) {
+  const u8 gap = block->getAlignment();
+  u8* start = reinterpret_cast<u8*>(block) - gap;
+  const u32 length = gap + block->mBlockSize;
+  block->mSignature = 0;
+  CMemBlock* freed = reinterpret_cast<CMemBlock*>(start);
+  init_free_block(freed, length);
+
+  if (mFreeHead == nullptr) {
+    mFreeHead = freed;
+    mFreeTail = freed;
+    return;
+  }
+  if (reinterpret_cast<u8*>(mFreeHead) >= start + length) {
+    freed->mNext = mFreeHead;
+    mFreeHead->mPrev = freed;
+    mFreeHead = freed;
+    joinTwoBlocks(freed);
+    return;
+  }
+  if (reinterpret_cast<u8*>(mFreeTail) <= start) {
+    CMemBlock* oldTail = mFreeTail;
+    freed->mPrev = oldTail;
+    oldTail->mNext = freed;
+    mFreeTail = freed;
+    joinTwoBlocks(oldTail);
+    return;
+  }
+  for (CMemBlock* f = mFreeHead; f != nullptr; f = f->mNext) {
+    if (f < freed && f->mNext != nullptr && freed < f->mNext) {
+      insertFreeAfter(f, freed);
+      joinTwoBlocks(freed);
+      joinTwoBlocks(f);
+      return;
+    }
+  }
+  // No place in the free list: the block is dropped.
+}
+
+void JKRExpHeap::joinTwoBlocks(CMemBlock* block) {
+  CMemBlock* next = block->mNext;
+  if (next == nullptr) {
+    return;
+  }
+  u8* nextStart = next->getSpanStart();
+  u8* end = block->getEnd();
+  if (end > nextStart) {
+    JUTWarningConsole_f(":::Heap may be broken. (block = %p)", static_cast<void*>(block));
+    if (JKRHeap* current = getCurrentHeap()) {
+      current->dump();
+    }
+    JUTException::panic_f("libs/Tavrik/src/JKernel/JKRExpHeap", __LINE__, "%s", "Bad Block\n");
+  }
+  if (end == nextStart) {
+    block->mBlockSize += next->mBlockSize + next->getAlignment() + 32;
+    block->mNext = next->mNext;
+    if (next->mNext != nullptr) {
+      next->mNext->mPrev = block;
+    } else {
+      mFreeTail = block;
+    }
+  }
+}
+
+void JKRExpHeap::do_free(void* ptr) {
+  JKRHeapLock lock(this);
+  u8* p = static_cast<u8*>(ptr);
+  // A data address is never closer than one header to the start.
+  if (p < mStart + 32 || p > mEnd) {
+    return;
+  }
+  CMemBlock* block = CMemBlock::getHeapBlock(ptr);
+  if (read_signature(block) != CMemBlock::kSignature) {
+    return;
+  }
+  removeUsedBlock(block);
+  recycleFreeBlock(block);
+}
+
+void JKRExpHeap::do_freeAll() {
+  JKRHeapLock lock(this);
+  callAllDisposer();
+  initFreeList();
+}
+
+void JKRExpHeap::do_freeTail() {
+  JKRHeapLock lock(this);
+  // Rescan after each release: a destructor may free other tail blocks.
+  for (;;) {
+    CMemBlock* block = mUsedHead;
+    while (block != nullptr && !block->isTempMemBlock()) {
+      block = block->mNext;
+    }
+    if (block == nullptr) {
+      break;
+    }
+    u8* data = static_cast<u8*>(block->getContent());
+    dispose(data, data + block->mBlockSize);
+    if (read_signature(block) == CMemBlock::kSignature) {
+      do_free(data);
+    }
+  }
+}
+
+void JKRExpHeap::do_fillFreeArea() {}
+
+s32 JKRExpHeap::do_resize(void* ptr, u32 size) {
+  JKRHeapLock lock(this);
+  u8* p = static_cast<u8*>(ptr);
+  if (p < mStart + 32 || p > mEnd) {
+    return -1;
+  }
+  CMemBlock* block = CMemBlock::getHeapBlock(ptr);
+  if (read_signature(block) != CMemBlock::kSignature) {
+    return -1;
+  }
+  const u64 request = round_up(size, 4);
+  if (request > 0x7FFFFFFF) {
+    return -1;
+  }
+  const u32 newSize = static_cast<u32>(request);
+  const u32 oldSize = block->mBlockSize;
+  if (newSize == oldSize) {
+    return static_cast<s32>(oldSize);
+  }
+  if (newSize > oldSize) {
+    u8* following = block->getEnd();
+    CMemBlock* next = nullptr;
+    for (CMemBlock* f = mFreeHead; f != nullptr; f = f->mNext) {
+      if (reinterpret_cast<u8*>(f) == following) {
+        next = f;
+        break;
+      }
+    }
+    if (next == nullptr || static_cast<u64>(oldSize) + next->mBlockSize + 32 < newSize) {
+      return -1;
+    }
+    removeFreeBlock(next);
+    block->mBlockSize = oldSize + next->mBlockSize + 32;
+  }
+  if (static_cast<u64>(block->mBlockSize) >= static_cast<u64>(newSize) + 33) {
+    CMemBlock* rest = reinterpret_cast<CMemBlock*>(static_cast<u8*>(block->getContent()) + newSize);
+    init_free_block(rest, block->mBlockSize - newSize - 32);
+    block->mBlockSize = newSize;
+    recycleFreeBlock(rest);
+  }
+  return static_cast<s32>(block->mBlockSize);
+}
+
+s32 JKRExpHeap::do_getSize(void* ptr) {
+  JKRHeapLock lock(this);
+  u8* p = static_cast<u8*>(ptr);
+  if (p < mStart + 32 || p > mEnd) {
+    return -1;
+  }
+  CMemBlock* block = CMemBlock::getHeapBlock(ptr);
+  if (read_signature(block) != CMemBlock::kSignature) {
+    return -1;
+  }
+  return static_cast<s32>(block->mBlockSize);
+}
+
+s32 JKRExpHeap::do_getFreeSize() {
+  JKRHeapLock lock(this);
+  u32 largest = 0;
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    if (block->mBlockSize > largest) {
+      largest = block->mBlockSize;
+    }
+  }
+  return static_cast<s32>(largest);
+}
+
+void* JKRExpHeap::do_getMaxFreeBlock() {
+  JKRHeapLock lock(this);
+  CMemBlock* largest = nullptr;
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    if (largest == nullptr || block->mBlockSize > largest->mBlockSize) {
+      largest = block;
+    }
+  }
+  return largest;
+}
+
+s32 JKRExpHeap::do_getTotalFreeSize() {
+  JKRHeapLock lock(this);
+  u32 total = 0;
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    total += block->mBlockSize;
+  }
+  return static_cast<s32>(total);
+}
+
+u8 JKRExpHeap::do_changeGroupID(u8 id) {
+  JKRHeapLock lock(this);
+  const u8 previous = mCurrentGroupId;
+  mCurrentGroupId = id;
+  return previous;
+}
+
+u8 JKRExpHeap::do_getCurrentGroupId() { return mCurrentGroupId; }
+
+s32 JKRExpHeap::getTotalUsedSize() const {
+  JKRHeapLock lock(const_cast<JKRExpHeap*>(this));
+  u32 total = 0;
+  for (CMemBlock* block = mUsedHead; block != nullptr; block = block->mNext) {
+    total += 32 + block->mBlockSize;
+  }
+  return static_cast<s32>(total);
+}
+
+s32 JKRExpHeap::getUsedSize(u8 groupId) const {
+  JKRHeapLock lock(const_cast<JKRExpHeap*>(this));
+  u32 total = 0;
+  for (CMemBlock* block = mUsedHead; block != nullptr; block = block->mNext) {
+    if (block->mGroupId == groupId) {
+      total += 32 + block->mBlockSize;
+    }
+  }
+  return static_cast<s32>(total);
+}
+
+void JKRExpHeap::do_destroy() {
+  if (mInPlace) {
+    this->~JKRExpHeap();
+    return;
+  }
+  JKRHeap* parent = getParent();
+  if (parent != nullptr) {
+    this->~JKRExpHeap();
+    parent->free(this);
+  }
+}
+
+bool JKRExpHeap::check() {
+  JKRHeapLock lock(this);
+  bool ok = true;
+  u32 total = 0;
+  for (CMemBlock* block = mUsedHead; block != nullptr; block = block->mNext) {
+    const u16 signature = read_signature(block);
+    if (signature != CMemBlock::kSignature) {
+      JUTWarningConsole_f(":::addr %p: bad heap signature. (%c%c)\n", static_cast<void*>(block), signature >> 8,
+                          signature & 0xFF);
+      ok = false;
+    }
+    if (block->mNext != nullptr) {
+      if (read_signature(block->mNext) != CMemBlock::kSignature) {
+        JUTWarningConsole_f(":::addr %p: bad next pointer (%p)\nabort\n", static_cast<void*>(block),
+                            static_cast<void*>(block->mNext));
+        ok = false;
+        break;
+      }
+      if (block->mNext->mPrev != block) {
+        JUTWarningConsole_f(":::addr %p: bad previous pointer (%p)\n", static_cast<void*>(block->mNext),
+                            static_cast<void*>(block->mNext->mPrev));
+        ok = false;
+      }
+    } else if (mUsedTail != block) {
+      JUTWarningConsole_f(":::addr %p: bad used list(REV) (%p)\n", static_cast<void*>(block),
+                          static_cast<void*>(mUsedTail));
+      ok = false;
+    }
+    total += block->getAlignment() + 32 + block->mBlockSize;
+  }
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    total += 32 + block->mBlockSize;
+    if (block->mNext != nullptr) {
+      if (block->mNext->mPrev != block) {
+        JUTWarningConsole_f(":::addr %p: bad previous pointer (%p)\n", static_cast<void*>(block->mNext),
+                            static_cast<void*>(block->mNext->mPrev));
+        ok = false;
+      }
+      if (block->getEnd() > reinterpret_cast<u8*>(block->mNext)) {
+        JUTWarningConsole_f(":::addr %p: bad block size (%08x)\n", static_cast<void*>(block), block->mBlockSize);
+        ok = false;
+      }
+    } else if (mFreeTail != block) {
+      JUTWarningConsole_f(":::addr %p: bad used list(REV) (%p)\n", static_cast<void*>(block),
+                          static_cast<void*>(mFreeTail));
+      ok = false;
+    }
+  }
+  if (total != mSize) {
+    JUTWarningConsole_f(":::bad total memory block size (%08X, %08X)\n", mSize, total);
+    ok = false;
+  }
+  if (!ok) {
+    JUTWarningConsole_f(":::there is some error in this heap!\n");
+  }
+  return ok;
+}
+
+void JKRExpHeap::printBlocks(bool sorted) {
+  u32 usedBytes = 0;
+  int usedCount = 0;
+  int freeCount = 0;
+  JUTReportConsole_f(" attr  address:   size    gid aln   prev_ptr next_ptr\n");
+  JUTReportConsole_f("(Used Blocks)\n");
+  if (mUsedHead == nullptr) {
+    JUTReportConsole_f(" NONE\n");
+  }
+  const auto printUsed = [&](CMemBlock* block) {
+    if (read_signature(block) != CMemBlock::kSignature) {
+      JUTReportConsole_f("xxxxx %p: --------  --- ---  (-------- --------)\nabort\n", static_cast<void*>(block));
+      return false;
+    }
+    JUTReportConsole_f("%s %p: %08x  %3d %3d  (%p %p)\n", block->isTempMemBlock() ? " temp" : "alloc",
+                       block->getContent(), block->mBlockSize, block->mGroupId, block->getAlignment(),
+                       static_cast<void*>(block->mPrev), static_cast<void*>(block->mNext));
+    usedBytes += block->getAlignment() + 32 + block->mBlockSize;
+    ++usedCount;
+    return true;
+  };
+  if (sorted) {
+    // Ascending addresses without allocating: pick the next larger address each round.
+    CMemBlock* last = nullptr;
+    for (;;) {
+      CMemBlock* next = nullptr;
+      for (CMemBlock* block = mUsedHead; block != nullptr; block = block->mNext) {
+        if ((last == nullptr || block > last) && (next == nullptr || block < next)) {
+          next = block;
+        }
+      }
+      if (next == nullptr || !printUsed(next)) {
+        break;
+      }
+      last = next;
+    }
+  } else {
+    for (CMemBlock* block = mUsedHead; block != nullptr; block = block->mNext) {
+      if (!printUsed(block)) {
+        break;
+      }
+    }
+  }
+  JUTReportConsole_f("(Free Blocks)\n");
+  if (mFreeHead == nullptr) {
+    JUTReportConsole_f(" NONE\n");
+  }
+  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+    JUTReportConsole_f("%s %p: %08x  %3d %3d  (%p %p)\n", " free", block->getContent(), block->mBlockSize,
+                       block->mGroupId, block->getAlignment(), static_cast<void*>(block->mPrev),
+                       static_cast<void*>(block->mNext));
+    ++freeCount;
+  }
+  const float ratio = static_cast<float>(usedBytes) / static_cast<float>(mSize) * 100.0f;
+  JUTReportConsole_f("%d / %d bytes (%6.2f%%) used (U:%d F:%d)\n", usedBytes, mSize, ratio, usedCount, freeCount);
+}
+
+bool JKRExpHeap::dump() {
+  JKRHeapLock lock(this);
+  const bool result = check();
+  printBlocks(false);
+  return result;
+}
+
+bool JKRExpHeap::dump_sort() {
+  JKRHeapLock lock(this);
+  const bool result = check();
+  printBlocks(true);
+  return result;
+}
+
+void JKRExpHeap::state_register(TState* state, u32 id) const {
+  JKRHeapLock lock(const_cast<JKRExpHeap*>(this));
+  state->mId = id;
+  u32 checkCode = 0;
+  for (CMemBlock* block = mUsedHead; block != nullptr; block = block->mNext) {
+    if (id <= 255 && block->mGroupId != id) {
+      continue;
+    }
+    checkCode += static_cast<u32>(addr(block)) * 3;
+  }
+  if (id <= 255) {
+    state->mUsedSize = static_cast<u32>(getUsedSize(static_cast<u8>(id)));
+  } else {
+    state->mUsedSize = mSize - static_cast<u32>(const_cast<JKRExpHeap*>(this)->getTotalFreeSize());
+  }
+  state->mCheckCode = checkCode;
+}
+
+bool JKRExpHeap::state_compare(const TState& a, const TState& b) const {
+  return a.mUsedSize == b.mUsedSize && a.mCheckCode == b.mCheckCode;
+}

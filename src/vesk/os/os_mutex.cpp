@@ -1,0 +1,232 @@
+// Console OS mutexes and condition variables on host primitives. The console records stay the game's;
+// the host records live in two tables keyed by the record's address and are never removed.
+#include "vesk/os/os_shims.hpp"
+
+namespace vesk::os {
+
+void PCMutexData::lock() {
+  std::unique_lock guard(m_inner);
+  auto self = std::this_thread::get_id();
+  m_freed.wait(guard, [&] { return m_depth == 0 || m_owner == self; });
+  m_owner = self;
+  ++m_depth;
+}
+
+bool PCMutexData::try_lock() {
+  std::lock_guard guard(m_inner);
+  auto self = std::this_thread::get_id();
+  if (m_depth != 0 && m_owner != self) {
+    return false;
+  }
+  m_owner = self;
+  ++m_depth;
+  return true;
+}
+
+bool PCMutexData::unlock() {
+  std::lock_guard guard(m_inner);
+  if (m_depth == 0 || m_owner != std::this_thread::get_id()) {
+    return false;
+  }
+  if (--m_depth == 0) {
+    m_owner = {};
+    m_freed.notify_one();
+  }
+  return true;
+}
+
+bool PCMutexData::held_by_caller() {
+  std::lock_guard guard(m_inner);
+  return m_depth != 0 && m_owner == std::this_thread::get_id();
+}
+
+int PCMutexData::release_all() {
+  std::lock_guard guard(m_inner);
+  if (m_depth == 0 || m_owner != std::this_thread::get_id()) {
+    return 0;
+  }
+  int depth = m_depth;
+  m_depth = 0;
+  m_owner = {};
+  m_freed.notify_one();
+  return depth;
+}
+
+void PCMutexData::acquire(int depth) {
+  if (depth <= 0) {
+    return;
+  }
+  std::unique_lock guard(m_inner);
+  auto self = std::this_thread::get_id();
+  m_freed.wait(guard, [&] { return m_depth == 0 || m_owner == self; });
+  m_owner = self;
+  m_depth += depth;
+}
+
+namespace {
+
+// Never destroyed: console threads may lock and wait while static objects are torn down.
+struct MutexTable {
+  std::mutex lock;
+  MutexMap map;
+};
+struct CondTable {
+  std::mutex lock;
+  CondMap map;
+};
+MutexTable& mutex_table() {
+  static auto* table = new MutexTable;
+  return *table;
+}
+CondTable& cond_table() {
+  static auto* table = new CondTable;
+  return *table;
+}
+
+}  // namespace
+
+PCMutexData& GetMutexData(OSMutex* mutex) {
+  MutexTable& table = mutex_table();
+  std::lock_guard guard(table.lock);
+  auto& slot = table.map[mutex];
+  if (!slot) {
+    slot = std::make_unique<PCMutexData>();
+  }
+  return *slot;
+}
+
+PCCondData& GetCondData(OSCond* cond) {
+  CondTable& table = cond_table();
+  std::lock_guard guard(table.lock);
+  auto& slot = table.map[cond];
+  if (!slot) {
+    slot = std::make_unique<PCCondData>();
+  }
+  return *slot;
+}
+
+MutexMap& GetMutexMap() { return mutex_table().map; }
+CondMap& GetCondMap() { return cond_table().map; }
+
+void ClearCondMap() {
+  CondTable& table = cond_table();
+  std::lock_guard guard(table.lock);
+  // The records stay: a thread may still be inside OSWaitCond on one of them.
+  for (auto& [cond, data] : table.map) {
+    std::lock_guard inner(data->internal);
+    data->cv.notify_all();
+  }
+}
+
+}  // namespace vesk::os
+
+using namespace vesk::os;
+
+extern "C" {
+
+void OSInitMutex(OSMutex* mutex) {
+  if (mutex == nullptr) {
+    return;
+  }
+  OSInitThreadQueue(&mutex->queue);
+  mutex->thread = nullptr;
+  mutex->count = 0;
+  GetMutexData(mutex);
+}
+
+void OSLockMutex(OSMutex* mutex) {
+  if (mutex == nullptr) {
+    return;
+  }
+  OSThread* current = OSGetCurrentThread();
+  GetMutexData(mutex).lock();
+  mutex->thread = current;
+  ++mutex->count;
+}
+
+BOOL OSTryLockMutex(OSMutex* mutex) {
+  if (mutex == nullptr) {
+    return FALSE;
+  }
+  OSThread* current = OSGetCurrentThread();
+  if (!GetMutexData(mutex).try_lock()) {
+    return FALSE;
+  }
+  mutex->thread = current;
+  ++mutex->count;
+  return TRUE;
+}
+
+void OSUnlockMutex(OSMutex* mutex) {
+  if (mutex == nullptr) {
+    return;
+  }
+  OSThread* current = OSGetCurrentThread();
+  PCMutexData& data = GetMutexData(mutex);
+  // Only the host thread that holds the lock may release it; anyone else is refused.
+  if (!data.held_by_caller()) {
+    return;
+  }
+  if (mutex->thread == current) {
+    if (mutex->count == 1) {
+      mutex->thread = nullptr;
+    }
+    --mutex->count;
+  }
+  data.unlock();
+}
+
+void __OSUnlockAllMutex(OSThread* thread) {
+  if (thread != nullptr) {
+    thread->queueMutex.head = nullptr;
+    thread->queueMutex.tail = nullptr;
+  }
+}
+
+BOOL __OSCheckDeadLock(OSThread*) { return FALSE; }
+BOOL __OSCheckMutexes(OSThread*) { return TRUE; }
+
+void OSInitCond(OSCond* cond) {
+  if (cond == nullptr) {
+    return;
+  }
+  OSInitThreadQueue(&cond->queue);
+  GetCondData(cond);
+}
+
+void OSWaitCond(OSCond* cond, OSMutex* mutex) {
+  if (cond == nullptr || mutex == nullptr) {
+    return;
+  }
+  PCMutexData& mutexData = GetMutexData(mutex);
+  PCCondData& condData = GetCondData(cond);
+  OSThread* current = OSGetCurrentThread();
+  bool held = mutexData.held_by_caller();
+  s32 count = mutex->count;
+  if (held) {
+    mutex->count = 0;
+    mutex->thread = nullptr;
+  }
+  // The cond's own lock is taken before the mutex is let go, so a signal given after that is not lost.
+  std::unique_lock guard(condData.internal);
+  int depth = mutexData.release_all();
+  condData.cv.wait(guard);
+  guard.unlock();
+  // Callers test their condition again, as on the console: a return may be spurious or a reset.
+  if (depth > 0) {
+    mutexData.acquire(depth);
+    mutex->thread = current;
+    mutex->count = count;
+  }
+}
+
+void OSSignalCond(OSCond* cond) {
+  if (cond == nullptr) {
+    return;
+  }
+  PCCondData& data = GetCondData(cond);
+  std::lock_guard guard(data.internal);
+  data.cv.notify_all();
+}
+
+}  // extern "C"

@@ -84,6 +84,13 @@ class PadTest : public ::testing::Test {
     return false;
   }
 
+  static bool no_warnings() {
+    for (const auto& line : log_lines()) {
+      if (line.level >= DADAZA_LOG_WARNING) return false;
+    }
+    return true;
+  }
+
   testing_support::TempDir m_dir;
   std::string m_configDir;
   u32 m_lastMask = 0;

@@ -98,7 +98,7 @@ bool PADSetRumbleIntensity(s32 port, u16 low, u16 high) {
   input::GameController* c = port_controller(port);
   if (!supports_intensity(c)) return false;
   // Loaded first, so that the file cannot overwrite the change later.
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   c->rumbleLow = low;
   c->rumbleHigh = high;
   return true;
@@ -111,7 +111,7 @@ bool PADGetRumbleIntensity(s32 port, u16* low, u16* high) {
     if (high != nullptr) *high = 0;
     return false;
   }
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   if (low != nullptr) *low = c->rumbleLow;
   if (high != nullptr) *high = c->rumbleHigh;
   return true;

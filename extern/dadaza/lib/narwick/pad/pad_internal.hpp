@@ -17,11 +17,11 @@ namespace dadaza::pad {
 
 inline constexpr Module Log("dadaza::input");
 
-inline constexpr s32 kKeyboardVersion = 3;
+inline constexpr s32 k_keyboardVersion = 3;
 inline constexpr u32 kKeyboardMagic = 0x444E424B;  // "KBND"
 inline constexpr u32 kMappingsMagic = 0x4C525443;  // "CTRL"
-inline constexpr u32 kMappingsFileVersion = 4;
-inline constexpr u32 kMinMappingsFileVersion = 3;
+inline constexpr u32 k_mappingsFileVersion = 4;
+inline constexpr u32 k_minMappingsFileVersion = 3;
 inline constexpr size_t kMappingRecordSize = 10 + 96 + 160;
 inline constexpr size_t kKeyboardPortBlock = 1 + 96 + 80;
 
@@ -60,9 +60,9 @@ void load_keyboard_bindings();
 void save_keyboard_bindings();
 
 // Per-controller mapping set-up, loading and saving.
-void set_default_mapping(input::GameController& controller);
-void ensure_mapping_loaded(input::GameController& controller);
-void load_mapping(input::GameController& controller);
+void __PADSetDefaultMapping(input::GameController& controller);
+void EnsureMappingLoaded(input::GameController& controller);
+void __PADLoadMapping(input::GameController& controller);
 void save_mapping(input::GameController& controller);
 
 // Keyboard and mouse as PADRead sees them. SDL's own state unless a test installs its own.

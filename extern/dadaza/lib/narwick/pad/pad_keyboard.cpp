@@ -81,8 +81,8 @@ void load_keyboard_bindings() {
     return;
   }
   s32 version = io::read_exact(file.get(), header + 4, 4) ? static_cast<s32>(le32(header + 4)) : 0;
-  if (version != kKeyboardVersion) {
-    Log.report(DADAZA_LOG_WARNING, "keyboard_bindings.dat: version mismatch (expected {}, got {})", kKeyboardVersion,
+  if (version != k_keyboardVersion) {
+    Log.report(DADAZA_LOG_WARNING, "keyboard_bindings.dat: version mismatch (expected {}, got {})", k_keyboardVersion,
                version);
     return;
   }
@@ -120,7 +120,7 @@ void save_keyboard_bindings() {
   if (!path) return;
   std::string bytes;
   put_le32(bytes, kKeyboardMagic);
-  put_le32(bytes, static_cast<u32>(kKeyboardVersion));
+  put_le32(bytes, static_cast<u32>(k_keyboardVersion));
   bytes.resize(32, '\0');
   for (const auto& table : g_keyboardBindings) encode_port(table, bytes);
 

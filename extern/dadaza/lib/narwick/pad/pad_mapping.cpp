@@ -102,7 +102,7 @@ void copy_default_axes(input::GameController& c) {
 
 }  // namespace
 
-void set_default_mapping(input::GameController& c) {
+void __PADSetDefaultMapping(input::GameController& c) {
   const std::array<PADButtonMapping, PAD_BUTTON_COUNT>* table = &g_defaultButtons[0];
   if (c.vendorId == kSteamVendor) {
     table = &g_defaultButtonsSteam;
@@ -117,15 +117,15 @@ void set_default_mapping(input::GameController& c) {
   for (size_t i = 0; i < PAD_BUTTON_COUNT; ++i) c.buttonMappings[i] = (*table)[i];
 }
 
-void ensure_mapping_loaded(input::GameController& c) {
-  if (!c.mappingLoaded) load_mapping(c);
+void EnsureMappingLoaded(input::GameController& c) {
+  if (!c.mappingLoaded) __PADLoadMapping(c);
 }
 
-void load_mapping(input::GameController& c) {
+void __PADLoadMapping(input::GameController& c) {
   const int port = input::player_index(c.instanceId);
   if (port < 0 || !has_config_dir()) return;
   if (!c.mappingLoaded) {
-    set_default_mapping(c);
+    __PADSetDefaultMapping(c);
     copy_default_axes(c);
   }
   c.mappingLoaded = 1;
@@ -149,9 +149,9 @@ void load_mapping(input::GameController& c) {
     return;
   }
   const u32 version = le32(header + 4);
-  if (version < kMinMappingsFileVersion || version > kMappingsFileVersion) {
+  if (version < k_minMappingsFileVersion || version > k_mappingsFileVersion) {
     Log.report(DADAZA_LOG_WARNING, "Invalid controller mapping version! (Expected {0}..{1}, found {2})",
-               kMinMappingsFileVersion, kMappingsFileVersion, version);
+               k_minMappingsFileVersion, k_mappingsFileVersion, version);
     return;
   }
   if (!io::read_exact(file.get(), header + 8, 1) || SDL_RWseek(file.get(), 32, RW_SEEK_SET) != 32) {
@@ -197,12 +197,12 @@ void load_mapping(input::GameController& c) {
   if (!buttonsValid) {
     Log.report(DADAZA_LOG_WARNING,
                "__PADLoadMapping port={}: corrupt button data in file, resetting buttons to defaults", port);
-    set_default_mapping(c);
+    __PADSetDefaultMapping(c);
   }
 }
 
 void save_mapping(input::GameController& c) {
-  ensure_mapping_loaded(c);
+  EnsureMappingLoaded(c);
   // A gamepad without a port never had its mapping set up; writing it would only clobber the file that
   // another gamepad of the same model saved.
   if (!c.mappingLoaded) return;
@@ -215,7 +215,7 @@ void save_mapping(input::GameController& c) {
   }
   std::string header;
   put_le32(header, kMappingsMagic);
-  put_le32(header, kMappingsFileVersion);
+  put_le32(header, k_mappingsFileVersion);
   header.push_back(static_cast<char>(c.isVantorAdapter ? 1 : 0));
   header.resize(32, '\0');
 
@@ -328,7 +328,7 @@ PADButtonMapping* PADGetButtonMappings(s32 port, u32* count) {
     if (count != nullptr) *count = 0;
     return nullptr;
   }
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   if (count != nullptr) *count = PAD_BUTTON_COUNT;
   return c->buttonMappings;
 }
@@ -339,7 +339,7 @@ PADAxisMapping* PADGetAxisMappings(s32 port, u32* count) {
     if (count != nullptr) *count = 0;
     return nullptr;
   }
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   if (count != nullptr) *count = PAD_AXIS_COUNT;
   return c->axisMappings;
 }
@@ -347,7 +347,7 @@ PADAxisMapping* PADGetAxisMappings(s32 port, u32* count) {
 void PADSetButtonMapping(s32 port, PADButtonMapping mapping) {
   input::GameController* c = by_port(port);
   if (c == nullptr) return;
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   for (auto& entry : c->buttonMappings) {
     if (entry.padButton == mapping.padButton) {
       entry = mapping;
@@ -364,7 +364,7 @@ void PADSetAllButtonMappings(s32 port, const PADButtonMapping mappings[PAD_BUTTO
 void PADSetAxisMapping(s32 port, const PADAxisMapping* mapping) {
   input::GameController* c = by_port(port);
   if (c == nullptr || mapping == nullptr) return;
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   for (auto& entry : c->axisMappings) {
     if (entry.padAxis == mapping->padAxis) {
       entry = *mapping;
@@ -381,15 +381,15 @@ void PADSetAllAxisMappings(s32 port, const PADAxisMapping mappings[PAD_AXIS_COUN
 PADDeadZones* PADGetDeadZones(s32 port) {
   input::GameController* c = by_port(port);
   if (c == nullptr) return nullptr;
-  ensure_mapping_loaded(*c);
+  EnsureMappingLoaded(*c);
   return &c->deadZones;
 }
 
 void PADRestoreDefaultMapping(s32 port) {
   input::GameController* c = by_port(port);
   if (c == nullptr) return;
-  ensure_mapping_loaded(*c);
-  set_default_mapping(*c);
+  EnsureMappingLoaded(*c);
+  __PADSetDefaultMapping(*c);
   for (size_t i = 0; i < PAD_AXIS_COUNT; ++i) c->axisMappings[i] = g_defaultAxes[i];
 }
 

@@ -2,7 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 
 #include "narwick/pad/pad_gamepad.hpp"
 #include "narwick/pad/pad_internal.hpp"
@@ -83,7 +83,7 @@ void read_stick(const s32* v, bool deadZones, u16 deadZone, s8& outX, s8& outY) 
 }
 
 u32 read_gamepad(input::GameController& c, int port, PADStatus& s) {
-  ensure_mapping_loaded(c);
+  EnsureMappingLoaded(c);
   bool lBound = false;
   bool rBound = false;
   for (const auto& m : c.buttonMappings) {

@@ -40,6 +40,12 @@ Status ensure_directory(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   if (ec) {
+    // Creating fails too where a file holds the name; that is no folder rather than a failed creation.
+    std::error_code ignored;
+    fs::file_status existing = fs::status(path, ignored);
+    if (fs::exists(existing) && !fs::is_directory(existing)) {
+      return Status{StatusCode::NotAFolder, path, {}};
+    }
     return Status{StatusCode::CreateFailed, path, ec};
   }
   fs::file_status status = fs::status(path, ec);

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "JKernel/JKRExpHeap.h"
+#include "Morvex/SComponent/c_API.h"
+#include "Morvex/SComponent/c_malloc.h"
+#include "testing/heap_arena.hpp"
+
+TEST(cMl, AllocatesFromTheFrameworkHeapsTail) {
+  testing_support::reset_heaps();
+  JKRExpHeap* heap = JKRExpHeap::create(0x4000, nullptr, false);
+  cMl::init(heap);
+  EXPECT_EQ(cMl::Heap, heap);
+  const s32 before = heap->getTotalFreeSize();
+  EXPECT_EQ(cMl::memalignB(-4, 0), nullptr);
+  EXPECT_EQ(heap->getTotalFreeSize(), before);
+  void* block = cMl::memalignB(-4, 10);
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(JKRExpHeap::CMemBlock::getHeapBlock(block)->isTempMemBlock());
+  EXPECT_EQ(heap->getSize(block), 12);
+  cMl::free(nullptr);
+  cMl::free(block);
+  EXPECT_EQ(heap->getTotalFreeSize(), before);
+  cMl::init(nullptr);
+  testing_support::reset_heaps();
+}
+
+namespace {
+int gCalls = 0;
+}
+
+TEST(cAPIGph, HooksCallTheInstalledEntriesOnly) {
+  const cAPI_Interface saved = g_cAPI_Interface;
+  gCalls = 0;
+  cAPIGph_Painter();  // empty entries do nothing
+  g_cAPI_Interface.painter = [] { gCalls += 1; };
+  g_cAPI_Interface.beforeOfDraw = [] { gCalls += 10; };
+  g_cAPI_Interface.afterOfDraw = [] { gCalls += 100; };
+  cAPIGph_Painter();
+  cAPIGph_BeforeOfDraw();
+  cAPIGph_AfterOfDraw();
+  EXPECT_EQ(gCalls, 111);
+  g_cAPI_Interface = saved;
+}

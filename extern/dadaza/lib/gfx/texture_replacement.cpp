@@ -1,0 +1,481 @@
+#include "gfx/texture_replacement.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "dadaza/config.h"
+#include "dadaza/logging.hpp"
+
+namespace fs = std::filesystem;
+
+namespace dadaza::texture {
+namespace {
+
+const Module Log("dadaza::texture");
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::optional<uint32_t> parse_decimal_u32(std::string_view text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFull) {
+      return std::nullopt;
+    }
+  }
+  return static_cast<uint32_t>(value);
+}
+
+// "$" is the wildcard; otherwise hexadecimal digits, of which the low 64 bits count.
+std::optional<uint64_t> parse_hash(std::string_view text, uint64_t wildcard) {
+  if (text == "$") {
+    return wildcard;
+  }
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  uint64_t value = 0;
+  for (char c : text) {
+    uint64_t digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<uint64_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<uint64_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<uint64_t>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    value = (value << 4) | digit;
+  }
+  return value;
+}
+
+enum class EntryKind { Raw, File };
+
+struct Entry {
+  uint64_t id = 0;
+  int32_t priority = 0;
+  uint64_t sequence = 0;
+  EntryKind kind = EntryKind::File;
+  const std::byte* data = nullptr;
+  uint64_t size = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t mipCount = 0;
+  uint32_t format = 0;
+  std::string name;
+  fs::path file;
+  bool synchronous = false;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<ReplacementKey, std::vector<Entry>, ReplacementKeyHash> entriesByKey;
+  uint32_t sourceEntryCount = 0;
+  uint64_t nextId = 1;
+  uint64_t nextSequence = 1;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+ReplacementRegistration add_entry(const ReplacementKey& key, Entry entry, ReplacementOptions options) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  entry.id = r.nextId++;
+  entry.sequence = r.nextSequence++;
+  entry.priority = options.priority;
+  entry.synchronous = options.synchronous;
+  uint64_t id = entry.id;
+  r.entriesByKey[key].push_back(std::move(entry));
+  if (is_source_key(key)) {
+    ++r.sourceEntryCount;
+  }
+  return {id, key};
+}
+
+bool refused(const ReplacementKey& key) {
+  const auto* pointer = std::get_if<TexturePointerKey>(&key);
+  return pointer != nullptr && pointer->data == nullptr;
+}
+
+// Removes one entry; the caller holds the registry lock.
+bool remove_locked(Registry& r, const ReplacementRegistration& registration) {
+  if (registration.id == 0) {
+    return false;
+  }
+  auto found = r.entriesByKey.find(registration.key);
+  if (found == r.entriesByKey.end()) {
+    return false;
+  }
+  auto& entries = found->second;
+  auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == registration.id; });
+  if (entry == entries.end()) {
+    return false;
+  }
+  if (is_source_key(registration.key) && r.sourceEntryCount > 0) {
+    --r.sourceEntryCount;
+  }
+  entries.erase(entry);
+  if (entries.empty()) {
+    r.entriesByKey.erase(found);
+  }
+  return true;
+}
+
+bool is_sidecar_mip(std::string_view stem) {
+  auto at = stem.rfind("_mip");
+  if (at == std::string_view::npos || at + 4 == stem.size()) {
+    return false;
+  }
+  return std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(at + 4), stem.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every component of `folder` equals the leading component of `path`, ignoring ASCII case.
+bool inside_ci(const fs::path& folder, const fs::path& path) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty() && std::next(f) == folder.end()) {
+      return true;
+    }
+    if (p == path.end() || !iequals_ascii(f->string(), p->string())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Candidate {
+  fs::path file;
+  std::vector<std::string> components;
+};
+
+bool compare_candidates(const Candidate& a, const Candidate& b) {
+  size_t n = std::min(a.components.size(), b.components.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ci = compare_ascii_ci(a.components[i], b.components[i]);
+    if (ci != 0) {
+      return ci < 0;
+    }
+    int bytes = a.components[i].compare(b.components[i]);
+    if (bytes != 0) {
+      return bytes < 0;
+    }
+  }
+  return a.components.size() < b.components.size();
+}
+
+}  // namespace
+
+size_t ReplacementKeyHash::operator()(const ReplacementKey& key) const {
+  auto mix = [](size_t seed, uint64_t value) {
+    return seed ^ (std::hash<uint64_t>{}(value) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+  };
+  size_t seed = key.index();
+  if (const auto* pointer = std::get_if<TexturePointerKey>(&key)) {
+    return mix(seed, reinterpret_cast<uintptr_t>(pointer->data));
+  }
+  const auto& source = std::get<TextureSourceKey>(key);
+  seed = mix(seed, source.textureHash);
+  seed = mix(seed, source.tlutHash);
+  seed = mix(seed, (static_cast<uint64_t>(source.width) << 32) | source.height);
+  seed = mix(seed, (static_cast<uint64_t>(source.format) << 1) | (source.hasTlut ? 1 : 0));
+  return seed;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int compare_ascii_ci(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto ca = static_cast<unsigned char>(ascii_lower(a[i]));
+    auto cb = static_cast<unsigned char>(ascii_lower(b[i]));
+    if (ca != cb) {
+      return ca < cb ? -1 : 1;
+    }
+  }
+  if (a.size() == b.size()) {
+    return 0;
+  }
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::optional<TextureSourceKey> parse_replacement_filename(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view extension = name.substr(dot);
+  if (!iequals_ascii(extension, ".dds") && !iequals_ascii(extension, ".png")) {
+    return std::nullopt;
+  }
+  if (!name.starts_with("tex1_") || dot < 5) {
+    return std::nullopt;
+  }
+  std::vector<std::string_view> fields;
+  std::string_view stem = name.substr(0, dot);
+  for (size_t start = 0;;) {
+    size_t end = stem.find('_', start);
+    fields.push_back(stem.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+  if (fields.size() < 4 || fields.size() > 6 || fields[0] != "tex1") {
+    return std::nullopt;
+  }
+  TextureSourceKey key;
+  size_t x = fields[1].find('x');
+  if (x == std::string_view::npos) {
+    return std::nullopt;
+  }
+  auto width = parse_decimal_u32(fields[1].substr(0, x));
+  auto height = parse_decimal_u32(fields[1].substr(x + 1));
+  if (!width || !height) {
+    return std::nullopt;
+  }
+  key.width = *width;
+  key.height = *height;
+  size_t hash_index = fields[2] == "m" ? 3 : 2;
+  size_t count = fields.size() - hash_index;
+  if (count != 2 && count != 3) {
+    return std::nullopt;
+  }
+  auto hash = parse_hash(fields[hash_index], kAnyTextureHash);
+  if (!hash) {
+    return std::nullopt;
+  }
+  key.textureHash = *hash;
+  size_t format_index = fields.size() - 1;
+  if (fields.back() == "arb") {
+    --format_index;
+    --count;
+  }
+  auto format = parse_decimal_u32(fields[format_index]);
+  if (!format) {
+    return std::nullopt;
+  }
+  key.format = *format;
+  if (count == 3) {
+    auto tlut = parse_hash(fields[hash_index + 1], kAnyTlutHash);
+    if (!tlut) {
+      return std::nullopt;
+    }
+    key.tlutHash = *tlut;
+    key.hasTlut = true;
+  }
+  return key;
+}
+
+std::string format_replacement_filename(const TextureSourceKey& key) {
+  if (key.hasTlut) {
+    return fmt::format("tex1_{}x{}_{:016x}_{:016x}_{}.dds", key.width, key.height, key.textureHash, key.tlutHash,
+                       key.format);
+  }
+  return fmt::format("tex1_{}x{}_{:016x}_{}.dds", key.width, key.height, key.textureHash, key.format);
+}
+
+std::string format_source_key_for_log(const TextureSourceKey& key) {
+  std::string texture = key.textureHash == kAnyTextureHash ? "$" : fmt::format("{:016x}", key.textureHash);
+  if (key.hasTlut) {
+    std::string tlut = key.tlutHash == kAnyTlutHash ? "$" : fmt::format("{:016x}", key.tlutHash);
+    return fmt::format("{}x{} tex={} tlut={} fmt={}", key.width, key.height, texture, tlut, key.format);
+  }
+  return fmt::format("{}x{} tex={} fmt={}", key.width, key.height, texture, key.format);
+}
+
+ReplacementRegistration register_replacement(const ReplacementKey& key, const RawTextureReplacement& texture,
+                                             ReplacementOptions options) {
+  if (refused(key) || texture.data == nullptr || texture.size == 0 || texture.width == 0 || texture.height == 0 ||
+      texture.mipCount == 0) {
+    return {};
+  }
+  Entry entry;
+  entry.kind = EntryKind::Raw;
+  entry.data = texture.data;
+  entry.size = texture.size;
+  entry.width = texture.width;
+  entry.height = texture.height;
+  entry.mipCount = texture.mipCount;
+  entry.format = texture.format;
+  entry.name = std::string(texture.label);
+  return add_entry(key, std::move(entry), options);
+}
+
+ReplacementRegistration register_file_replacement(const ReplacementKey& key, const fs::path& file,
+                                                  ReplacementOptions options) {
+  if (refused(key)) {
+    return {};
+  }
+  Entry entry;
+  entry.kind = EntryKind::File;
+  entry.file = file;
+  entry.name = "TextureReplacement " + file.filename().string();
+  return add_entry(key, std::move(entry), options);
+}
+
+void unregister_replacement(const ReplacementRegistration& registration) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  remove_locked(r, registration);
+}
+
+void unregister_replacements(std::span<const ReplacementRegistration> registrations) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  for (const ReplacementRegistration& registration : registrations) {
+    remove_locked(r, registration);
+  }
+}
+
+void unregister_replacements(const ReplacementGroup& group) { unregister_replacements(std::span(group.registrations)); }
+
+void unregister_replacements(const ReplacementKey& key) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto found = r.entriesByKey.find(key);
+  if (found == r.entriesByKey.end()) {
+    return;
+  }
+  if (is_source_key(key)) {
+    auto count = static_cast<uint32_t>(found->second.size());
+    r.sourceEntryCount = r.sourceEntryCount > count ? r.sourceEntryCount - count : 0;
+  }
+  r.entriesByKey.erase(found);
+}
+
+void clear_replacements() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.entriesByKey.clear();
+  r.sourceEntryCount = 0;
+}
+
+size_t registered_replacement_count() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  size_t count = 0;
+  for (const auto& [key, entries] : r.entriesByKey) {
+    count += entries.size();
+  }
+  return count;
+}
+
+std::optional<uint64_t> selected_replacement_id(const ReplacementKey& key) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto found = r.entriesByKey.find(key);
+  if (found == r.entriesByKey.end() || found->second.empty()) {
+    return std::nullopt;
+  }
+  const Entry* best = nullptr;
+  for (const Entry& e : found->second) {
+    if (best == nullptr || e.priority > best->priority ||
+        (e.priority == best->priority && e.sequence > best->sequence)) {
+      best = &e;
+    }
+  }
+  return best->id;
+}
+
+ReplacementGroup load_replacement_directory(const fs::path& root, ReplacementOptions options) {
+  ReplacementGroup group;
+  if (root.empty()) {
+    return group;
+  }
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  if (ec) {
+    return group;
+  }
+  fs::path dump_folder;
+  if (g_config.cacheDir != nullptr && g_config.cacheDir[0] != '\0') {
+    dump_folder = fs::path(g_config.cacheDir) / "texture_dumps";
+  }
+
+  std::vector<Candidate> candidates;
+  try {
+    auto walk_options = fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied;
+    for (fs::recursive_directory_iterator it(root, walk_options), end; it != end; ++it) {
+      std::error_code status_error;
+      fs::file_status status = it->status(status_error);
+      if (status_error) {
+        if (status.type() == fs::file_type::not_found) {
+          continue;  // vanished meanwhile
+        }
+        throw fs::filesystem_error("texture replacement scan", it->path(), status_error);
+      }
+      if (!fs::is_regular_file(status)) {
+        continue;
+      }
+      const fs::path& file = it->path();
+      if (!dump_folder.empty() && inside_ci(dump_folder, file)) {
+        continue;
+      }
+      std::string extension = file.extension().string();
+      if (!iequals_ascii(extension, ".dds") && !iequals_ascii(extension, ".png")) {
+        continue;
+      }
+      if (is_sidecar_mip(file.stem().string())) {
+        continue;
+      }
+      Candidate candidate{file, {}};
+      fs::path relative = file.lexically_relative(root);
+      if (relative.empty()) {
+        candidate.components.push_back(file.filename().string());
+      } else {
+        for (const fs::path& part : relative) {
+          candidate.components.push_back(part.string());
+        }
+      }
+      candidates.push_back(std::move(candidate));
+    }
+  } catch (const std::exception& e) {
+    Log.report(DADAZA_LOG_WARNING, "Texture replacement scan of {} ended early: {}", root.string(), e.what());
+  }
+
+  std::stable_sort(candidates.begin(), candidates.end(), compare_candidates);
+  std::vector<TextureSourceKey> taken;
+  for (const Candidate& candidate : candidates) {
+    auto key = parse_replacement_filename(candidate.file.filename().string());
+    if (!key || std::find(taken.begin(), taken.end(), *key) != taken.end()) {
+      continue;
+    }
+    taken.push_back(*key);
+    group.registrations.push_back(register_file_replacement(*key, candidate.file, options));
+  }
+  Log.report(DADAZA_LOG_INFO, "Loaded {} texture replacement registrations from {}", group.size(), root.string());
+  return group;
+}
+
+void reload_replacement_directory(const fs::path& root, ReplacementGroup& group, ReplacementOptions options) {
+  unregister_replacements(group);
+  group = load_replacement_directory(root, options);
+}
+
+}  // namespace dadaza::texture

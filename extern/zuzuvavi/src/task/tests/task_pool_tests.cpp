@@ -28,9 +28,13 @@ class TaskPool : public ::testing::Test {
     zuzuvavi::detail::set_worker_idle_timeout(30s);
   }
   void TearDown() override {
+    release.open();
     zuzuvavi::detail::shutdown_task_pool();
     zuzuvavi::detail::set_worker_idle_timeout(30s);
   }
+
+  // Outlives the jobs that wait at it: the pool is stopped before the fixture goes.
+  Gate release;
 };
 
 std::shared_ptr<TaskSignals> signals() { return std::make_shared<TaskSignals>(); }
@@ -38,7 +42,6 @@ std::shared_ptr<TaskSignals> signals() { return std::make_shared<TaskSignals>();
 }  // namespace
 
 TEST_F(TaskPool, NineLongJobsStartEightWorkersAndTheNinthWaits) {
-  Gate release;
   std::atomic<int> started{0};
   std::atomic<int> finished{0};
   for (int i = 0; i < 9; ++i) {
@@ -68,7 +71,6 @@ TEST_F(TaskPool, AnIdleWorkerTakesTheFirstJobAndTheSecondStartsANewWorker) {
   ASSERT_TRUE(wait_until([&] { return ran.load() && task_pool_counts().idle == 1; }));
   EXPECT_EQ(task_pool_counts().workers, 1u);
 
-  Gate release;
   std::atomic<int> running{0};
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(submit_task(
@@ -93,7 +95,6 @@ TEST_F(TaskPool, AnIdleWorkerRetiresAndIsJoinedByTheNextSubmission) {
   EXPECT_EQ(task_pool_counts().threads, 1u);
 
   zuzuvavi::detail::set_worker_idle_timeout(30s);
-  Gate release;
   ASSERT_TRUE(submit_task([&](TaskSignals*) { release.wait(); }, signals()));
   auto counts = task_pool_counts();
   EXPECT_EQ(counts.threads, 1u);
@@ -102,7 +103,6 @@ TEST_F(TaskPool, AnIdleWorkerRetiresAndIsJoinedByTheNextSubmission) {
 }
 
 TEST_F(TaskPool, StopRunsEveryQueuedJobWithCancellationRequested) {
-  Gate release;
   std::atomic<int> running{0};
   std::atomic<int> called{0};
   std::atomic<int> saw_cancel{0};

@@ -206,5 +206,7 @@ void dMsgObject_c::setSelectWord(int, const char*) {}
 
 dDebugPad_c::dDebugPad_c() {}
 
+dDebugPad_c dDebugPad;
+
 mDoExt_offCupOnAupPacket::~mDoExt_offCupOnAupPacket() {}
 mDoExt_onCupOffAupPacket::~mDoExt_onCupOffAupPacket() {}

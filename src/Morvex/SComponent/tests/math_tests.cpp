@@ -5,6 +5,7 @@
 #include "Morvex/SComponent/c_angle.h"
 #include "Morvex/SComponent/c_math.h"
 #include "Morvex/SComponent/c_xyz.h"
+#include "testing/log_capture.hpp"
 
 TEST(cM_atan2s, QuadrantsAndAxes) {
   struct Case {
@@ -29,7 +30,9 @@ TEST(cM_atan2s, QuadrantsAndAxes) {
 TEST(cM_atan2s, TableEnds) {
   EXPECT_EQ(atntable[0], 0);
   EXPECT_EQ(atntable[1024], 8192);
-  EXPECT_EQ(U_GetAtanTable(2, 1), 8192);   // clamped, with a warning
+  testing_support::LogCapture log;
+  EXPECT_EQ(U_GetAtanTable(2, 1), 8192);  // clamped, with a warning
+  EXPECT_TRUE(log.contains("WARNING|vesk|U_GetAtanTable: idx out of range: 2048"));
   EXPECT_EQ(U_GetAtanTable(-1, 1), 0);
   EXPECT_EQ(U_GetAtanTable(1, 0), 8192);   // infinite ratio stays in range
   EXPECT_EQ(U_GetAtanTable(NAN, 1), 0);

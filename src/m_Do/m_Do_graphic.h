@@ -1,0 +1,20 @@
+#pragma once
+// The game's graphics information: the 2D screen rectangle the game lays its screens out on.
+#include "narwick/types.h"
+
+class mDoGph_gInf_c {
+ public:
+  static f32 getMinXF() { return m_minXF; }
+  static f32 getMinYF() { return m_minYF; }
+  static f32 getMaxXF() { return m_maxXF; }
+  static f32 getMaxYF() { return m_maxYF; }
+  static f32 getWidthF() { return m_widthF; }
+  static f32 getHeightF() { return m_heightF; }
+
+  static f32 m_widthF;
+  static f32 m_heightF;
+  static f32 m_minXF;
+  static f32 m_minYF;
+  static f32 m_maxXF;
+  static f32 m_maxYF;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The game's debug view: wire primitives queued by developer displays and drawn over the scene. At most
+// 1000 are queued between two clears of the list; further ones are dropped.
+#include "Morvex/SComponent/c_xyz.h"
+#include "narwick/types.h"
+
+// RGBA; the graphics layer's colour record takes its place once that layer exists.
+struct dDbVw_Color {
+  u8 r, g, b, a;
+};
+
+enum dDbVw_Kind_e {
+  dDbVw_CUBE8P_e,
+  dDbVw_CUBE_e,
+  dDbVw_CYLINDER_e,
+  dDbVw_CIRCLE_e,
+  dDbVw_LINE_e,
+};
+
+struct dDbVw_Primitive {
+  dDbVw_Kind_e kind;
+  int buffer;
+  cXyz points[8];  // CUBE8P: the corners; LINE: start and end; others: points[0] is the centre
+  cXyz size;       // CUBE: half-size per axis
+  csXyz angle;     // CUBE
+  f32 radius;      // CYLINDER, CIRCLE
+  f32 height;      // CYLINDER
+  u8 width;        // CIRCLE, LINE
+  bool depthTest;
+  dDbVw_Color color;
+};
+
+constexpr int dDbVw_PRIMITIVE_MAX = 1000;
+
+void dDbVw_drawCube8p(int buffer, cXyz* points, const dDbVw_Color& color);
+void dDbVw_drawCube(int buffer, cXyz& center, cXyz& size, csXyz& angle, const dDbVw_Color& color);
+void dDbVw_drawCylinder(int buffer, cXyz& center, f32 radius, f32 height, const dDbVw_Color& color, u8 depthTest);
+void dDbVw_drawCircle(int buffer, cXyz& center, f32 radius, const dDbVw_Color& color, u8 depthTest, u8 width);
+void dDbVw_drawLine(int buffer, cXyz& start, cXyz& end, const dDbVw_Color& color, u8 depthTest, u8 width);
+
+// Empties the queue; the play scene calls it before each paint.
+void dDbVw_deleteDrawPacketList();
+// The queued primitives in queue order.
+const dDbVw_Primitive* dDbVw_getDrawPacketList(int* count);

@@ -1,0 +1,3 @@
+#include "d/d_stage.h"
+
+dStage_roomStatus_c dStage_roomControl_c::mStatus[dStage_roomControl_c::ROOM_MAX];

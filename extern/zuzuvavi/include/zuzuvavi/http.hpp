@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "zuzuvavi/http_header.hpp"
 #include "zuzuvavi/task.hpp"
 
 namespace zuzuvavi::http {
 
 enum class Method : int32_t { Get = 0, Post = 1, Head = 2 };
-
-struct Header {
-  std::string name;
-  std::string value;
-
-  bool operator==(const Header&) const = default;
-};
 
 struct Request {
   Method method = Method::Get;

@@ -16,20 +16,28 @@
 namespace dadaza::wgpu_impl {
 namespace {
 
-std::recursive_mutex g_apiMutex;
+// The layer's own state never goes away: handles held in static objects may be released at exit.
+std::recursive_mutex& g_apiMutex = *new std::recursive_mutex;
 thread_local int t_depth = 0;
-thread_local std::vector<std::function<void()>> t_deferred;
+thread_local std::vector<std::function<void()>>* t_deferred = nullptr;
+
+std::vector<std::function<void()>>& deferred() {
+  if (t_deferred == nullptr) {
+    t_deferred = new std::vector<std::function<void()>>();
+  }
+  return *t_deferred;
+}
 
 std::atomic<uint64_t> g_nextId{1};
 std::atomic<size_t> g_liveObjects{0};
 
-std::mutex g_logMutex;
-std::deque<webgpu::null::CallRecord> g_log;
+std::mutex& g_logMutex = *new std::mutex;
+std::deque<webgpu::null::CallRecord>& g_log = *new std::deque<webgpu::null::CallRecord>;
 size_t g_logCapacity = 65536;
 uint64_t g_logSequence = 0;
 std::atomic<bool> g_recording{true};
 
-webgpu::null::Controls g_controls;
+webgpu::null::Controls& g_controls = *new webgpu::null::Controls;
 std::atomic<uint64_t> g_submits{0};
 std::atomic<uint64_t> g_presents{0};
 
@@ -181,7 +189,7 @@ Call::~Call() {
     return;
   }
   std::vector<std::function<void()>> ready;
-  ready.swap(t_deferred);
+  ready.swap(deferred());
   g_apiMutex.unlock();
   for (auto& callback : ready) {
     callback();
@@ -193,7 +201,7 @@ void defer(std::function<void()> callback) {
     callback();
     return;
   }
-  t_deferred.push_back(std::move(callback));
+  deferred().push_back(std::move(callback));
 }
 
 bool in_call() { return t_depth > 0; }

@@ -109,7 +109,7 @@ struct LostState {
 
 // The lost-state shared with the device's lost event (keyed by the device's address while it lives).
 std::map<const WGPUDeviceImpl*, std::shared_ptr<LostState>>& lost_states() {
-  static std::map<const WGPUDeviceImpl*, std::shared_ptr<LostState>> states;
+  static auto& states = *new std::map<const WGPUDeviceImpl*, std::shared_ptr<LostState>>;
   return states;
 }
 

@@ -3,21 +3,14 @@
 #include "dadaza/input.hpp"
 #include "dadaza/sdl3.hpp"
 #include "dadaza/time.hpp"
+#include "dadaza/window.hpp"
 #include "vesk/input/host_input.hpp"
 #include "vesk/ui/ui.hpp"
 
 namespace vesk::input {
 namespace {
 
-// The program owns one window; it is the first one SDL still knows.
-SDL_Window* host_window() {
-  for (Uint32 id = 1; id < 64; ++id) {
-    if (SDL_Window* window = SDL_GetWindowFromID(id)) {
-      return window;
-    }
-  }
-  return nullptr;
-}
+SDL_Window* host_window() { return dadaza::window::get_sdl_window(); }
 
 class SdlHostInput final : public HostInput {
  public:
@@ -60,12 +53,8 @@ class SdlHostInput final : public HostInput {
   }
 
   WindowSize window_size() override {
-    int w = 0;
-    int h = 0;
-    if (SDL_Window* window = host_window()) {
-      SDL_GetWindowSize(window, &w, &h);
-    }
-    return WindowSize{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+    const DadazaWindowSize size = dadaza::window::get_window_size();
+    return WindowSize{size.width, size.height};
   }
 
   bool relative_mouse_mode() override { return SDL_GetRelativeMouseMode() == SDL_TRUE; }

@@ -1,8 +1,9 @@
 #pragma once
 // Native dialogs to choose files or a folder, or to export (save a copy of) a file. Every operation takes its
 // options by value and a completion callback that receives one Result, on the main thread. At most one dialog
-// is open at a time. The dialogs come from a backend: the desktop's file chooser tool (zenity or kdialog,
-// started without a shell) where one is installed and a display is present, else none ("unsupported").
+// is open at a time. The dialogs come from a backend: the desktop portal's file chooser over the session bus
+// where a portal runs, else the desktop's file chooser tool (zenity or kdialog, started without a shell)
+// where one is installed and a display is present, else none ("unsupported").
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,8 +94,11 @@ namespace detail {
 // The backend in use; the first call picks the platform's. A null backend puts the platform's back.
 std::shared_ptr<Backend> backend();
 void set_backend(std::shared_ptr<Backend> backend);
-// The platform's choice: a tool backend where one can run, else the backend that supports nothing.
+// The platform's choice: the portal, else a tool backend where one can run, else the backend that
+// supports nothing.
 std::shared_ptr<Backend> make_platform_backend();
+// The desktop portal on the bus at `address` (empty: the session bus); null when no portal answers.
+std::shared_ptr<Backend> make_portal_backend(const std::string& address);
 std::shared_ptr<Backend> make_unsupported_backend();
 // A backend that runs the file chooser tool at `program` ("zenity" or "kdialog" style by `style`).
 enum class ToolStyle : uint32_t { Zenity = 0, Kdialog = 1 };

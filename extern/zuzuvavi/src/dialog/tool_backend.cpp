@@ -263,6 +263,12 @@ std::shared_ptr<Backend> make_tool_backend(ToolStyle style, std::string program)
 std::shared_ptr<Backend> make_unsupported_backend() { return std::make_shared<UnsupportedBackend>(); }
 
 std::shared_ptr<Backend> make_platform_backend() {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus != nullptr && bus[0] != '\0') {
+    if (auto portal = make_portal_backend({})) {
+      return portal;
+    }
+  }
   if (!has_display()) {
     return make_unsupported_backend();
   }

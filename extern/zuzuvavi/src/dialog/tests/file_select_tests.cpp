@@ -366,18 +366,22 @@ std::string write_tool(const TempDir& dir, const std::string& output, int code) 
 }
 
 DialogAnswer run_backend(const std::shared_ptr<fs_::Backend>& backend, DialogRequest request) {
-  std::mutex mutex;
-  std::optional<DialogAnswer> got;
-  backend->show(std::move(request), [&](DialogAnswer answer) {
-    std::lock_guard lock(mutex);
-    got = std::move(answer);
+  // Shared with the dialog's thread, which may outlive a failed wait.
+  struct Slot {
+    std::mutex mutex;
+    std::optional<DialogAnswer> got;
+  };
+  auto slot = std::make_shared<Slot>();
+  backend->show(std::move(request), [slot](DialogAnswer answer) {
+    std::lock_guard lock(slot->mutex);
+    slot->got = std::move(answer);
   });
   EXPECT_TRUE(testing_support::wait_until([&] {
-    std::lock_guard lock(mutex);
-    return got.has_value();
+    std::lock_guard lock(slot->mutex);
+    return slot->got.has_value();
   }));
-  std::lock_guard lock(mutex);
-  return got.value_or(DialogAnswer{true, {}, "no answer"});
+  std::lock_guard lock(slot->mutex);
+  return slot->got.value_or(DialogAnswer{true, {}, "no answer"});
 }
 
 }  // namespace
@@ -418,15 +422,19 @@ TEST(FileSelectTool, MissingProgramIsAnError) {
 }
 
 TEST(FileSelectPlatform, WithoutADisplayNothingIsSupported) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const std::string savedDisplay = display ? display : "";
-  const std::string savedWayland = wayland ? wayland : "";
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    ::unsetenv(name);
+  }
   auto backend = fs_::detail::make_platform_backend();
-  if (display) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
-  if (wayland) ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+  for (size_t i = 0; i < saved.size(); i++) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    }
+  }
   EXPECT_STREQ(backend->name(), "unsupported");
   const auto caps = backend->capabilities();
   EXPECT_FALSE(caps.can_open_file || caps.can_open_folder || caps.can_export);

@@ -41,3 +41,20 @@ TEST(cAPIGph, HooksCallTheInstalledEntriesOnly) {
   EXPECT_EQ(gCalls, 111);
   g_cAPI_Interface = saved;
 }
+
+#include "Morvex/SComponent/c_API_controller_pad.h"
+
+TEST(cAPICPad, AnyButtonIsANewPressOfABOrStart) {
+  struct Case {
+    u32 trigger;
+    u32 expected;
+  };
+  const Case cases[] = {{0x100, 0x100}, {0x200, 0x200}, {0x1000, 0x1000}, {0x0C00, 0}, {0x1301, 0x1300}};
+  for (const Case& c : cases) {
+    mDoCPd_c::m_cpadInfo[1].mTrigger = c.trigger;
+    EXPECT_EQ(cAPICPad_ANY_BUTTON(1), c.expected) << c.trigger;
+  }
+  mDoCPd_c::m_cpadInfo[1].mHold = 0x100;  // held, not newly pressed
+  mDoCPd_c::m_cpadInfo[1].mTrigger = 0;
+  EXPECT_EQ(cAPICPad_ANY_BUTTON(1), 0u);
+}

@@ -75,6 +75,8 @@ class EventPump : public ::testing::Test {
     ASSERT_TRUE(window::create_window(DADAZA_BACKEND_NULL));
     window::show_window();
     m_window = window::get_sdl_window();
+    // A real display may give the window focus on its own; the tests decide the flags.
+    window::internal::override_window_flags(SDL_WINDOW_SHOWN);
     pump();
   }
 

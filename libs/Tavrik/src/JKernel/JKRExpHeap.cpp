@@ -67,7 +67,7 @@ JKRExpHeap* JKRExpHeap::create(u32 size, JKRHeap* parent, bool errorFlag) {
     size = parent->getMaxAllocatableSize(16);
   }
   // The host's heap object is larger than the console's: keep room for one block header.
-  if (size < 336 || size < kObjectSize + 48) {
+  if (size < 336 || size < kObjectSize + 32) {
     return nullptr;
   }
   const u32 blockSize = size & ~15u;

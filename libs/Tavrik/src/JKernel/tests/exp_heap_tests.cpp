@@ -278,6 +278,10 @@ TEST_F(ExpHeapTest, DumpListsBlocksWithHostPointers) {
 
 TEST_F(ExpHeapTest, CreateRefusesTooSmallHeaps) {
   EXPECT_EQ(JKRExpHeap::create(335, nullptr, false), nullptr);
+  JKRExpHeap* smallest = JKRExpHeap::create(336, heap, false);
+  ASSERT_NE(smallest, nullptr);
+  EXPECT_EQ(smallest->getTotalFreeSize(), static_cast<s32>(smallest->mSize - 32));
+  smallest->destroy();
   alignas(16) static unsigned char outside[512];
   EXPECT_EQ(JKRExpHeap::create(outside, 512, nullptr, false), nullptr);  // no heap holds it
   void* memory = heap->alloc(400, 16);

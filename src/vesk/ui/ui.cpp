@@ -1,17 +1,22 @@
 #include "vesk/ui/ui.hpp"
 
-#include <utility>
+#include "dadaza/window.hpp"
+#include "rmlui/ui_scale.hpp"
+#include "vesk/settings/settings.hpp"
 
 namespace vesk::ui {
-namespace {
-std::deque<Toast> sToasts;
-}  // namespace
 
-// No modal document exists before the document stack is up.
-bool any_document_visible() { return false; }
-
-void push_toast(Toast toast) { sToasts.push_back(std::move(toast)); }
-
-std::deque<Toast>& get_toasts() { return sToasts; }
+void apply_scale() {
+  int percent = getSettings().video.uiScale.getValue();
+  if (percent == 0) {
+    dadaza::rmlui::set_ui_scale(0.0f);
+    return;
+  }
+  float display = dadaza::window::get_window_size().scale;
+  if (!(display > 0.0f)) {
+    display = 1.0f;
+  }
+  dadaza::rmlui::set_ui_scale(display * static_cast<float>(percent) / 100.0f);
+}
 
 }  // namespace vesk::ui

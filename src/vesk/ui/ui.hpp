@@ -1,24 +1,10 @@
 #pragma once
-// The frontend's documents and its notification queue.
-#include <cstdint>
-#include <deque>
-#include <string>
+// The host frontend's face to the rest of the host.
 
 namespace vesk::ui {
 
-// A notification, shown one at a time by the overlay.
-struct Toast {
-  std::string kind;
-  std::string title;
-  std::string body;
-  int64_t duration = 0;  // nanoseconds
-  std::string mod_id;
-};
-
-// True while a modal document is visible and not closing.
-bool any_document_visible();
-void push_toast(Toast toast);
-// Read and popped by the overlay.
-std::deque<Toast>& get_toasts();
+// Sets the UI library's scale from video.uiScale: 0 lets the library follow the display scale; any other
+// percentage scales the window's display scale.
+void apply_scale();
 
 }  // namespace vesk::ui

@@ -1,0 +1,3 @@
+#include "m_Do/m_Do_main_state.h"
+
+s8 mDoMain::developmentMode = -1;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,11 @@ TEST(CrashReport_Elf, FindsThisProgramAndItsBuildId) {
 // The crashing children below run in their own processes.
 namespace {
 
+// The child died of the fault, or (under a sanitizer, whose handler runs after ours) exited with a failure.
+bool died_of(int status, int signal) {
+  return (WIFSIGNALED(status) && WTERMSIG(status) == signal) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
 [[gnu::noinline]] void crash_by_null_write() {
   // The pointer itself is volatile, so the compiler cannot see that it is null.
   volatile int* volatile p = nullptr;
@@ -286,7 +292,7 @@ TEST(CrashReportDeathTest, CrashingChildLeavesItsReportOnStderrAndInTheLog) {
         zuzuvavi::crash::install();
         crash_by_null_write();
       },
-      testing::KilledBySignal(SIGSEGV),
+      [](int status) { return died_of(status, SIGSEGV); },
       "APPLICATION CRASHED(.|\n)*Reason:      SIGSEGV \\(0xb\\)\nFault addr:  0x0\nCrash PC:    0x[0-9a-f]+ "
       "module_base=(.|\n)*#00 abs=");
   std::string log;
@@ -304,7 +310,7 @@ TEST(CrashReportDeathTest, StackOverflowIsReportedFromTheAlternateStack) {
         zuzuvavi::crash::install();
         overflow(0, std::numeric_limits<int>::max());
       },
-      testing::KilledBySignal(SIGSEGV), "APPLICATION CRASHED(.|\n)*Reason:      SIGSEGV");
+      [](int status) { return died_of(status, SIGSEGV); }, "APPLICATION CRASHED(.|\n)*Reason:      SIGSEGV");
 }
 
 TEST(CrashReportDeathTest, SecondCrashWritesNoSecondReport) {
@@ -320,7 +326,7 @@ TEST(CrashReportDeathTest, SecondCrashWritesNoSecondReport) {
         zuzuvavi::crash::install();
         crash_by_null_write();
       },
-      testing::KilledBySignal(SIGILL), "");
+      [](int status) { return died_of(status, SIGILL); }, "");
   const std::string err = testing_support::read_file(errPath);
   EXPECT_EQ(count_of(err, "APPLICATION CRASHED"), 1u) << err;
   EXPECT_NE(err.find("Reason:      SIGSEGV"), std::string::npos);

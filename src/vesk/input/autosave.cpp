@@ -7,7 +7,7 @@
 #include "m_Do/m_Do_MemCardRWmng.h"
 #include "vesk/input/game_access.hpp"
 #include "vesk/settings/settings.hpp"
-#include "vesk/ui/ui.hpp"
+#include "vesk/ui/document.hpp"
 #include "zuzuvavi/log.hpp"
 
 namespace vesk::autosave {

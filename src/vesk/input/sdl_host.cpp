@@ -5,7 +5,7 @@
 #include "dadaza/time.hpp"
 #include "dadaza/window.hpp"
 #include "vesk/input/host_input.hpp"
-#include "vesk/ui/ui.hpp"
+#include "vesk/ui/document.hpp"
 
 namespace vesk::input {
 namespace {

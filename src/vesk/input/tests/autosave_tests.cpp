@@ -5,7 +5,7 @@
 #include "m_Do/m_Do_MemCard.h"
 #include "m_Do/m_Do_MemCardRWmng.h"
 #include "vesk/input/autosave.hpp"
-#include "vesk/ui/ui.hpp"
+#include "vesk/ui/document.hpp"
 
 namespace {
 

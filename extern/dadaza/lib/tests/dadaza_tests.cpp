@@ -11,7 +11,6 @@
 #include "dadaza/time.hpp"
 #include "dadaza/window.hpp"
 #include "gfx/gfx.hpp"
-#include "gx/fifo.hpp"
 #include "testing/sdk_log.hpp"
 #include "testing/temp_dir.hpp"
 #include "webgpu/gpu.hpp"
@@ -109,7 +108,6 @@ TEST_F(SdkLayer, StartUpRunsItsStepsInOrder) {
                          "Graphics adapter information",
                          "Using surface format BGRA8Unorm, present mode FifoRelaxed",
                          "Renderer initialized",
-                         "GX FIFO initialized",
                          "Developer overlay context created",
                          "Using framebuffer size 1280x960 scale 1",
                          "Developer overlay initialized",
@@ -120,7 +118,6 @@ TEST_F(SdkLayer, StartUpRunsItsStepsInOrder) {
     EXPECT_GT(at, last) << step;
     last = std::max(last, at);
   }
-  EXPECT_TRUE(gx::fifo::initialized());
   // Input starts with the first update.
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   dadaza_update();
@@ -230,7 +227,6 @@ TEST_F(SdkLayer, HiddenWindowRefusesTheFrameWithoutTheRenderer) {
   size_t encoders = null::count_calls("DeviceCreateCommandEncoder");
   EXPECT_FALSE(dadaza_begin_frame());
   EXPECT_EQ(null::count_calls("DeviceCreateCommandEncoder"), encoders);
-  EXPECT_FALSE(gx::fifo::frame_active());
 }
 
 TEST_F(SdkLayer, SettersStoreTheirValues) {
@@ -264,11 +260,9 @@ TEST_F(SdkLayer, ShutdownRunsItsOrderAndEndsSdl) {
   start();
   ASSERT_TRUE(frame());
   stop();
-  int fifo = log.index_of("GX FIFO shut down");
   int overlay = log.index_of("Developer overlay shut down");
   int renderer = log.index_of("Renderer shut down");
-  EXPECT_GE(fifo, 0);
-  EXPECT_LT(fifo, overlay);
+  EXPECT_GE(overlay, 0);
   EXPECT_LT(overlay, renderer);
   EXPECT_FALSE(webgpu::g_device);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);

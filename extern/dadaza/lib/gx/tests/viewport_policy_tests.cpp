@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "dadaza/window.hpp"
-#include "gx/fifo.hpp"
 #include "gx/gx.hpp"
 
 namespace {
@@ -23,18 +22,6 @@ TEST(ViewportPolicy, PendingPolicyBecomesCurrentAtUpdateAndSwitchesAspectFit) {
   dadaza::gx::update();
   EXPECT_TRUE(dadaza::window::detail::frame_buffer_aspect_fit());
   dadaza::window::internal::reset();
-}
-
-TEST(GxFifo, FrameFlagFollowsTheHostFrame) {
-  dadaza::gx::fifo::init();
-  EXPECT_TRUE(dadaza::gx::fifo::initialized());
-  dadaza::gx::fifo::begin_frame();
-  EXPECT_TRUE(dadaza::gx::fifo::frame_active());
-  dadaza::gx::fifo::drain();
-  dadaza::gx::fifo::end_frame();
-  EXPECT_FALSE(dadaza::gx::fifo::frame_active());
-  dadaza::gx::fifo::shutdown();
-  EXPECT_FALSE(dadaza::gx::fifo::initialized());
 }
 
 }  // namespace

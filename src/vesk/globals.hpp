@@ -9,9 +9,9 @@ namespace vesk {
 struct StageRequest {
   std::string stage;
   bool active = false;
-  uint8_t room = 0;
-  uint16_t point = 0;
-  uint8_t layer = 0;
+  int8_t room = 0;
+  int16_t point = 0;
+  int8_t layer = -1;
 };
 
 extern bool IsRunning;

@@ -29,6 +29,8 @@ class mDoCPd_c {
   static interface_of_controller_pad& getCpadInfo(u32 port) { return m_cpadInfo[port]; }
   static u32 getHold(u32 port) { return m_cpadInfo[port].mHold; }
   static u32 getTrig(u32 port) { return m_cpadInfo[port].mTrigger; }
+  // Pad reset of the soft reset: recalibrates every port and enables rumble again.
+  static void recalibrate();
 
   static interface_of_controller_pad m_cpadInfo[4];
 };

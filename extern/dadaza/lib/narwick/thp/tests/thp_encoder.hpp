@@ -17,26 +17,26 @@ inline constexpr std::array<uint8_t, 64> kZigZag = {
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-struct HuffmanSpec {
+struct HuffmanTableDef {
   std::array<uint8_t, 16> counts{};  // codes of length 1..16
   std::vector<uint8_t> symbols;
 };
 
 // DC categories 0..11 with the usual luminance code lengths.
-inline HuffmanSpec dc_spec() {
+inline HuffmanTableDef dc_spec() {
   return {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
 }
 
 // Every AC symbol with sizes 1..10 plus EOB and ZRL, all 8 bits long.
-inline HuffmanSpec ac_spec() {
-  HuffmanSpec spec;
-  spec.symbols.push_back(0x00);
-  spec.symbols.push_back(0xF0);
+inline HuffmanTableDef ac_spec() {
+  HuffmanTableDef table;
+  table.symbols.push_back(0x00);
+  table.symbols.push_back(0xF0);
   for (int run = 0; run < 16; ++run) {
-    for (int size = 1; size <= 10; ++size) spec.symbols.push_back(static_cast<uint8_t>(run << 4 | size));
+    for (int size = 1; size <= 10; ++size) table.symbols.push_back(static_cast<uint8_t>(run << 4 | size));
   }
-  spec.counts[7] = static_cast<uint8_t>(spec.symbols.size());
-  return spec;
+  table.counts[7] = static_cast<uint8_t>(table.symbols.size());
+  return table;
 }
 
 class BitWriter {
@@ -68,11 +68,11 @@ class BitWriter {
 
 class HuffmanCodes {
  public:
-  explicit HuffmanCodes(const HuffmanSpec& spec) {
+  explicit HuffmanCodes(const HuffmanTableDef& table) {
     uint32_t code = 0;
     size_t index = 0;
     for (int l = 1; l <= 16; ++l) {
-      for (int i = 0; i < spec.counts[l - 1]; ++i) m_codes[spec.symbols[index++]] = {code++, l};
+      for (int i = 0; i < table.counts[l - 1]; ++i) m_codes[table.symbols[index++]] = {code++, l};
       code <<= 1;
     }
   }
@@ -100,7 +100,7 @@ inline void put_value(BitWriter& out, int value, int size) {
 // Entropy coder for the three components of a picture, in decoding order.
 class EntropyEncoder {
  public:
-  EntropyEncoder(const HuffmanSpec& dc = dc_spec(), const HuffmanSpec& ac = ac_spec()) : m_dc(dc), m_ac(ac) {}
+  EntropyEncoder(const HuffmanTableDef& dc = dc_spec(), const HuffmanTableDef& ac = ac_spec()) : m_dc(dc), m_ac(ac) {}
 
   void block(int component, const Block& coefs) {
     int diff = coefs[0] - m_predictor[component];
@@ -170,10 +170,10 @@ class FrameWriter {
     }
     return segment(0xC0, p);
   }
-  FrameWriter& huffman(uint8_t tableClass, uint8_t id, const HuffmanSpec& spec) {
+  FrameWriter& huffman(uint8_t tableClass, uint8_t id, const HuffmanTableDef& table) {
     Bytes p{static_cast<uint8_t>(tableClass << 4 | id)};
-    p.insert(p.end(), spec.counts.begin(), spec.counts.end());
-    p.insert(p.end(), spec.symbols.begin(), spec.symbols.end());
+    p.insert(p.end(), table.counts.begin(), table.counts.end());
+    p.insert(p.end(), table.symbols.begin(), table.symbols.end());
     return segment(0xC4, p);
   }
   FrameWriter& standard_huffman() {

@@ -253,7 +253,7 @@ struct ErrorCase {
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ErrorCase> error_cases() {
-  using thp_test::HuffmanSpec;
+  using thp_test::HuffmanTableDef;
   return {
       {"NotAMarker", [] { return Bytes{0x00, 0xD8}; }, THP_VIDEO_ERR_MALFORMED},
       {"Empty", [] { return Bytes{}; }, THP_VIDEO_ERR_MALFORMED},
@@ -336,16 +336,16 @@ std::vector<ErrorCase> error_cases() {
        THP_VIDEO_ERR_MALFORMED},
       {"HuffmanOverfull",
        [] {
-         HuffmanSpec spec{{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2}};
+         HuffmanTableDef table{{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2}};
          FrameWriter f;
-         return f.soi().huffman(0, 0, spec).finish();
+         return f.soi().huffman(0, 0, table).finish();
        },
        THP_VIDEO_ERR_MALFORMED},
       {"HuffmanSymbolsMissing",
        [] {
-         HuffmanSpec spec{{0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1}};
+         HuffmanTableDef table{{0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1}};
          FrameWriter f;
-         return f.soi().huffman(0, 0, spec).finish();
+         return f.soi().huffman(0, 0, table).finish();
        },
        THP_VIDEO_ERR_MALFORMED},
       {"RestartIntervalWrongLength",
@@ -407,7 +407,7 @@ std::vector<ErrorCase> error_cases() {
        THP_VIDEO_ERR_MALFORMED},
       {"DcCategoryAbove16",
        [] {
-         HuffmanSpec dc{{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {17}};
+         HuffmanTableDef dc{{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {17}};
          FrameWriter f;
          f.soi().frame_header(16, 16).flat_quant(0, 8).flat_quant(1, 8);
          f.huffman(0, 0, dc).huffman(1, 0, thp_test::ac_spec()).huffman(0, 1, dc).huffman(1, 1, thp_test::ac_spec());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "JKernel/JKRDvdRipper.h"
+#include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRHeap.h"
 #include "JUtility/JUTException.h"
 #include "vesk/avhd/hd_asset_layer.hpp"
@@ -97,8 +98,14 @@ bool JKRMemArchive::open(void* buffer, u32 size, JKRMemBreakFlag flag) {
   }
   auto* image = static_cast<u8*>(buffer);
   if (size == 0) {
-    // The caller gave no length: the header's own sizes are all there is to go by.
-    size = JKRReadBE32(image + 8) + JKRReadBE32(image + 12) + JKRReadBE32(image + 16);
+    // The caller gave no length: the block that holds the buffer bounds it, and only for a buffer
+    // outside the heaps are the header's own sizes all there is to go by.
+    if (JKRHeap* holder = JKRHeap::findFromRoot(buffer)) {
+      const s32 block = holder->getHeapType() == JKRExpHeap::kType ? holder->getSize(buffer) : -1;
+      size = block > 0 ? static_cast<u32>(block) : static_cast<u32>(holder->getEndAddr() - image);
+    } else {
+      size = JKRReadBE32(image + 8) + JKRReadBE32(image + 12) + JKRReadBE32(image + 16);
+    }
   }
   if (!setImage(image, size)) {
     return false;

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "JKernel/JKRArchive.h"
+#include "JKernel/JKRDecomp.h"
+#include "JKernel/JKRDvdFile.h"
+#include "JKernel/JKRDvdRipper.h"
+#include "c/c_dylink.h"
 #include "narwick/dvd.h"
 #include "vesk/avhd/sxa_archive.hpp"
 #include "vesk/content/hd_content.hpp"
@@ -47,6 +52,20 @@ struct RpxSection {
 
 std::vector<RpxSection> s_rpxSections;
 bool s_rpxTried = false;
+
+bool s_relsMountTried = false;
+
+// The bytes a module file holds: its decompressed size when it is stored compressed.
+uint64_t rel_file_length(JKRDvdFile& file) {
+  alignas(32) u8 header[32] = {};
+  const s32 read = JKRDvdRipperRead(&file, header, sizeof(header), 0);
+  const JKRCompression kind =
+      read >= 8 ? JKRDecomp::checkCompressed(header, static_cast<u32>(read)) : COMPRESSION_NONE;
+  if (kind == COMPRESSION_YAZ0 || kind == COMPRESSION_YAY0) {
+    return JKRDecompExpandSize(header);
+  }
+  return static_cast<uint64_t>(file.getFileSize());
+}
 
 bool is_elf(const std::vector<uint8_t>& bytes) {
   return bytes.size() >= kElfHeaderSize && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
@@ -187,6 +206,7 @@ void reset_embedded_assets() {
   s_nwkSections.clear();
   s_rpxSections.clear();
   s_rpxTried = false;
+  s_relsMountTried = false;
 }
 
 }  // namespace detail
@@ -243,6 +263,50 @@ bool LoadNwkAsset(void* destination, std::initializer_list<OffsetVersion> addres
     return true;
   }
   VeskLog.fatal("dvd_asset: NWK read out of range (offset={:#x} size={:#x} nwkSize={})", offset, size, s_nwkSize);
+}
+
+bool LoadRelAsset(void* destination, const char* fileName, std::initializer_list<OffsetVersion> offsets,
+                  int32_t size) {
+  const uint32_t offset = GetOffsetForVersion(offsets);
+  JKRDvdFile file(fileName);
+  // The read must lie inside the module: a short module would leave the caller's table half filled.
+  if (!file.isAvailable() || size <= 0 || uint64_t(offset) + uint64_t(size) > rel_file_length(file) ||
+      JKRDvdRipper::loadToMainRAM(&file, static_cast<u8*>(destination), EXPAND_SWITCH_UNKNOWN1,
+                                  static_cast<u32>(size), nullptr, JKRDvdRipper::ALLOC_DIRECTION_FORWARD, offset,
+                                  nullptr, nullptr) == nullptr) {
+    VeskLog.fatal("dvd_asset: failed to load {} (offset={:#x} size={:#x})", fileName, offset, size);
+  }
+  return true;
+}
+
+bool LoadArchivedRelAsset(void* destination, uint32_t type, const char* name,
+                          std::initializer_list<OffsetVersion> offsets, int32_t size) {
+  JKRArchive* archive = DynamicModuleControl::sArchive;
+  if (archive == nullptr && !s_relsMountTried) {
+    s_relsMountTried = true;
+    DynamicModuleControl::initialize();
+    archive = DynamicModuleControl::sArchive;
+  }
+  if (archive == nullptr) {
+    VeskLog.fatal("dvd_asset: RELS archive not mounted");
+  }
+  const uint32_t offset = GetOffsetForVersion(offsets);
+  const void* resource = archive->getResource(type, name);
+  if (resource == nullptr) {
+    VeskLog.fatal("dvd_asset: {} not found in RELS archive", name);
+  }
+  // A member decompressed on its way in holds its expanded size; one still as stored, its stored size.
+  uint64_t available = archive->getResSize(resource);
+  if (JKRDecomp::checkCompressed(static_cast<const u8*>(resource), static_cast<u32>(std::min<uint64_t>(available, 4))) ==
+      COMPRESSION_NONE) {
+    available = std::max<uint64_t>(available, archive->getExpandedResSize(resource));
+  }
+  if (size <= 0 || uint64_t(offset) + uint64_t(size) > available) {
+    VeskLog.fatal("dvd_asset: {} in RELS archive too short (offset={:#x} size={:#x} length={})", name, offset, size,
+                  available);
+  }
+  std::memcpy(destination, static_cast<const u8*>(resource) + offset, static_cast<size_t>(size));
+  return true;
 }
 
 bool LoadRpxAsset(void* destination, uint32_t addressHint, int32_t size, const uint8_t* pattern,

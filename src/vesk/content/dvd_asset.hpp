@@ -22,6 +22,13 @@ void EnsureNwkParsed();
 int32_t NwkVaToFileOffset(uint32_t address);
 bool LoadNwkAsset(void* destination, std::initializer_list<OffsetVersion> addresses, int32_t size);
 
+// Modules of the disc: a module file read from the version's offset, or a module in the module archive
+// "RELS.arc" by resource type and name. Data missing for the running version ends the program.
+bool LoadRelAsset(void* destination, const char* fileName, std::initializer_list<OffsetVersion> offsets,
+                  int32_t size);
+bool LoadArchivedRelAsset(void* destination, uint32_t type, const char* name,
+                          std::initializer_list<OffsetVersion> offsets, int32_t size);
+
 // HD edition's executable; false (never fatal) when it is missing, so callers fall back to the disc.
 bool LoadRpxAsset(void* destination, uint32_t addressHint, int32_t size, const uint8_t* pattern,
                   size_t patternLength, bool alignedSearch);

@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "dadaza/logging.hpp"
+#include "gfx/depth_peek.hpp"
 #include "gfx/gfx.hpp"
+#include "gfx/recording.hpp"
 #include "gfx/render_worker/render_worker.hpp"
 #include "webgpu/gpu.hpp"
 
@@ -52,10 +54,12 @@ void initialize() {
     packet = FramePacket{};
   }
   render_worker::initialize();
+  depth_peek::initialize();
   Log.report(DADAZA_LOG_DEBUG, "Renderer initialized");
 }
 
 void shutdown() {
+  depth_peek::shutdown();
   render_worker::shutdown();
   for (FramePacket& packet : g_framePackets) {
     packet = FramePacket{};
@@ -77,10 +81,15 @@ bool begin_frame() {
     desc.label = "Redraw encoder";
     g_framePackets[slot].encoder = webgpu::g_device.CreateCommandEncoder(&desc);
   });
+  detail::begin_recording();
   return true;
 }
 
-void finish() {}
+void finish() {
+  if (detail::recording()) {
+    detail::end_recording();
+  }
+}
 
 void end_frame(PresentCallback callback) {
   size_t slot = g_currentSlot;

@@ -27,28 +27,6 @@ s32 JSUFileInputStream::getLength() const { return mFile != nullptr ? mFile->get
 
 s32 JSUFileInputStream::seekPos(s32 offset, JSUStreamSeekFrom from) {
   const s32 old = mPosition;
-  const s32 length = getLength();
-  s64 target;
-  switch (from) {
-    case JSUStreamSeekFrom_SET:
-      target = offset;
-      break;
-    case JSUStreamSeekFrom_CUR:
-      target = static_cast<s64>(mPosition) + offset;
-      break;
-    case JSUStreamSeekFrom_END:
-      target = static_cast<s64>(length) - offset;
-      break;
-    default:
-      target = mPosition;
-      break;
-  }
-  if (target < 0) {
-    target = 0;
-  }
-  if (target > length) {
-    target = length;
-  }
-  mPosition = static_cast<s32>(target);
+  mPosition = JSUStreamSeekTarget(mPosition, getLength(), offset, from);
   return mPosition - old;
 }

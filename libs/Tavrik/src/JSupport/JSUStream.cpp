@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-// New position of a memory stream, clamped into [0, length].
-s32 seek_target(s32 position, s32 length, s32 offset, JSUStreamSeekFrom from) {
+s32 JSUStreamSeekTarget(s32 position, s32 length, s32 offset, JSUStreamSeekFrom from) {
   s64 target;
   switch (from) {
     case JSUStreamSeekFrom_SET:
@@ -29,6 +26,8 @@ s32 seek_target(s32 position, s32 length, s32 offset, JSUStreamSeekFrom from) {
   }
   return static_cast<s32>(target);
 }
+
+namespace {
 
 // The part of a transfer of n bytes that fits between position and length.
 s32 fitting(s32 position, s32 length, s32 n) {
@@ -191,7 +190,7 @@ s32 JSUMemoryInputStream::readData(void* buffer, s32 length) {
 
 s32 JSUMemoryInputStream::seekPos(s32 offset, JSUStreamSeekFrom from) {
   const s32 old = mPosition;
-  mPosition = seek_target(mPosition, mLength, offset, from);
+  mPosition = JSUStreamSeekTarget(mPosition, mLength, offset, from);
   return mPosition - old;
 }
 
@@ -218,6 +217,6 @@ s32 JSUMemoryOutputStream::getAvailable() const { return mLength - mPosition; }
 
 s32 JSUMemoryOutputStream::seekPos(s32 offset, JSUStreamSeekFrom from) {
   const s32 old = mPosition;
-  mPosition = seek_target(mPosition, mLength, offset, from);
+  mPosition = JSUStreamSeekTarget(mPosition, mLength, offset, from);
   return mPosition - old;
 }

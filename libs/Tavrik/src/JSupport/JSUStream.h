@@ -8,6 +8,9 @@ enum JSUStreamSeekFrom {
   JSUStreamSeekFrom_END = 2,
 };
 
+// New position of a stream after a seek, clamped into [0, length].
+s32 JSUStreamSeekTarget(s32 position, s32 length, s32 offset, JSUStreamSeekFrom from);
+
 class JSUIosBase {
  public:
   JSUIosBase() : mState(0) {}

@@ -17,15 +17,19 @@ void fpcDtTg_ToDeleteQ(delete_tag_class* tag) {
 
 void fpcDtTg_DeleteQTo(delete_tag_class* tag) { cTg_SingleCut(&tag->tag); }
 
+// The timer counts down before the check, so a process queued in one step goes in the next deletion pass,
+// and a refused deletion is tried again in every pass.
 s32 fpcDtTg_Do(delete_tag_class* tag, delete_tag_func function) {
-  if (tag->timer <= 0) {
-    fpcDtTg_DeleteQTo(tag);
-    if (function(tag->tag.data) != 0) {
-      return 1;
-    }
-    fpcDtTg_ToDeleteQ(tag);
+  if (tag->timer > 0) {
+    --tag->timer;
+  }
+  if (tag->timer > 0) {
     return 0;
   }
-  --tag->timer;
+  fpcDtTg_DeleteQTo(tag);
+  if (function(tag->tag.data) != 0) {
+    return 1;
+  }
+  fpcDtTg_ToDeleteQ(tag);
   return 0;
 }

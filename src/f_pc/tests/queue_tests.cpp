@@ -52,7 +52,7 @@ bool alive(u32 id) { return world().records[id].deletes == 0; }
 
 }  // namespace
 
-TEST_F(FrameworkTest, DeletionTakesEffectAPassLater) {
+TEST_F(FrameworkTest, DeletionTakesEffectInTheNextPass) {
   base_process_class* leaf = fast_leaf(fpcLy_RootLayer());
   step();
   const u32 id = leaf->id;
@@ -61,8 +61,7 @@ TEST_F(FrameworkTest, DeletionTakesEffectAPassLater) {
   EXPECT_EQ(fpcEx_IsExist(id), 0);  // out of its layer at once
   EXPECT_EQ(fpcM_Delete(leaf), 0);  // already deleting
   EXPECT_EQ(fpcDt_IsComplete(), 0);
-  fpcDt_Handler();
-  EXPECT_TRUE(alive(id));  // the timer runs out first
+  EXPECT_TRUE(alive(id));
   fpcDt_Handler();
   EXPECT_FALSE(alive(id));
   EXPECT_EQ(fpcDt_IsComplete(), 1);
@@ -78,7 +77,6 @@ TEST_F(FrameworkTest, DeletingASceneTakesItsLayerAlongChildrenFirst) {
   EXPECT_EQ(g_fpcDtTg_Queue.count, 3);
   EXPECT_EQ(fpcEx_IsExist(children[0]), 0);
   world().events.clear();
-  fpcDt_Handler();
   fpcDt_Handler();
   ASSERT_EQ(world().events.size(), 3u);
   EXPECT_EQ(world().events[0], "delete:" + std::to_string(children[0]));
@@ -96,10 +94,9 @@ TEST_F(FrameworkTest, RefusedDeleteIsRetried) {
   for (int i = 0; i < 4; ++i) {
     fpcDt_Handler();
   }
-  EXPECT_GE(world().records[id].deletes, 1);
+  EXPECT_EQ(world().records[id].deletes, 4);  // once in every pass
   EXPECT_EQ(g_fpcDtTg_Queue.count, 1);
   world().deleteResult = 1;
-  fpcDt_Handler();
   fpcDt_Handler();
   EXPECT_EQ(g_fpcDtTg_Queue.count, 0);
 }

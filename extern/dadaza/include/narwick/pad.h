@@ -160,7 +160,7 @@ typedef struct PADAxisPull {
 
 // Start-up and console no-ops.
 BOOL PADInit(void);
-void PADSetSpec(u32 spec);
+void PADSetSpec(u32 model);
 void PADSetAnalogMode(u32 mode);
 BOOL PADReset(u32 mask);
 BOOL PADRecalibrate(u32 mask);

@@ -108,7 +108,6 @@ int game_main(int argc, char** argv) {
     return 0;
   }
   started = true;
-  vesk::os::bind_main_thread();
 
   cxxopts::Options options("Vellumire", "Native Sollix Ashveil HD port");
   zuzuvavi::cli::add_standard_options(options, {});
@@ -146,6 +145,7 @@ int game_main(int argc, char** argv) {
     }
   }
 
+  vesk::os::bind_main_thread();
   vesk::registerSettings();
   zuzuvavi::data::Paths paths = vesk::data::initialize_data(standard.user_dir);
   vesk::ConfigPath = paths.data;

@@ -6,6 +6,7 @@
 #include "dvd_test_support.hpp"
 #include "testing/disc_image.hpp"
 #include "testing/temp_dir.hpp"
+#include "testing/wait.hpp"
 
 using namespace dvd_test;
 using namespace testing_support;
@@ -157,10 +158,7 @@ TEST_F(DvdApi, CancellingTheRunningBlockWaitsAndReportsCancelled) {
     DVDCancel(&slow.block);
     returned = true;
   });
-  for (int i = 0; i < 1000 && !s_worker.is_cancel_requested(&slow.block); ++i) {
-    std::this_thread::yield();
-  }
-  ASSERT_TRUE(s_worker.is_cancel_requested(&slow.block));
+  ASSERT_TRUE(testing_support::wait_until([&] { return s_worker.is_cancel_requested(&slow.block); }));
   EXPECT_FALSE(returned);
   m_gate.open();
   canceller.join();
@@ -196,9 +194,7 @@ TEST_F(DvdApi, CancelAllEmptiesTheQueue) {
   ASSERT_TRUE(m_entered.wait());
   DVDReadAsyncPrio(&fast, b, 8, 0, on_file, 2);
   std::thread opener([&] {
-    for (int i = 0; i < 1000 && !s_worker.is_cancel_requested(&slow.block); ++i) {
-      std::this_thread::yield();
-    }
+    testing_support::wait_until([&] { return s_worker.is_cancel_requested(&slow.block); });
     m_gate.open();
   });
   EXPECT_EQ(DVDCancelAll(), 0);
@@ -217,9 +213,7 @@ TEST_F(DvdApi, StoppingTheWorkerCancelsTheRunningRead) {
   DVDReadAsyncPrio(&slow, a, 8, 0, on_file, 2);
   ASSERT_TRUE(m_entered.wait());
   std::thread opener([&] {
-    for (int i = 0; i < 1000 && !s_worker.is_cancel_requested(&slow.block); ++i) {
-      std::this_thread::yield();
-    }
+    testing_support::wait_until([&] { return s_worker.is_cancel_requested(&slow.block); });
     m_gate.open();
   });
   dadaza_dvd_close();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "testing/temp_dir.hpp"
+#include "testing/wait.hpp"
 #include "dadaza/main.h"
 #include "vesk/entry/entry.hpp"
 #include "vesk/globals.hpp"
@@ -86,9 +86,7 @@ TEST(Restart, SpawnStartsTheProgramWithItsArguments) {
   testing_support::TempDir dir;
   auto marker = dir / "marker";
   ASSERT_TRUE(vesk::detail::spawn_process("/bin/sh", {"sh", "-c", "echo \"$0\" > \"$1\"", "hello", marker.string()}));
-  for (int i = 0; i < 200 && testing_support::read_file(marker).empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  testing_support::wait_until([&] { return !testing_support::read_file(marker).empty(); });
   EXPECT_EQ(testing_support::read_file(marker), "hello\n");
 }
 

@@ -114,6 +114,9 @@ class JKRArchive : public JKRFileLoader {
   JKRFileFinder* getFirstFile(const char* path) const override;
 
   virtual u32 getExpandedResSize(const void* address) const;
+  // The expanded size when it is known without reading the member's header (no expansion table, an overlay,
+  // an unknown address, an uncompressed member); otherwise false and the entry whose header tells it.
+  bool knownExpandedResSize(const void* address, u32* size, SDIFileEntry** entry) const;
   virtual void* fetchResource(SDIFileEntry* entry, u32* outSize) = 0;
   virtual void* fetchResource(void* buffer, u32 bufferSize, SDIFileEntry* entry, u32* outSize) = 0;
   virtual void setExpandSize(SDIFileEntry* entry, u32 size);

@@ -257,6 +257,26 @@ u32 JKRArchive::getResSize(const void* address) const {
 
 u32 JKRArchive::getExpandedResSize(const void* address) const { return getResSize(address); }
 
+bool JKRArchive::knownExpandedResSize(const void* address, u32* size, SDIFileEntry** entry) const {
+  if (mExpandedSize == nullptr) {
+    *size = getResSize(address);
+    return true;
+  }
+  if (getOverlayResourceSize(address, size)) {
+    return true;
+  }
+  *entry = findPtrResource(address);
+  if (*entry == nullptr) {
+    *size = 0xFFFFFFFFu;
+    return true;
+  }
+  if (!(*entry)->isCompressed()) {
+    *size = getResSize(address);
+    return true;
+  }
+  return false;
+}
+
 u32 JKRArchive::countFile(const char* path) const {
   SDIDirEntry* node = findDirectoryOf(path);
   return node != nullptr ? node->getNumEntries() : 0;

@@ -322,19 +322,10 @@ bool JKRCompArchive::removeResource(void* address) {
 }
 
 u32 JKRCompArchive::getExpandedResSize(const void* address) const {
-  if (mExpandedSize == nullptr) {
-    return getResSize(address);
-  }
-  u32 length = 0;
-  if (getOverlayResourceSize(address, &length)) {
-    return length;
-  }
-  SDIFileEntry* entry = findPtrResource(address);
-  if (entry == nullptr) {
-    return 0xFFFFFFFFu;
-  }
-  if (!entry->isCompressed()) {
-    return getResSize(address);
+  u32 size = 0;
+  SDIFileEntry* entry = nullptr;
+  if (knownExpandedResSize(address, &size, &entry)) {
+    return size;
   }
   const u8 flags = entry->getFlags();
   alignas(32) u8 header[32] = {};

@@ -280,19 +280,10 @@ u32 JKRDvdArchive::fetchResource_subroutine(s32 entryNum, u32 offset, u32 size, 
 }
 
 u32 JKRDvdArchive::getExpandedResSize(const void* address) const {
-  if (mExpandedSize == nullptr) {
-    return getResSize(address);
-  }
-  u32 length = 0;
-  if (getOverlayResourceSize(address, &length)) {
-    return length;
-  }
-  SDIFileEntry* entry = findPtrResource(address);
-  if (entry == nullptr) {
-    return 0xFFFFFFFFu;
-  }
-  if (!entry->isCompressed()) {
-    return getResSize(address);
+  u32 size = 0;
+  SDIFileEntry* entry = nullptr;
+  if (knownExpandedResSize(address, &size, &entry)) {
+    return size;
   }
   if (u32 known = getExpandSize(entry)) {
     return known;

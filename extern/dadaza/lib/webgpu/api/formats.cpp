@@ -36,6 +36,13 @@ FormatInfo block(uint32_t bytes, uint32_t w, uint32_t h, WGPUFeatureName feature
   return f;
 }
 
+// The 16-bit normalised formats come with a feature.
+FormatInfo norm16(uint32_t bytes, bool isSigned) {
+  FormatInfo f = color(bytes, !isSigned, !isSigned, true);
+  f.feature = WGPUFeatureName_TextureFormatsTier1;
+  return f;
+}
+
 FormatInfo with_srgb(FormatInfo f, WGPUTextureFormat pair) {
   f.srgbPair = pair;
   return f;
@@ -49,6 +56,8 @@ FormatInfo format_info(WGPUTextureFormat format) {
     case WGPUTextureFormat_R8Snorm: return color(1, false, false, true);
     case WGPUTextureFormat_R8Uint:
     case WGPUTextureFormat_R8Sint: return color(1, true, false, false, true);
+    case WGPUTextureFormat_R16Unorm: return norm16(2, false);
+    case WGPUTextureFormat_R16Snorm: return norm16(2, true);
     case WGPUTextureFormat_R16Uint:
     case WGPUTextureFormat_R16Sint: return color(2, true, false, false, true);
     case WGPUTextureFormat_R16Float: return color(2, true, true, true);
@@ -59,6 +68,8 @@ FormatInfo format_info(WGPUTextureFormat format) {
     case WGPUTextureFormat_R32Float: return color(4, true, true, true);
     case WGPUTextureFormat_R32Uint:
     case WGPUTextureFormat_R32Sint: return color(4, true, false, false, true);
+    case WGPUTextureFormat_RG16Unorm: return norm16(4, false);
+    case WGPUTextureFormat_RG16Snorm: return norm16(4, true);
     case WGPUTextureFormat_RG16Uint:
     case WGPUTextureFormat_RG16Sint: return color(4, true, false, false, true);
     case WGPUTextureFormat_RG16Float: return color(4, true, true, true);
@@ -80,6 +91,8 @@ FormatInfo format_info(WGPUTextureFormat format) {
     case WGPUTextureFormat_RG32Float: return color(8, true, true, true);
     case WGPUTextureFormat_RG32Uint:
     case WGPUTextureFormat_RG32Sint: return color(8, true, false, false, true);
+    case WGPUTextureFormat_RGBA16Unorm: return norm16(8, false);
+    case WGPUTextureFormat_RGBA16Snorm: return norm16(8, true);
     case WGPUTextureFormat_RGBA16Uint:
     case WGPUTextureFormat_RGBA16Sint: return color(8, true, false, false, true);
     case WGPUTextureFormat_RGBA16Float: return color(8, true, true, true);

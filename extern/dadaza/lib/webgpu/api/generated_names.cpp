@@ -531,6 +531,8 @@ std::string_view name(WGPUTextureFormat value) {
     case WGPUTextureFormat_R8Snorm: return "R8Snorm";
     case WGPUTextureFormat_R8Uint: return "R8Uint";
     case WGPUTextureFormat_R8Sint: return "R8Sint";
+    case WGPUTextureFormat_R16Unorm: return "R16Unorm";
+    case WGPUTextureFormat_R16Snorm: return "R16Snorm";
     case WGPUTextureFormat_R16Uint: return "R16Uint";
     case WGPUTextureFormat_R16Sint: return "R16Sint";
     case WGPUTextureFormat_R16Float: return "R16Float";
@@ -541,6 +543,8 @@ std::string_view name(WGPUTextureFormat value) {
     case WGPUTextureFormat_R32Float: return "R32Float";
     case WGPUTextureFormat_R32Uint: return "R32Uint";
     case WGPUTextureFormat_R32Sint: return "R32Sint";
+    case WGPUTextureFormat_RG16Unorm: return "RG16Unorm";
+    case WGPUTextureFormat_RG16Snorm: return "RG16Snorm";
     case WGPUTextureFormat_RG16Uint: return "RG16Uint";
     case WGPUTextureFormat_RG16Sint: return "RG16Sint";
     case WGPUTextureFormat_RG16Float: return "RG16Float";
@@ -558,6 +562,8 @@ std::string_view name(WGPUTextureFormat value) {
     case WGPUTextureFormat_RG32Float: return "RG32Float";
     case WGPUTextureFormat_RG32Uint: return "RG32Uint";
     case WGPUTextureFormat_RG32Sint: return "RG32Sint";
+    case WGPUTextureFormat_RGBA16Unorm: return "RGBA16Unorm";
+    case WGPUTextureFormat_RGBA16Snorm: return "RGBA16Snorm";
     case WGPUTextureFormat_RGBA16Uint: return "RGBA16Uint";
     case WGPUTextureFormat_RGBA16Sint: return "RGBA16Sint";
     case WGPUTextureFormat_RGBA16Float: return "RGBA16Float";

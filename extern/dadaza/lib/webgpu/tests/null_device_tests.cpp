@@ -18,8 +18,8 @@ namespace null = dadaza::webgpu::null;
 static_assert(WGPUBackendType_Null == 1 && WGPUBackendType_OpenGL == 7);
 static_assert(WGPUSType_SurfaceSourceWindowsHWND == 5 && WGPUSType_SurfaceSourceXlibWindow == 6);
 static_assert(WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal == 1 && WGPUSurfaceGetCurrentTextureStatus_Error == 6);
-static_assert(WGPUTextureFormat_RGBA8Unorm == 0x12 && WGPUTextureFormat_BGRA8Unorm == 0x17 &&
-              WGPUTextureFormat_Depth24PlusStencil8 == 0x29);
+static_assert(WGPUTextureFormat_RGBA8Unorm == 0x16 && WGPUTextureFormat_BGRA8Unorm == 0x1B &&
+              WGPUTextureFormat_Depth24PlusStencil8 == 0x2F);
 static_assert(WGPUPresentMode_Fifo == 1 && WGPUPresentMode_Mailbox == 4);
 static_assert(WGPUBufferUsage_Uniform == 0x40 && WGPUTextureUsage_RenderAttachment == 0x10);
 static_assert(sizeof(WGPUStringView) == 16 && sizeof(WGPUChainedStruct) == 16);

@@ -3,6 +3,7 @@
 // bytes in memory, nothing is drawn. Tests read the call log and steer the device through its controls.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,33 @@ struct Controls {
   std::vector<WGPUTextureFormat> surfaceFormats;                // empty: the default list
   std::vector<WGPUPresentMode> presentModes;                    // empty: the default list
   WGPUAdapterType adapterType = WGPUAdapterType_CPU;
+  std::optional<std::vector<WGPUFeatureName>> adapterFeatures;  // none: the null adapter's own list
+  std::optional<WGPULimits> adapterLimits;                       // none: the null adapter's own limits
+  // How mappings requested from now on end: Success, or Aborted, CallbackCancelled or Error.
+  WGPUMapAsyncStatus mapStatus = WGPUMapAsyncStatus_Success;
+  // Mappings requested from now on stay pending until complete_held_maps() (or Unmap/Destroy).
+  bool holdMaps = false;
 };
 Controls controls();
 void set_controls(const Controls& controls);
 void reset_controls();
+
+// Finishes every held mapping (from any thread): its callback fires as its mode allows.
+void complete_held_maps();
+size_t held_map_count();
+// Reports an error on the device as if a call had failed validation (or run out of memory).
+void inject_error(WGPUDevice device, WGPUErrorType type, std::string_view message);
+// Sends a message to the device's logging callback, else to the instance's.
+void send_log_message(WGPUDevice device, WGPULoggingType type, std::string_view message);
+
+// The blob-cache callbacks that the device descriptor brought.
+struct CacheCallbacks {
+  std::string isolationKey;
+  WGPUDawnLoadCacheDataFunction load = nullptr;
+  WGPUDawnStoreCacheDataFunction store = nullptr;
+  void* userdata = nullptr;
+};
+CacheCallbacks cache_callbacks(WGPUDevice device);
 
 uint64_t submit_count();
 uint64_t present_count();
@@ -47,6 +71,8 @@ uint64_t present_count();
 size_t live_objects();
 // A copy of a buffer's bytes as the device holds them.
 std::vector<uint8_t> buffer_contents(WGPUBuffer buffer);
+// A copy of one level of a texture as the device holds it: its layers (or slices) of tightly packed rows.
+std::vector<uint8_t> texture_contents(WGPUTexture texture, uint32_t mipLevel);
 // The WGSL text a shader module was made from (empty for other sources).
 std::string shader_code(WGPUShaderModule module);
 

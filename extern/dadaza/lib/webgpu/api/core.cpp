@@ -1,8 +1,11 @@
 // Object lifetime, the call log, the instance with its futures, adapters and surfaces.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <mutex>
 
 #include "webgpu/api/format.hpp"
@@ -18,8 +21,11 @@ namespace {
 
 // The layer's own state never goes away: handles held in static objects may be released at exit.
 std::recursive_mutex& g_apiMutex = *new std::recursive_mutex;
+// Woken whenever an event becomes ready, for waits with a timeout.
+std::condition_variable_any& g_eventReady = *new std::condition_variable_any;
 thread_local int t_depth = 0;
 thread_local std::vector<std::function<void()>>* t_deferred = nullptr;
+thread_local std::vector<webgpu::null::CallRecord>* t_executed = nullptr;
 
 std::vector<std::function<void()>>& deferred() {
   if (t_deferred == nullptr) {
@@ -170,15 +176,28 @@ void fmt_object(std::string& o, const ObjectBase* object) {
 
 // ---- Calls and the call log ------------------------------------------------------------------------------------
 
-Call::Call(const char* name) : m_name(name), m_recording(g_recording.load(std::memory_order_relaxed)) {
+Call::Call(const char* name) : Call(name, true) {}
+
+Call::Call(const char* name, bool record)
+    : m_name(name), m_recording(record && g_recording.load(std::memory_order_relaxed)) {
   g_apiMutex.lock();
   ++t_depth;
 }
 
 Call::~Call() {
-  if (m_recording) {
+  bool outermost = t_depth == 1;
+  if (m_recording || (outermost && t_executed != nullptr && !t_executed->empty())) {
     std::lock_guard guard(g_logMutex);
-    g_log.push_back({++g_logSequence, m_name, std::move(m_args), std::move(m_result)});
+    if (m_recording) {
+      g_log.push_back({++g_logSequence, m_name, std::move(m_args), std::move(m_result)});
+    }
+    if (outermost && t_executed != nullptr) {
+      for (webgpu::null::CallRecord& record : *t_executed) {
+        record.sequence = ++g_logSequence;
+        g_log.push_back(std::move(record));
+      }
+      t_executed->clear();
+    }
     while (g_log.size() > g_logCapacity) {
       g_log.pop_front();
     }
@@ -206,6 +225,21 @@ void defer(std::function<void()> callback) {
 
 bool in_call() { return t_depth > 0; }
 
+void log_executed(std::string name, std::string args) {
+  if (!g_recording.load(std::memory_order_relaxed)) {
+    return;
+  }
+  if (t_depth == 0) {
+    std::lock_guard guard(g_logMutex);
+    g_log.push_back({++g_logSequence, std::move(name), std::move(args), {}});
+    return;
+  }
+  if (t_executed == nullptr) {
+    t_executed = new std::vector<webgpu::null::CallRecord>();
+  }
+  t_executed->push_back({0, std::move(name), std::move(args), {}});
+}
+
 std::recursive_mutex& api_mutex() { return g_apiMutex; }
 const webgpu::null::Controls& controls() { return g_controls; }
 webgpu::null::Controls& mutable_controls() { return g_controls; }
@@ -221,6 +255,11 @@ WGPUInstance CreateInstance(WGPUInstanceDescriptor const* descriptor) {
       if (descriptor->requiredFeatures[i] == WGPUInstanceFeatureName_TimedWaitAny) {
         instance->timedWaitAny = true;
       }
+    }
+    // Vendor records are accepted; toggles and validation levels change nothing here.
+    if (const auto* vendor = reinterpret_cast<const WGPUDawnInstanceDescriptor*>(
+            find_chain(descriptor->nextInChain, WGPUSType_DawnInstanceDescriptor))) {
+      instance->logging = vendor->loggingCallbackInfo;
     }
   }
   return instance;
@@ -303,6 +342,7 @@ void WGPUInstanceImpl::make_ready(uint64_t future) {
   if (it->second.mode == WGPUCallbackMode_AllowSpontaneous) {
     dadaza::wgpu_impl::fire_event(*this, future);
   }
+  dadaza::wgpu_impl::g_eventReady.notify_all();
 }
 
 namespace dadaza::wgpu_impl {
@@ -330,23 +370,34 @@ WGPUWaitStatus InstanceWaitAny(WGPUInstance instance, size_t futureCount, WGPUFu
   if (timeoutNS > 0 && !instance->timedWaitAny) {
     return WGPUWaitStatus_Error;
   }
-  bool any = false;
-  for (size_t i = 0; i < futureCount; ++i) {
-    uint64_t future = futures[i].future.id;
-    auto it = instance->events.find(future);
-    if (it == instance->events.end()) {
-      // Already delivered (or never issued): nothing to wait for.
-      futures[i].completed = future != 0 && future < instance->nextFuture;
-    } else if (it->second.ready) {
-      fire_event(*instance, future);
-      futures[i].completed = 1;
-    } else {
-      futures[i].completed = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(std::min<uint64_t>(timeoutNS, std::numeric_limits<int64_t>::max() / 2));
+  Ref<WGPUInstanceImpl> keep = Ref<WGPUInstanceImpl>::retain(instance);
+  for (;;) {
+    bool any = false;
+    for (size_t i = 0; i < futureCount; ++i) {
+      uint64_t future = futures[i].future.id;
+      auto it = instance->events.find(future);
+      if (it == instance->events.end()) {
+        // Already delivered (or never issued): nothing to wait for.
+        futures[i].completed = future != 0 && future < instance->nextFuture;
+      } else if (it->second.ready) {
+        fire_event(*instance, future);
+        futures[i].completed = 1;
+      } else {
+        futures[i].completed = 0;
+      }
+      any = any || futures[i].completed != 0;
     }
-    any = any || futures[i].completed != 0;
+    if (any) {
+      return WGPUWaitStatus_Success;
+    }
+    // Work finishes inside the calls; only another thread (a test's held mapping) can make an event ready while
+    // this one waits, which needs the lock to be released here.
+    if (timeoutNS == 0 || t_depth != 1 || std::chrono::steady_clock::now() >= deadline) {
+      return WGPUWaitStatus_TimedOut;
+    }
+    g_eventReady.wait_until(g_apiMutex, deadline);
   }
-  // The null device finishes its work inside the calls; nothing becomes ready while waiting.
-  return any ? WGPUWaitStatus_Success : WGPUWaitStatus_TimedOut;
 }
 
 WGPUStatus InstanceGetWGSLLanguageFeatures(WGPUInstance, WGPUSupportedWGSLLanguageFeatures* features) {
@@ -383,8 +434,9 @@ WGPUFuture InstanceRequestAdapter(WGPUInstance instance, WGPURequestAdapterOptio
     adapter->featureLevel = options != nullptr && options->featureLevel == WGPUFeatureLevel_Compatibility
                                 ? WGPUFeatureLevel_Compatibility
                                 : WGPUFeatureLevel_Core;
-    adapter->features = null_adapter_features();
-    adapter->limits = null_adapter_limits();
+    adapter->features = controls().adapterFeatures ? *controls().adapterFeatures : null_adapter_features();
+    adapter->limits = controls().adapterLimits ? *controls().adapterLimits : null_adapter_limits();
+    adapter->limits.nextInChain = nullptr;
   }
   auto fire = [info = callbackInfo, status, adapter, message](bool cancelled) mutable {
     if (info.callback == nullptr) {

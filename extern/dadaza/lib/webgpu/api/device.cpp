@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "webgpu/api/generated_impl.hpp"
 #include "webgpu/api/internal.hpp"
@@ -99,6 +102,17 @@ std::string merge_limits(const WGPULimits& adapter, const WGPULimits& requested,
 #undef DADAZA_MAX_LIMIT
 #undef DADAZA_ALIGN_LIMIT
   return {};
+}
+
+// Mappings that a test holds back until it completes them.
+struct HeldMap {
+  Ref<WGPUBufferImpl> buffer;
+  uint64_t future = 0;
+};
+
+std::vector<HeldMap>& held_maps() {
+  static auto& maps = *new std::vector<HeldMap>;
+  return maps;
 }
 
 struct LostState {
@@ -220,6 +234,14 @@ WGPUFuture AdapterRequestDevice(WGPUAdapter adapter, WGPUDeviceDescriptor const*
     device->uncapturedError = desc.uncapturedErrorCallbackInfo;
     device->lostInfo = desc.deviceLostCallbackInfo;
     device->label = std::string(view_of(desc.label));
+    // Vendor records: toggles are accepted and change nothing; the blob-cache callbacks are kept.
+    if (const auto* cache = reinterpret_cast<const WGPUDawnCacheDeviceDescriptor*>(
+            find_chain(desc.nextInChain, WGPUSType_DawnCacheDeviceDescriptor))) {
+      device->cacheIsolationKey = std::string(view_of(cache->isolationKey));
+      device->cacheLoad = cache->loadDataFunction;
+      device->cacheStore = cache->storeDataFunction;
+      device->cacheUserdata = cache->functionUserdata;
+    }
     auto state = std::make_shared<LostState>();
     state->device = device.get();
     dadaza::wgpu_impl::lost_states()[device.get()] = state;
@@ -537,18 +559,26 @@ WGPUFuture BufferMapAsync(WGPUBuffer buffer, WGPUMapMode mode, size_t offset, si
   buffer->mapSize = size;
   uint64_t future = device.instance->nextFuture;
   buffer->pendingMap = future;
-  auto fire = [info = callbackInfo, target = Ref<WGPUBufferImpl>::retain(buffer), future](bool cancelled) {
+  WGPUMapAsyncStatus outcome = controls().mapStatus;
+  bool hold = controls().holdMaps;
+  auto fire = [info = callbackInfo, target = Ref<WGPUBufferImpl>::retain(buffer), future, outcome](bool cancelled) {
     WGPUMapAsyncStatus status = WGPUMapAsyncStatus_Success;
     std::string message;
     {
       std::lock_guard guard(api_mutex());
-      if (cancelled) {
-        status = WGPUMapAsyncStatus_CallbackCancelled;
-      } else if (target->pendingMap != future) {
-        status = WGPUMapAsyncStatus_Aborted;
-        message = "The buffer was unmapped or destroyed before the mapping finished";
-      } else {
+      bool current = target->pendingMap == future;
+      if (current) {
         target->pendingMap = 0;
+      }
+      if (!current) {
+        status = cancelled ? WGPUMapAsyncStatus_CallbackCancelled : WGPUMapAsyncStatus_Aborted;
+        message = "The buffer was unmapped or destroyed before the mapping finished";
+      } else if (cancelled || outcome != WGPUMapAsyncStatus_Success) {
+        status = cancelled ? WGPUMapAsyncStatus_CallbackCancelled : outcome;
+        message = status == WGPUMapAsyncStatus_Error ? "The mapping failed" : "The mapping was cancelled";
+        target->mapState = WGPUBufferMapState_Unmapped;
+        target->mapMode = WGPUMapMode_None;
+      } else {
         target->mapState = WGPUBufferMapState_Mapped;
       }
     }
@@ -556,7 +586,11 @@ WGPUFuture BufferMapAsync(WGPUBuffer buffer, WGPUMapMode mode, size_t offset, si
       info.callback(status, string_view_of(message), info.userdata1, info.userdata2);
     }
   };
-  return device.instance->track(callbackInfo.mode, std::move(fire), true);
+  WGPUFuture tracked = device.instance->track(callbackInfo.mode, std::move(fire), !hold);
+  if (hold) {
+    held_maps().push_back({Ref<WGPUBufferImpl>::retain(buffer), future});
+  }
+  return tracked;
 }
 
 namespace {
@@ -622,7 +656,14 @@ void BufferUnmap(WGPUBuffer buffer) {
   if (buffer == nullptr) {
     return;
   }
-  buffer->pendingMap = 0;
+  uint64_t pending = std::exchange(buffer->pendingMap, 0);
+  if (pending != 0) {
+    // A mapping in flight ends now, aborted.
+    auto& held = held_maps();
+    held.erase(std::remove_if(held.begin(), held.end(), [&](const HeldMap& h) { return h.future == pending; }),
+               held.end());
+    buffer->device->instance->make_ready(pending);
+  }
   buffer->mapState = WGPUBufferMapState_Unmapped;
   buffer->mapMode = WGPUMapMode_None;
   buffer->mappedAtCreation = false;
@@ -726,6 +767,7 @@ void QueueSubmit(WGPUQueue queue, size_t commandCount, WGPUCommandBuffer const* 
   }
   for (size_t i = 0; i < commandCount; ++i) {
     device.backend->execute(commands[i]->commands);
+    log_submitted(*commands[i]);
     commands[i]->submitted = true;
   }
   count_submit();
@@ -864,6 +906,47 @@ std::string check_texture_copy(const WGPUTexelCopyTextureInfo& info, const WGPUE
 }
 
 // ---- Textures --------------------------------------------------------------------------------------------------
+
+}  // namespace dadaza::wgpu_impl
+
+WGPUTextureImpl::~WGPUTextureImpl() { std::free(memory); }
+
+uint64_t WGPUTextureImpl::row_bytes(uint32_t level) const {
+  FormatInfo f = format_info(format);
+  uint32_t w = dadaza::wgpu_impl::mip_size(size.width, level);
+  return uint64_t{(w + f.blockWidth - 1) / f.blockWidth} * f.blockBytes;
+}
+
+uint32_t WGPUTextureImpl::block_rows(uint32_t level) const {
+  FormatInfo f = format_info(format);
+  uint32_t h = dimension == WGPUTextureDimension_1D ? 1 : dadaza::wgpu_impl::mip_size(size.height, level);
+  return (h + f.blockHeight - 1) / f.blockHeight;
+}
+
+uint64_t WGPUTextureImpl::level_offset(uint32_t level) const {
+  uint64_t offset = 0;
+  for (uint32_t l = 0; l < level && l < mipLevelCount; ++l) {
+    uint32_t layers = dimension == WGPUTextureDimension_3D ? dadaza::wgpu_impl::mip_size(size.depthOrArrayLayers, l)
+                                                           : size.depthOrArrayLayers;
+    offset += row_bytes(l) * block_rows(l) * layers;
+  }
+  return offset;
+}
+
+uint64_t WGPUTextureImpl::storage_size() const { return level_offset(mipLevelCount); }
+
+uint8_t* WGPUTextureImpl::texels() {
+  if (sampleCount > 1 || format_info(format).blockBytes == 0) {
+    return nullptr;
+  }
+  if (memory == nullptr) {
+    // Like buffers: zeroed pages, committed when written.
+    memory = static_cast<uint8_t*>(std::calloc(std::max<uint64_t>(storage_size(), 1), 1));
+  }
+  return memory;
+}
+
+namespace dadaza::wgpu_impl {
 
 WGPUTexture DeviceCreateTexture(WGPUDevice device, WGPUTextureDescriptor const* descriptor) {
   auto* texture = new WGPUTextureImpl();
@@ -1550,3 +1633,66 @@ uint32_t QuerySetGetCount(WGPUQuerySet set) { return set != nullptr ? set->count
 WGPUQueryType QuerySetGetType(WGPUQuerySet set) { return set != nullptr ? set->type : WGPUQueryType_Occlusion; }
 
 }  // namespace dadaza::wgpu_impl
+
+namespace dadaza::webgpu::null {
+
+void complete_held_maps() {
+  wgpu_impl::Call call("NullCompleteHeldMaps", false);
+  std::vector<wgpu_impl::HeldMap> held;
+  held.swap(wgpu_impl::held_maps());
+  for (wgpu_impl::HeldMap& map : held) {
+    if (map.buffer->pendingMap == map.future) {
+      map.buffer->device->instance->make_ready(map.future);
+    }
+  }
+}
+
+size_t held_map_count() {
+  std::lock_guard guard(wgpu_impl::api_mutex());
+  return wgpu_impl::held_maps().size();
+}
+
+void inject_error(WGPUDevice device, WGPUErrorType type, std::string_view message) {
+  wgpu_impl::Call call("NullInjectError", false);
+  if (device != nullptr) {
+    device->error(type, std::string(message));
+  }
+}
+
+void send_log_message(WGPUDevice device, WGPULoggingType type, std::string_view message) {
+  WGPULoggingCallbackInfo info{};
+  {
+    std::lock_guard guard(wgpu_impl::api_mutex());
+    if (device == nullptr) {
+      return;
+    }
+    info = device->logging.callback != nullptr ? device->logging : device->instance->logging;
+  }
+  if (info.callback != nullptr) {
+    info.callback(type, WGPUStringView{message.data(), message.size()}, info.userdata1, info.userdata2);
+  }
+}
+
+CacheCallbacks cache_callbacks(WGPUDevice device) {
+  std::lock_guard guard(wgpu_impl::api_mutex());
+  if (device == nullptr) {
+    return {};
+  }
+  return {device->cacheIsolationKey, device->cacheLoad, device->cacheStore, device->cacheUserdata};
+}
+
+std::vector<uint8_t> texture_contents(WGPUTexture texture, uint32_t mipLevel) {
+  std::lock_guard guard(wgpu_impl::api_mutex());
+  if (texture == nullptr || mipLevel >= texture->mipLevelCount) {
+    return {};
+  }
+  const uint8_t* texels = texture->texels();
+  if (texels == nullptr) {
+    return {};
+  }
+  uint64_t begin = texture->level_offset(mipLevel);
+  uint64_t end = texture->level_offset(mipLevel + 1);
+  return {texels + begin, texels + end};
+}
+
+}  // namespace dadaza::webgpu::null

@@ -17,6 +17,8 @@ const webgpu::null::Controls& controls();
 webgpu::null::Controls& mutable_controls();
 void count_submit();
 void count_present();
+// Writes what a submitted command buffer carried out into the call log, one entry per command.
+void log_submitted(const WGPUCommandBufferImpl& commands);
 void fill_adapter_info(const WGPUAdapterImpl& adapter, WGPUAdapterInfo* info);
 void fill_limits(const WGPULimits& source, uint32_t vertexStorage, uint32_t fragmentStorage, WGPULimits* out);
 

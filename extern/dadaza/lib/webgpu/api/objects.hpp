@@ -341,6 +341,7 @@ struct WGPUInstanceImpl : dadaza::wgpu_impl::ObjectBase {
   void make_ready(uint64_t future);
 
   bool timedWaitAny = false;
+  WGPULoggingCallbackInfo logging{};  // from the instance descriptor's vendor record
   uint64_t nextFuture = 1;
   std::map<uint64_t, Event> events;
 };
@@ -377,6 +378,11 @@ struct WGPUDeviceImpl : dadaza::wgpu_impl::ObjectBase {
   WGPUUncapturedErrorCallbackInfo uncapturedError{};
   WGPUDeviceLostCallbackInfo lostInfo{};
   WGPULoggingCallbackInfo logging{};
+  // Blob-cache callbacks of the device descriptor; kept for backends that cache compiled shaders.
+  std::string cacheIsolationKey;
+  WGPUDawnLoadCacheDataFunction cacheLoad = nullptr;
+  WGPUDawnStoreCacheDataFunction cacheStore = nullptr;
+  void* cacheUserdata = nullptr;
   uint64_t lostFuture = 0;
   bool lost = false;
   bool destroyed = false;
@@ -420,6 +426,17 @@ struct WGPUBufferImpl : DeviceChild {
 
 struct WGPUTextureImpl : DeviceChild {
   WGPUTextureImpl() : DeviceChild(dadaza::wgpu_impl::Kind::Texture) {}
+  ~WGPUTextureImpl() override;
+  // The texels of every level and layer, made on first use: levels one after another, each holding its
+  // layers (or depth slices) of tightly packed rows of format blocks. Empty for multisampled textures.
+  uint8_t* texels();
+  // Where a level starts in texels() and the bytes of one of its rows and images.
+  uint64_t level_offset(uint32_t level) const;
+  uint64_t row_bytes(uint32_t level) const;
+  uint32_t block_rows(uint32_t level) const;
+  uint64_t storage_size() const;
+
+  uint8_t* memory = nullptr;
   WGPUTextureUsage usage = WGPUTextureUsage_None;
   WGPUTextureDimension dimension = WGPUTextureDimension_2D;
   WGPUExtent3D size{};

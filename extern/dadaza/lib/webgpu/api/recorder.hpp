@@ -11,6 +11,9 @@ namespace dadaza::wgpu_impl {
 class Call {
  public:
   explicit Call(const char* name);
+  // `record` false: the call holds the lock and runs ready callbacks afterwards, but leaves no log entry
+  // (the null device's test hooks).
+  Call(const char* name, bool record);
   ~Call();
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
@@ -28,6 +31,9 @@ class Call {
 
 // Runs `callback` once the outermost Call on this thread has released the lock (at once without a Call).
 void defer(std::function<void()> callback);
+
+// Adds an entry for work the device carried out; it follows the entry of the call that did the work.
+void log_executed(std::string name, std::string args);
 
 // True while the calling thread holds the layer's lock.
 bool in_call();

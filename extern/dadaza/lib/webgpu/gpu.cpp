@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dadaza/logging.hpp"
 #include "dadaza/window.hpp"
 #include "gfx/render_worker/render_worker.hpp"
+#include "webgpu/gpu_cache.hpp"
 #include "webgpu/surface.hpp"
 #include "webgpu/webgpu_names.hpp"
 
@@ -23,6 +25,7 @@ GraphicsConfig g_graphicsConfig;
 TextureWithSampler g_frameBuffer;
 TextureWithSampler g_frameBufferResolved;
 TextureWithSampler g_depthBuffer;
+TextureWithSampler g_normalBuffer;
 std::atomic<bool> g_initialized{false};
 std::atomic<bool> g_vsyncEnabled{true};
 bool g_hasCoreFeatures = false;
@@ -56,13 +59,20 @@ std::string_view backend_name(wgpu::BackendType type) {
 
 std::string text(wgpu::StringView view) { return std::string(std::string_view(view)); }
 
+std::vector<TargetCacheClear> g_targetCacheClears;
+
 void wgpu_log(WGPULoggingType type, WGPUStringView message, void*, void*) {
-  DadazaLogLevel level = type == WGPULoggingType_Verbose   ? DADAZA_LOG_DEBUG
-                         : type == WGPULoggingType_Info    ? DADAZA_LOG_INFO
-                         : type == WGPULoggingType_Warning ? DADAZA_LOG_WARNING
-                         : type == WGPULoggingType_Error   ? DADAZA_LOG_ERROR
-                                                           : DADAZA_LOG_FATAL;
-  Log.report(level, "WebGPU message: {}", text(wgpu::StringView{message.data, message.length}));
+  // Logged at fatal level for an unknown type, but the process goes on.
+  Log.report(wgpu_log_level(type), "WebGPU message: {}", text(wgpu::StringView{message.data, message.length}));
+}
+
+// The blob-cache callbacks; an exception escaping them ends the process.
+size_t load_cached_blob(void const* key, size_t keySize, void* value, size_t valueSize, void* userdata) noexcept {
+  return load_from_cache(key, keySize, value, valueSize, userdata);
+}
+
+void store_cached_blob(void const* key, size_t keySize, void const* value, size_t valueSize, void* userdata) noexcept {
+  store_to_cache(key, keySize, value, valueSize, userdata);
 }
 
 void on_uncaptured_error(WGPUDevice const*, WGPUErrorType type, WGPUStringView message, void*, void*) {
@@ -346,6 +356,11 @@ bool request_device() {
   toggles.disabledToggleCount = std::size(kDisabled);
   toggles.disabledToggles = kDisabled;
 
+  wgpu::DawnCacheDeviceDescriptor cache;
+  cache.loadDataFunction = load_cached_blob;
+  cache.storeDataFunction = store_cached_blob;
+  toggles.nextInChain = &cache;
+
   wgpu::DeviceDescriptor desc;
   desc.nextInChain = &toggles;
   desc.requiredFeatureCount = features.size();
@@ -501,6 +516,7 @@ void shutdown() {
   release_target(g_frameBuffer);
   release_target(g_frameBufferResolved);
   release_target(g_depthBuffer);
+  release_target(g_normalBuffer);
   g_graphicsConfig.normalBufferEnabled = false;
   g_surfaceCapabilities = wgpu::SurfaceCapabilities{};
   g_queue = nullptr;
@@ -508,6 +524,7 @@ void shutdown() {
   g_device = nullptr;
   g_adapter = nullptr;
   g_instance = nullptr;
+  cache_shutdown();
 }
 
 bool create_surface() {
@@ -577,6 +594,12 @@ void resize_swapchain_internal(uint32_t renderWidth, uint32_t renderHeight, uint
   if (same && !force) {
     return;
   }
+  if (!same) {
+    // Objects made for the old size go first.
+    for (TargetCacheClear clear : std::vector<TargetCacheClear>(g_targetCacheClears)) {
+      clear();
+    }
+  }
   config.width = surfaceWidth;
   config.height = surfaceHeight;
   {
@@ -588,6 +611,9 @@ void resize_swapchain_internal(uint32_t renderWidth, uint32_t renderHeight, uint
   g_frameBuffer = create_render_texture(renderWidth, renderHeight, true);
   g_frameBufferResolved = create_render_texture(renderWidth, renderHeight, false);
   g_depthBuffer = create_depth_texture(renderWidth, renderHeight);
+  if (g_graphicsConfig.normalBufferEnabled) {
+    g_normalBuffer = create_normal_texture(renderWidth, renderHeight);
+  }
   g_CopyBindGroup = create_copy_bind_group(present_source());
 }
 
@@ -637,6 +663,56 @@ TextureWithSampler create_depth_texture(uint32_t width, uint32_t height) {
   out.format = desc.format;
   out.sampler = render_sampler("Depth sampler");
   return out;
+}
+
+TextureWithSampler create_normal_texture(uint32_t width, uint32_t height) {
+  wgpu::TextureDescriptor desc;
+  desc.label = "Scene normals";
+  desc.usage = wgpu::TextureUsage::CopySrc | wgpu::TextureUsage::RenderAttachment;
+  desc.size = {width, height, 1};
+  desc.format = wgpu::TextureFormat::RGB10A2Unorm;
+  desc.mipLevelCount = 1;
+  desc.sampleCount = 1;
+  TextureWithSampler out;
+  out.texture = g_device.CreateTexture(&desc);
+  out.view = out.texture.CreateView();
+  out.size = desc.size;
+  out.format = desc.format;
+  return out;
+}
+
+bool enable_normal_buffer() {
+  if (g_graphicsConfig.normalBufferEnabled) {
+    return true;
+  }
+  if (!g_hasCoreFeatures || g_graphicsConfig.msaaSamples != 1 || !g_device || !g_frameBuffer.texture ||
+      g_frameBuffer.size.width == 0 || g_frameBuffer.size.height == 0) {
+    return false;
+  }
+  g_normalBuffer = create_normal_texture(g_frameBuffer.size.width, g_frameBuffer.size.height);
+  g_graphicsConfig.normalBufferEnabled = true;
+  return true;
+}
+
+DadazaLogLevel wgpu_log_level(WGPULoggingType type) {
+  switch (type) {
+    case WGPULoggingType_Verbose: return DADAZA_LOG_DEBUG;
+    case WGPULoggingType_Info: return DADAZA_LOG_INFO;
+    case WGPULoggingType_Warning: return DADAZA_LOG_WARNING;
+    case WGPULoggingType_Error: return DADAZA_LOG_ERROR;
+    default: return DADAZA_LOG_FATAL;
+  }
+}
+
+void add_target_cache_clear(TargetCacheClear clear) {
+  if (clear != nullptr && std::find(g_targetCacheClears.begin(), g_targetCacheClears.end(), clear) ==
+                              g_targetCacheClears.end()) {
+    g_targetCacheClears.push_back(clear);
+  }
+}
+
+void remove_target_cache_clear(TargetCacheClear clear) {
+  std::erase(g_targetCacheClears, clear);
 }
 
 bool vsync_enabled() { return g_vsyncEnabled.load(); }

@@ -46,6 +46,7 @@ extern GraphicsConfig g_graphicsConfig;
 extern TextureWithSampler g_frameBuffer;
 extern TextureWithSampler g_frameBufferResolved;
 extern TextureWithSampler g_depthBuffer;
+extern TextureWithSampler g_normalBuffer;
 extern std::atomic<bool> g_initialized;
 extern std::atomic<bool> g_vsyncEnabled;
 extern bool g_hasCoreFeatures;
@@ -77,7 +78,18 @@ void resize_swapchain_internal(uint32_t renderWidth, uint32_t renderHeight, uint
                                uint32_t surfaceHeight, bool force);
 TextureWithSampler create_render_texture(uint32_t width, uint32_t height, bool multisampled);
 TextureWithSampler create_depth_texture(uint32_t width, uint32_t height);
+TextureWithSampler create_normal_texture(uint32_t width, uint32_t height);
+// Turns the scene normals target on when the device allows it (core features, no multisampling).
+bool enable_normal_buffer();
 bool vsync_enabled();
+// The log level of a WebGPU message type.
+DadazaLogLevel wgpu_log_level(WGPULoggingType type);
+
+// Caches that hold objects made for the scene targets' size: cleared before targets of another size are made.
+// The modules that own them (the renderer's caches, the GX copy textures) add themselves once.
+using TargetCacheClear = void (*)();
+void add_target_cache_clear(TargetCacheClear clear);
+void remove_target_cache_clear(TargetCacheClear clear);
 
 // The surface's format: its first linear 8-bit RGBA or BGRA format, else its first format.
 wgpu::TextureFormat best_surface_format(const wgpu::SurfaceCapabilities& capabilities);

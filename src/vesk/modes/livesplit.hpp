@@ -10,9 +10,9 @@ struct SpeedrunInfo {
   int64_t realTimeStart = 0;   // native ticks
   int64_t realTimeResult = 0;  // native ticks, set when a run stops
   int64_t gameTimeStart = 0;   // OS ticks
-  bool gameTimePaused = false;
-  int64_t reserved = 0;
-  int64_t pausedTotal = 0;     // OS ticks
+  bool gameTimePaused = false;  // set while a scene change loads
+  int64_t loadStart = 0;     // OS ticks: when the current scene change began loading
+  int64_t pausedTotal = 0;     // OS ticks of loading, summed
   int64_t gameTimeResult = 0;  // OS ticks
 };
 

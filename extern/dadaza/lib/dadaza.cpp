@@ -248,6 +248,8 @@ extern "C" DadazaInfo dadaza_initialize(const DadazaConfig* config) {
   thread::set_current({"Main thread", 1, 1});
 
   gfx::initialize();
+  // Copies of the scene made at the old size go before targets of another size are made.
+  webgpu::add_target_cache_clear(gx::clear_copy_texture_cache);
   gx::fifo::init();
   imgui::create_context();
   DadazaWindowSize size = window::get_window_size();
@@ -320,6 +322,7 @@ extern "C" void dadaza_shutdown(void) {
   rmlui::shutdown();
   imgui::shutdown();
   gfx::shutdown();
+  webgpu::remove_target_cache_clear(gx::clear_copy_texture_cache);
   webgpu::shutdown();
   input::shutdown();
   window::shutdown();

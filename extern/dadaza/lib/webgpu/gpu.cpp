@@ -411,6 +411,10 @@ wgpu::BackendType to_wgpu_backend(DadazaBackend backend) {
   }
 }
 
+bool accepts_adapter(wgpu::BackendType requested, bool allowCpuAdapter, wgpu::AdapterType type) {
+  return requested == wgpu::BackendType::Null || allowCpuAdapter || type != wgpu::AdapterType::CPU;
+}
+
 bool initialize(DadazaBackend backend, bool allowCpuAdapter) {
   if (!g_instance) {
     Log.report(DADAZA_LOG_INFO, "Creating WebGPU instance");
@@ -444,7 +448,7 @@ bool initialize(DadazaBackend backend, bool allowCpuAdapter) {
   wgpu::AdapterInfo info;
   g_adapter.GetInfo(&info);
   std::string deviceName = info.device.data == nullptr ? "Unknown" : text(info.device);
-  if (requested != wgpu::BackendType::Null && !allowCpuAdapter && info.adapterType == wgpu::AdapterType::CPU) {
+  if (!accepts_adapter(requested, allowCpuAdapter, info.adapterType)) {
     Log.report(DADAZA_LOG_WARNING, "Ignoring CPU adapter: {}", deviceName);
     g_adapter = nullptr;
     return false;

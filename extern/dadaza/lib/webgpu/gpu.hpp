@@ -66,6 +66,8 @@ extern float g_OutputGamma;
 wgpu::BackendType to_wgpu_backend(DadazaBackend backend);
 
 bool initialize(DadazaBackend backend, bool allowCpuAdapter);
+// A CPU adapter is used only with the Null backend or when allowed.
+bool accepts_adapter(wgpu::BackendType requested, bool allowCpuAdapter, wgpu::AdapterType type);
 void shutdown();
 bool create_surface();
 bool refresh_surface(bool force);

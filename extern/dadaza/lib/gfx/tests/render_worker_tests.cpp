@@ -121,4 +121,34 @@ TEST(FrameSlots, LowestFreeSlotIsTakenFirst) {
 
 TEST(FrameRate, NoPresentsGiveZero) { EXPECT_EQ(dadaza::gfx::calculate_fps(), 0.0f); }
 
+TEST(BoundedQueue, FullQueueWaitsForAPopAndClosingKeepsTheOrder) {
+  rw::BoundedQueue queue(256);
+  for (uint64_t i = 0; i < 256; ++i) {
+    rw::QueueItem item;
+    item.frameId = i;
+    ASSERT_TRUE(queue.push(std::move(item)));
+  }
+  std::atomic<bool> pushed{false};
+  std::thread producer([&] {
+    rw::QueueItem item;
+    item.frameId = 256;
+    pushed = queue.push(std::move(item));
+  });
+  bool closedAndEmpty = false;
+  std::optional<rw::QueueItem> first = queue.pop_for(100, closedAndEmpty);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->frameId, 0u);
+  producer.join();  // taking one item let the 257th in
+  EXPECT_TRUE(pushed.load());
+  queue.close();
+  for (uint64_t expected = 1; expected <= 256; ++expected) {
+    std::optional<rw::QueueItem> item = queue.pop_for(0, closedAndEmpty);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->frameId, expected);
+    EXPECT_FALSE(closedAndEmpty);
+  }
+  EXPECT_FALSE(queue.pop_for(0, closedAndEmpty).has_value());
+  EXPECT_TRUE(closedAndEmpty);
+}
+
 }  // namespace

@@ -44,7 +44,8 @@ struct TevArgs {
   }
   void rasterised() {
     uint32_t channel = stage.channel;
-    if (channel != GX_COLOR_ZERO && channel != GX_COLOR_NULL && !is_alpha_bump_channel(channel)) {
+    // Values past GX_COLOR1A1 are zero, bump alpha, none, or outside the table: no channel.
+    if (channel <= GX_COLOR1A1) {
       info.usedColorChannels |= 1u << color_channel(static_cast<GXChannelID>(channel));
     }
   }

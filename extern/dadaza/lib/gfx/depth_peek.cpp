@@ -41,6 +41,9 @@ void request_snapshot() {
   }
 }
 
+// No snapshot is encoded yet, so none waits to be read back.
+void after_submit() {}
+
 bool read_latest(uint16_t x, uint16_t y, uint32_t& out) {
   std::lock_guard guard(g_mutex);
   if (g_latest.values.empty() || x >= g_latest.width || y >= g_latest.height) {

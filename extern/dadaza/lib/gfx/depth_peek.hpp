@@ -12,6 +12,8 @@ void request_snapshot();
 // The 24-bit GX depth at (x, y) of the latest snapshot (0xFFFFFF far); false when there is none or the point
 // lies outside it.
 bool read_latest(uint16_t x, uint16_t y, uint32_t& out);
+// Render worker, right after a frame's command buffer was submitted: starts reading back finished snapshots.
+void after_submit();
 
 namespace detail {
 bool snapshot_requested();

@@ -408,8 +408,7 @@ void end_frame(PresentCallback callback) {
 
 uint32_t current_frame() { return frame_lifecycle::g_frameIndex; }
 
-// The depth peek has nothing to collect after a submit yet.
-void after_submit() {}
+void after_submit() { depth_peek::after_submit(); }
 
 void after_present() {
   int64_t now = frame_lifecycle::present_now();

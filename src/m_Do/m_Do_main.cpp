@@ -10,6 +10,7 @@
 #include "m_Do/m_Do_build_info.h"
 #include "m_Do/m_Do_main_state.h"
 #include "vesk/config/config.hpp"
+#include "vesk/avhd/hd_asset_layer.hpp"
 #include "vesk/data/data.hpp"
 #include "vesk/globals.hpp"
 #include "vesk/logging.hpp"
@@ -146,6 +147,7 @@ int game_main(int argc, char** argv) {
   }
 
   vesk::os::bind_main_thread();
+  vesk::avhd::install_archive_hooks();
   vesk::registerSettings();
   zuzuvavi::data::Paths paths = vesk::data::initialize_data(standard.user_dir);
   vesk::ConfigPath = paths.data;

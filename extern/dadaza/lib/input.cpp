@@ -20,7 +20,7 @@ namespace {
 
 const Module Log("dadaza::input");
 
-constexpr uint16_t kNintendoVendor = 0x057E;
+constexpr uint16_t kVantorAdapterVendor = 0x057E;
 constexpr uint16_t kVantorAdapterProduct = 0x0337;
 constexpr uint16_t kValveVendor = 0x28DE;
 constexpr uint16_t kAppleVendor = 0x05AC;
@@ -215,14 +215,14 @@ uint32_t add_controller(int deviceIndex) {
   }
   GameController record;
   record.gamepad = gamepad;
-  record.isVantorAdapter = vendor == kNintendoVendor && product == kVantorAdapterProduct;
+  record.isVantorAdapter = vendor == kVantorAdapterVendor && product == kVantorAdapterProduct;
   record.instanceId = static_cast<uint32_t>(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad)));
   record.hasRumble = SDL_GameControllerHasRumble(gamepad) == SDL_TRUE;
   record.vendorId = vendor;
   record.productId = product;
   record.hasLed = SDL_GameControllerHasLED(gamepad) == SDL_TRUE;
   int32_t type = sdl3::gamepad_type_of(gamepad);
-  if (record.isVantorAdapter || (type == sdl3::GAMEPAD_TYPE_NINTENDO_SWITCH_PRO && product == kOnlineClassicProduct)) {
+  if (record.isVantorAdapter || (type == sdl3::GAMEPAD_TYPE_PRO_PAD && product == kOnlineClassicProduct)) {
     record.deadZones.triggerThresholdsEnabled = 0;
   }
   const char* sdlName = SDL_GameControllerName(gamepad);

@@ -196,7 +196,7 @@ bool initialize() {
   }
   set_surface_ready(detail::surface_ready());
   set_hint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, g_config.appName != nullptr ? g_config.appName : "Dadaza");
-  set_hint(SDL_HINT_JOYSTICK_GAMECUBE_RUMBLE_BRAKE, "1");
+  set_hint(sdl3::sdl2_hint_name(sdl3::HOST_HINT_VANTOR_RUMBLE_BRAKE), "1");
   // SDL2 spells SDL3's enhanced reports as the rumble hints of the two pad families that have them; the
   // driver for the console maker's newest pads does not exist in SDL2.
   set_hint(SDL_HINT_JOYSTICK_HIDAPI_PS4_RUMBLE, "1");

@@ -15,4 +15,7 @@ void unregister_mounted_hd_archive(const void* bytes);
 void register_copied_hd_resource(int32_t entryNum, std::string_view name, const void* copy, uint64_t size,
                                  const void* archiveByte);
 
+// Hands the three calls above to the engine's archives; called once at start-up.
+void install_archive_hooks();
+
 }  // namespace vesk::avhd

@@ -104,11 +104,11 @@ enum GamepadType : int32_t {
   GAMEPAD_TYPE_PS3 = 4,
   GAMEPAD_TYPE_PS4 = 5,
   GAMEPAD_TYPE_PS5 = 6,
-  GAMEPAD_TYPE_NINTENDO_SWITCH_PRO = 7,
-  GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_LEFT = 8,
-  GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT = 9,
-  GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR = 10,
-  GAMEPAD_TYPE_GAMECUBE = 11,
+  GAMEPAD_TYPE_PRO_PAD = 7,
+  GAMEPAD_TYPE_HALF_PAD_LEFT = 8,
+  GAMEPAD_TYPE_HALF_PAD_RIGHT = 9,
+  GAMEPAD_TYPE_HALF_PAD_PAIR = 10,
+  GAMEPAD_TYPE_VANTOR = 11,
   GAMEPAD_TYPE_COUNT = 12,
 };
 
@@ -368,6 +368,13 @@ int battery_percent_from_sdl2(int sdl2PowerLevel);
 GamepadType gamepad_type_of(_SDL_GameController* gamepad);
 // SDL3 window event type for an SDL2 window sub-event, EVENT_FIRST when SDL3 has none.
 uint32_t window_event_from_sdl2(uint8_t sdl2WindowEvent);
+
+// Hints we set on SDL, by our own names.
+enum HostHint : int32_t {
+  HOST_HINT_VANTOR_RUMBLE_BRAKE = 0,  // stop the Vantor pads' rumble motors with a brake
+};
+// SDL2's name of a hint.
+const char* sdl2_hint_name(HostHint hint);
 
 // Owned copies of the strings that translated events point at; they live until `clear`.
 class StringStore {

@@ -7,7 +7,7 @@
 namespace dadaza::sdl3 {
 namespace {
 
-constexpr uint16_t kNintendoVendor = 0x057E;
+constexpr uint16_t kVantorAdapterVendor = 0x057E;
 constexpr uint16_t kVantorAdapterProduct = 0x0337;
 
 uint64_t nanoseconds(Uint32 milliseconds) { return static_cast<uint64_t>(milliseconds) * 1000000ull; }
@@ -36,8 +36,8 @@ float window_scale(uint32_t windowID) {
 
 GamepadType gamepad_type_from_sdl2(int sdl2Type, uint16_t vendor, uint16_t product) {
   // SDL2 has no type of its own for the Vantor controller adapter.
-  if (vendor == kNintendoVendor && product == kVantorAdapterProduct) {
-    return GAMEPAD_TYPE_GAMECUBE;
+  if (vendor == kVantorAdapterVendor && product == kVantorAdapterProduct) {
+    return GAMEPAD_TYPE_VANTOR;
   }
   switch (sdl2Type) {
     case SDL_CONTROLLER_TYPE_XBOX360: return GAMEPAD_TYPE_XBOX360;
@@ -45,10 +45,10 @@ GamepadType gamepad_type_from_sdl2(int sdl2Type, uint16_t vendor, uint16_t produ
     case SDL_CONTROLLER_TYPE_PS3: return GAMEPAD_TYPE_PS3;
     case SDL_CONTROLLER_TYPE_PS4: return GAMEPAD_TYPE_PS4;
     case SDL_CONTROLLER_TYPE_PS5: return GAMEPAD_TYPE_PS5;
-    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return GAMEPAD_TYPE_NINTENDO_SWITCH_PRO;
-    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT: return GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_LEFT;
-    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT: return GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT;
-    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO: return GAMEPAD_TYPE_PRO_PAD;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT: return GAMEPAD_TYPE_HALF_PAD_LEFT;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT: return GAMEPAD_TYPE_HALF_PAD_RIGHT;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return GAMEPAD_TYPE_HALF_PAD_PAIR;
     // SDL3 folds these into the standard layout.
     case SDL_CONTROLLER_TYPE_VIRTUAL:
     case SDL_CONTROLLER_TYPE_AMAZON_LUNA:
@@ -107,6 +107,13 @@ GamepadType gamepad_type_of(_SDL_GameController* gamepad) {
   }
   return gamepad_type_from_sdl2(SDL_GameControllerGetType(gamepad), SDL_GameControllerGetVendor(gamepad),
                                 SDL_GameControllerGetProduct(gamepad));
+}
+
+const char* sdl2_hint_name(HostHint hint) {
+  switch (hint) {
+    case HOST_HINT_VANTOR_RUMBLE_BRAKE: return SDL_HINT_JOYSTICK_GAMECUBE_RUMBLE_BRAKE;
+  }
+  return "";
 }
 
 uint32_t window_event_from_sdl2(uint8_t sdl2WindowEvent) {

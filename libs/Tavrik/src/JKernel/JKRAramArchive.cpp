@@ -11,9 +11,9 @@
 #include "JKernel/JKRDvdArchive.h"
 #include "JKernel/JKRDvdFile.h"
 #include "JKernel/JKRDvdRipper.h"
+#include "JKernel/JKRHdAssetHooks.h"
 #include "JKernel/JKRHeap.h"
 #include "JUtility/JUTException.h"
-#include "vesk/avhd/hd_asset_layer.hpp"
 
 JKRAramArchive::JKRAramArchive() : mAramData(nullptr), mDvdFile(nullptr) {}
 
@@ -187,8 +187,7 @@ void* JKRAramArchive::fetchResource(SDIFileEntry* entry, u32* outSize) {
       setExpandSize(entry, size);
     }
     if (mStringTable != nullptr) {
-      vesk::avhd::register_copied_hd_resource(mEntryNum, std::string_view(getName(entry->getNameOffset())), buffer,
-                                              size, nullptr);
+      JKRReportCopiedResource(mEntryNum, std::string_view(getName(entry->getNameOffset())), buffer, size, nullptr);
     }
     return slot;
   }

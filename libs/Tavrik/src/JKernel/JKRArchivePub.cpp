@@ -7,10 +7,10 @@
 #include "JKernel/JKRCompArchive.h"
 #include "JKernel/JKRDvdArchive.h"
 #include "JKernel/JKRFileFinder.h"
+#include "JKernel/JKRHdAssetHooks.h"
 #include "JKernel/JKRHeap.h"
 #include "JKernel/JKRMemArchive.h"
 #include "narwick/dvd.h"
-#include "vesk/avhd/hd_asset_layer.hpp"
 
 u32 JKRArchive::sCurrentDirID = 0;
 
@@ -158,8 +158,7 @@ void JKRArchive::notifyCopied(const SDIFileEntry* entry, void* buffer, u32 size)
   if (buffer == nullptr || size == 0 || mStringTable == nullptr) {
     return;
   }
-  vesk::avhd::register_copied_hd_resource(mEntryNum, std::string_view(getName(entry->getNameOffset())), buffer,
-                                          size, mStringTable);
+  JKRReportCopiedResource(mEntryNum, std::string_view(getName(entry->getNameOffset())), buffer, size, mStringTable);
 }
 
 u32 JKRArchive::readResource(void* buffer, u32 size, u32 type, const char* name) {

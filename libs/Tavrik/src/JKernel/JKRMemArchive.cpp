@@ -5,9 +5,9 @@
 
 #include "JKernel/JKRDvdRipper.h"
 #include "JKernel/JKRExpHeap.h"
+#include "JKernel/JKRHdAssetHooks.h"
 #include "JKernel/JKRHeap.h"
 #include "JUtility/JUTException.h"
-#include "vesk/avhd/hd_asset_layer.hpp"
 
 JKRMemArchive::JKRMemArchive(s32 entryNum, EMountDirection direction)
     : JKRArchive(entryNum, MOUNT_MEM),
@@ -42,7 +42,7 @@ JKRMemArchive::~JKRMemArchive() {
   if (!mIsMounted) {
     return;
   }
-  vesk::avhd::unregister_mounted_hd_archive(mArchiveBuffer);
+  JKRReportUnmountedArchive(mArchiveBuffer);
   if (mOwnsBuffer && mArchiveBuffer != nullptr) {
     JKRHeap::free(mArchiveBuffer, mArchiveHeap);
     mArchiveBuffer = nullptr;
@@ -86,7 +86,7 @@ bool JKRMemArchive::open(s32 entryNum, EMountDirection direction) {
     JKRHeap::free(buffer, mArchiveHeap);
     return false;
   }
-  vesk::avhd::register_mounted_hd_archive(entryNum, buffer, size);
+  JKRReportMountedArchive(entryNum, buffer, size);
   initFileDataPointers();
   mOwnsBuffer = true;
   return true;

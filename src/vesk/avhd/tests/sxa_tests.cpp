@@ -3,9 +3,11 @@
 
 #include <filesystem>
 
+#include "JKernel/JKRHdAssetHooks.h"
 #include "testing/disc_image.hpp"
 #include "testing/sxa_archive.hpp"
 #include "testing/temp_dir.hpp"
+#include "vesk/avhd/hd_asset_layer.hpp"
 #include "vesk/avhd/sxa_archive.hpp"
 
 using namespace testing_support;
@@ -198,4 +200,14 @@ TEST(SxaCache, FailuresAreRememberedAndExplained) {
   EXPECT_FALSE(vesk::avhd::validate_sxa_file(dir / "broken.sxa", &second));
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+}
+
+TEST(HdAssetLayer, InstallsItsArchiveHooksInTheEngine) {
+  JKRSetHdAssetHooks(JKRHdAssetHooks{});
+  vesk::avhd::install_archive_hooks();
+  const JKRHdAssetHooks& hooks = JKRGetHdAssetHooks();
+  EXPECT_EQ(hooks.mountedArchive, &vesk::avhd::register_mounted_hd_archive);
+  EXPECT_EQ(hooks.unmountedArchive, &vesk::avhd::unregister_mounted_hd_archive);
+  EXPECT_EQ(hooks.copiedResource, &vesk::avhd::register_copied_hd_resource);
+  JKRSetHdAssetHooks(JKRHdAssetHooks{});
 }

@@ -125,7 +125,7 @@ TEST_F(FolderCard, ListsOnlyCanonicalMatchingSaves) {
   put("77-KQ4E-a:b.vci", vci_bytes("KQ4E", "77", "a:b", 1));
   put("77-KQ4E-other.vci", vci_bytes("KQ4E", "77", "different", 1));
   put("notes.txt", "hello");
-  std::filesystem::create_directories(folder / "01-GZ2E-dir.vci");
+  std::filesystem::create_directories(folder / "77-KQ4P-dir.vci");
   ASSERT_TRUE(card.open(folder));
   ASSERT_EQ(card.files().size(), 1u);
   EXPECT_EQ(card.files()[0].hostName, "77-KQ4E-vcyelvina2.vci");
@@ -389,10 +389,10 @@ TEST_F(FolderCard, AnUnlistedFileAtTheSavesPathFailsTheCard) {
 }
 
 TEST_F(FolderCard, SavesOfOtherGamesAreInvisibleButCountAgainstSpace) {
-  put("01-GZ2E-zelda.vci", vci_bytes("GZ2E", "01", "zelda", 3));
+  put("77-KQ4P-palsave.vci", vci_bytes("KQ4P", "77", "palsave", 3));
   ASSERT_TRUE(card.open(folder));
   FileHandle handle;
-  EXPECT_EQ(card.openFile("zelda", handle), ECardResult::NoFile);
+  EXPECT_EQ(card.openFile("palsave", handle), ECardResult::NoFile);
   s32 freeBytes = 0, freeFiles = 0;
   card.getFreeBlocks(freeBytes, freeFiles);
   EXPECT_EQ(freeBytes, 16736256 - 3 * 8192);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "JKernel/JKRAram.h"
@@ -11,10 +13,12 @@
 #include "JKernel/JKRDvdArchive.h"
 #include "JKernel/JKRDvdRipper.h"
 #include "JKernel/JKRExpHeap.h"
+#include "JKernel/JKRHdAssetHooks.h"
 #include "JKernel/JKRHeap.h"
 #include "JKernel/JKRMemArchive.h"
 #include "JKernel/JKRSolidHeap.h"
 #include "kernel_fixture.hpp"
+#include "narwick/dvd.h"
 #include "testing/compression.hpp"
 #include "testing/resource_archive.hpp"
 
@@ -287,4 +291,83 @@ TEST_F(KindsTest, BrokenArchiveFilesAreNotMounted) {
     }
   }
   EXPECT_EQ(JKRFileLoader::getVolumeList().getNumVorus(), 0u);
+}
+
+namespace {
+
+// What the HD asset hooks heard, in order.
+struct HeardHdAssetCalls {
+  std::vector<std::string> calls;
+  const void* mountedBytes = nullptr;
+  const void* copy = nullptr;
+  const void* archiveByte = reinterpret_cast<const void*>(1);
+};
+HeardHdAssetCalls* gHeardHdAssetCalls = nullptr;
+
+JKRHdAssetHooks recording_hd_asset_hooks() {
+  JKRHdAssetHooks hooks;
+  hooks.mountedArchive = [](int32_t entryNum, const void* bytes, uint64_t size) {
+    gHeardHdAssetCalls->calls.push_back("mounted " + std::to_string(entryNum) + " " + std::to_string(size));
+    gHeardHdAssetCalls->mountedBytes = bytes;
+  };
+  hooks.unmountedArchive = [](const void* bytes) {
+    gHeardHdAssetCalls->calls.push_back(bytes == gHeardHdAssetCalls->mountedBytes ? "unmounted" : "unmounted other");
+  };
+  hooks.copiedResource = [](int32_t entryNum, std::string_view name, const void* copy, uint64_t size,
+                            const void* archiveByte) {
+    gHeardHdAssetCalls->calls.push_back("copied " + std::to_string(entryNum) + " " + std::string(name) + " " +
+                                        std::to_string(size));
+    gHeardHdAssetCalls->copy = copy;
+    gHeardHdAssetCalls->archiveByte = archiveByte;
+  };
+  return hooks;
+}
+
+}  // namespace
+
+TEST_F(KindsTest, HdAssetHooksHearMountsCopiesAndUnmounts) {
+  HeardHdAssetCalls heard;
+  gHeardHdAssetCalls = &heard;
+  struct Unhook {
+    ~Unhook() {
+      JKRSetHdAssetHooks(JKRHdAssetHooks{});
+      gHeardHdAssetCalls = nullptr;
+    }
+  } unhook;
+  JKRSetHdAssetHooks(recording_hd_asset_hooks());
+  const s32 entryNum = DVDConvertPathToEntrynum("/res/mem.arc");
+  const std::string image = members(0x10).build();
+
+  JKRArchive* archive = open("/res/mem.arc", JKRArchive::MOUNT_MEM);
+  ASSERT_NE(archive, nullptr);
+  ASSERT_EQ(heard.calls.size(), 1u);
+  EXPECT_EQ(heard.calls[0], "mounted " + std::to_string(entryNum) + " " + std::to_string(image.size()));
+
+  std::vector<u8> buffer(256);
+  ASSERT_EQ(archive->readResource(buffer.data(), 256, "plain.bin"), 100u);
+  ASSERT_EQ(heard.calls.size(), 2u);
+  EXPECT_EQ(heard.calls[1], "copied " + std::to_string(entryNum) + " plain.bin 100");
+  EXPECT_EQ(heard.copy, buffer.data());
+  const auto* start = static_cast<const u8*>(heard.mountedBytes);
+  const auto* inside = static_cast<const u8*>(heard.archiveByte);
+  EXPECT_TRUE(inside >= start && inside < start + image.size()) << "the archive byte lies inside the archive";
+
+  JKRArchive* aram = open("/res/dvd.arc", JKRArchive::MOUNT_ARAM);
+  ASSERT_NE(aram, nullptr);
+  ASSERT_NE(aram->getResource("plain.bin"), nullptr);
+  ASSERT_EQ(heard.calls.size(), 3u);
+  EXPECT_EQ(heard.calls[2], "copied " + std::to_string(DVDConvertPathToEntrynum("/res/dvd.arc")) + " plain.bin 100");
+  EXPECT_EQ(heard.archiveByte, nullptr) << "an ARAM archive has no bytes in main memory";
+
+  archive->unmount();
+  mounted.erase(mounted.begin());
+  ASSERT_EQ(heard.calls.size(), 4u);
+  EXPECT_EQ(heard.calls[3], "unmounted");
+
+  // Without hooks the archives work as before and report nothing.
+  JKRSetHdAssetHooks(JKRHdAssetHooks{});
+  JKRArchive* quiet = open("/res/mem.arc", JKRArchive::MOUNT_MEM);
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_EQ(quiet->readResource(buffer.data(), 256, "plain.bin"), 100u);
+  EXPECT_EQ(heard.calls.size(), 4u);
 }

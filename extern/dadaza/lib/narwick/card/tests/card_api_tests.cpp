@@ -457,9 +457,9 @@ TEST_F(CardApi, MountUnmountAndSmallQueries) {
   EXPECT_EQ(bytes, 81920);
   EXPECT_EQ(files, 127);
 
-  CARDSetGameAndMaker(0, "GZ2P", "01");
-  EXPECT_STREQ(fakes[0]->getCurrentGame(), "GZ2P");
-  EXPECT_STREQ(fakes[0]->getCurrentMaker(), "01");
+  CARDSetGameAndMaker(0, "KQ4P", "77");
+  EXPECT_STREQ(fakes[0]->getCurrentGame(), "KQ4P");
+  EXPECT_STREQ(fakes[0]->getCurrentMaker(), "77");
 }
 
 TEST_F(CardApi, StubbedCallsLogTheirName) {

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DefaultCase{"Generic", kGenericVendor, kGenericProduct, 1, {0, 1, 3, 2, 9, -1}},
                       DefaultCase{"Xbox360", 0x045E, 0x028E, 2, {0, 1, 3, 2, 9, -1}},
                       DefaultCase{"PS5", 0x054C, 0x0CE6, 6, {0, 1, 3, 2, 9, -1}},
-                      DefaultCase{"SwitchPro", 0x057E, 0x2009, 7, {1, 0, 3, 2, 9, -1}},
-                      DefaultCase{"JoyConLeft", 0x057E, 0x2006, 8, {1, 0, 3, 2, 9, -1}},
+                      DefaultCase{"ProPad", 0x057E, 0x2009, 7, {1, 0, 3, 2, 9, -1}},
+                      DefaultCase{"HalfPadLeft", 0x057E, 0x2006, 8, {1, 0, 3, 2, 9, -1}},
                       DefaultCase{"Adapter", 0x057E, 0x0337, 11, {0, 2, 1, 3, 10, 22}},
                       DefaultCase{"Steam", 0x28DE, 0x1102, 1, {1, 0, 3, 2, 9, -1}}),
     [](const auto& info) { return info.param.name; });

@@ -165,7 +165,8 @@ function(vel_tests name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" ${ARG_PROPERTIES})
 endfunction()
 
-# vel_benchmark(name DIRS <folders> DEPS <libraries>): built, not run by CTest.
+# vel_benchmark(name DIRS <folders> DEPS <libraries>): the program prints its table itself (its own main).
+# With tests on, CTest runs it once on small payloads, one short pass of every benchmark, so it keeps working.
 function(vel_benchmark name)
   if(NOT VELLUMIRE_BENCHMARKS)
     return()
@@ -174,7 +175,14 @@ function(vel_benchmark name)
   vel_collect_sources(srcs ${ARG_DIRS})
   add_executable(${name} ${srcs})
   vel_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  foreach(dir IN LISTS ARG_DIRS)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(VELLUMIRE_TESTS)
+    add_test(NAME ${name}.once COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)
+    set_tests_properties(${name}.once PROPERTIES ENVIRONMENT "VELLUMIRE_BENCH_SMOKE=1" TIMEOUT 120)
+  endif()
 endfunction()
 
 # Adds every immediate sub-folder that has its own CMakeLists.txt, so a new area needs no edit here.

@@ -2,53 +2,80 @@
 // the host records live in two tables keyed by the record's address and are never removed.
 #include "vesk/os/os_shims.hpp"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace vesk::os {
 
-void PCMutexData::lock() {
+bool PCMutexData::take_free(std::thread::id self) {
+  std::thread::id none{};
+  return m_owner.compare_exchange_strong(none, self);
+}
+
+void PCMutexData::take_waiting(std::thread::id self) {
   std::unique_lock guard(m_inner);
+  // The count is raised before the owner is tested again, and a releaser clears the owner before it
+  // reads the count, so one of the two always sees the other.
+  m_waiters.fetch_add(1);
+  while (!take_free(self)) {
+    m_freed.wait(guard);
+  }
+  m_waiters.fetch_sub(1);
+}
+
+void PCMutexData::release() {
+  m_owner.store(std::thread::id{});
+  if (m_waiters.load() != 0) {
+    std::lock_guard guard(m_inner);
+    m_freed.notify_one();
+  }
+}
+
+void PCMutexData::lock() {
   auto self = std::this_thread::get_id();
-  m_freed.wait(guard, [&] { return m_depth == 0 || m_owner == self; });
-  m_owner = self;
-  ++m_depth;
+  if (m_owner.load(std::memory_order_relaxed) == self) {
+    ++m_depth;
+    return;
+  }
+  if (!take_free(self)) {
+    take_waiting(self);
+  }
+  m_depth = 1;
 }
 
 bool PCMutexData::try_lock() {
-  std::lock_guard guard(m_inner);
   auto self = std::this_thread::get_id();
-  if (m_depth != 0 && m_owner != self) {
+  if (m_owner.load(std::memory_order_relaxed) == self) {
+    ++m_depth;
+    return true;
+  }
+  if (!take_free(self)) {
     return false;
   }
-  m_owner = self;
-  ++m_depth;
+  m_depth = 1;
   return true;
 }
 
 bool PCMutexData::unlock() {
-  std::lock_guard guard(m_inner);
-  if (m_depth == 0 || m_owner != std::this_thread::get_id()) {
+  // Only the holder ever sets or clears the owner to or from itself, so this test needs no lock.
+  if (m_owner.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
     return false;
   }
   if (--m_depth == 0) {
-    m_owner = {};
-    m_freed.notify_one();
+    release();
   }
   return true;
 }
 
-bool PCMutexData::held_by_caller() {
-  std::lock_guard guard(m_inner);
-  return m_depth != 0 && m_owner == std::this_thread::get_id();
-}
+bool PCMutexData::held_by_caller() { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 int PCMutexData::release_all() {
-  std::lock_guard guard(m_inner);
-  if (m_depth == 0 || m_owner != std::this_thread::get_id()) {
+  if (!held_by_caller()) {
     return 0;
   }
   int depth = m_depth;
   m_depth = 0;
-  m_owner = {};
-  m_freed.notify_one();
+  release();
   return depth;
 }
 
@@ -56,11 +83,15 @@ void PCMutexData::acquire(int depth) {
   if (depth <= 0) {
     return;
   }
-  std::unique_lock guard(m_inner);
   auto self = std::this_thread::get_id();
-  m_freed.wait(guard, [&] { return m_depth == 0 || m_owner == self; });
-  m_owner = self;
-  m_depth += depth;
+  if (m_owner.load(std::memory_order_relaxed) == self) {
+    m_depth += depth;
+    return;
+  }
+  if (!take_free(self)) {
+    take_waiting(self);
+  }
+  m_depth = depth;
 }
 
 namespace {
@@ -85,7 +116,22 @@ CondTable& cond_table() {
 
 }  // namespace
 
-PCMutexData& GetMutexData(OSMutex* mutex) {
+namespace {
+
+// Each thread remembers the host records it found last, by the record's address: records are never
+// removed, so a remembered one stays right, and a repeated lock skips the table and its lock.
+struct RememberedMutex {
+  const OSMutex* mutex = nullptr;
+  PCMutexData* data = nullptr;
+};
+constexpr size_t kRememberedMutexes = 64;
+thread_local RememberedMutex t_rememberedMutexes[kRememberedMutexes];
+
+size_t remembered_slot(const OSMutex* mutex) {
+  return (reinterpret_cast<uintptr_t>(mutex) >> 3) % kRememberedMutexes;
+}
+
+PCMutexData& find_mutex_data(OSMutex* mutex) {
   MutexTable& table = mutex_table();
   std::lock_guard guard(table.lock);
   auto& slot = table.map[mutex];
@@ -93,6 +139,17 @@ PCMutexData& GetMutexData(OSMutex* mutex) {
     slot = std::make_unique<PCMutexData>();
   }
   return *slot;
+}
+
+}  // namespace
+
+PCMutexData& GetMutexData(OSMutex* mutex) {
+  RememberedMutex& remembered = t_rememberedMutexes[remembered_slot(mutex)];
+  if (remembered.mutex != mutex) {
+    remembered.data = &find_mutex_data(mutex);
+    remembered.mutex = mutex;
+  }
+  return *remembered.data;
 }
 
 PCCondData& GetCondData(OSCond* cond) {

@@ -1,5 +1,6 @@
 #pragma once
 // Host records behind the console OS shims, and the calls the host layer makes on them.
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,9 @@ struct PCThreadData {
   bool cancelled = false;  // OSCancelThread: the record is no longer ours to write
 };
 
-// A recursive lock that knows which host thread holds it, so a foreign unlock can be refused.
+// A recursive lock that knows which host thread holds it, so a foreign unlock can be refused. Taking a
+// free lock and releasing it are one atomic step each; the inner mutex and the condition variable are
+// used only while some thread waits.
 class PCMutexData {
  public:
   void lock();
@@ -36,10 +39,15 @@ class PCMutexData {
   void acquire(int depth);
 
  private:
+  bool take_free(std::thread::id self);
+  void take_waiting(std::thread::id self);
+  void release();
+
   std::mutex m_inner;
   std::condition_variable m_freed;
-  std::thread::id m_owner;
-  int m_depth = 0;
+  std::atomic<std::thread::id> m_owner{};
+  std::atomic<int> m_waiters{0};
+  int m_depth = 0;  // written only by the holder
 };
 
 struct PCCondData {

@@ -1,5 +1,8 @@
 #include "JKernel/JKRExpHeap.h"
 
+#include <absl/container/btree_map.h>
+#include <absl/container/btree_set.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -39,6 +42,95 @@ u16 read_signature(const CMemBlock* block) {
 }
 
 }  // namespace
+
+// Where a heap's blocks go depends on the heap object's size: it must not grow.
+static_assert(sizeof(JKRExpHeap) == 296, "the heap object's size places every block");
+
+// The free list again, as two ordered indexes: by size then address (best fit), and by address
+// (neighbours on free). Blocks are named by their offset from the heap's start. The address index keeps
+// the size each block was entered with, so a block leaves both indexes even when its header was damaged.
+class JKRExpHeapFreeIndex {
+ public:
+  explicit JKRExpHeapFreeIndex(u8* base) : mBase(base) {}
+
+  void* placedMemory = nullptr;
+
+  void clear() {
+    mBySize.clear();
+    mByAddress.clear();
+  }
+
+  void add(CMemBlock* block) {
+    const u32 offset = offsetOf(block);
+    mByAddress[offset] = block->mBlockSize;
+    mBySize.insert(key(block->mBlockSize, offset));
+  }
+
+  void remove(CMemBlock* block) {
+    const u32 offset = offsetOf(block);
+    auto it = mByAddress.find(offset);
+    if (it == mByAddress.end()) {
+      return;
+    }
+    mBySize.erase(key(it->second, offset));
+    mByAddress.erase(it);
+  }
+
+  // The smallest block of at least `request` bytes, the lowest of equal ones.
+  CMemBlock* bestFit(u64 request) const {
+    if (request > 0xFFFFFFFFu) {
+      return nullptr;
+    }
+    auto it = mBySize.lower_bound(key(static_cast<u32>(request), 0));
+    return it != mBySize.end() ? blockAt(static_cast<u32>(*it)) : nullptr;
+  }
+
+  // The same where the data must start on `alignment`, the gap in front counted in: the first block in
+  // size order that holds both.
+  CMemBlock* bestFitAligned(u64 request, u32 alignment, u32* gapOut) const {
+    if (request > 0xFFFFFFFFu) {
+      return nullptr;
+    }
+    for (auto it = mBySize.lower_bound(key(static_cast<u32>(request), 0)); it != mBySize.end(); ++it) {
+      CMemBlock* block = blockAt(static_cast<u32>(*it));
+      const uintptr_t data = addr(block) + 32;
+      const u64 gap = round_up(data, alignment) - data;
+      if (block->mBlockSize >= request + gap) {
+        *gapOut = static_cast<u32>(gap);
+        return block;
+      }
+    }
+    return nullptr;
+  }
+
+  // The free block with the highest address below `at`, or null.
+  CMemBlock* before(const void* at) const {
+    auto it = mByAddress.lower_bound(offsetOf(at));
+    if (it == mByAddress.begin()) {
+      return nullptr;
+    }
+    --it;
+    return blockAt(it->first);
+  }
+
+  // The free block that starts at `at`, or null.
+  CMemBlock* startingAt(const void* at) const {
+    if (at < mBase) {
+      return nullptr;
+    }
+    auto it = mByAddress.find(offsetOf(at));
+    return it != mByAddress.end() ? blockAt(it->first) : nullptr;
+  }
+
+ private:
+  static u64 key(u32 size, u32 offset) { return (static_cast<u64>(size) << 32) | offset; }
+  u32 offsetOf(const void* p) const { return static_cast<u32>(addr(p) - addr(mBase)); }
+  CMemBlock* blockAt(u32 offset) const { return reinterpret_cast<CMemBlock*>(mBase + offset); }
+
+  u8* mBase;
+  absl::btree_set<u64> mBySize;
+  absl::btree_map<u32, u32> mByAddress;
+};
 
 JKRExpHeap* JKRExpHeap::createRoot(int maxHeaps, bool errorFlag) {
   if (sRootHeap != nullptr) {
@@ -99,7 +191,7 @@ JKRExpHeap* JKRExpHeap::create(void* memory, u32 size, JKRHeap* parent, bool err
   const u32 managed = static_cast<u32>(round_down(end - start, 16));
   JKRExpHeap* heap = new (memory) JKRExpHeap(reinterpret_cast<void*>(start), managed, parent, errorFlag);
   heap->mInPlace = true;
-  heap->mPlacedMemory = memory;
+  heap->mFreeIndex->placedMemory = memory;
   heap->mPlacedSize = size;
   return heap;
 }
@@ -109,12 +201,18 @@ JKRExpHeap::JKRExpHeap(void* start, u32 size, JKRHeap* parent, bool errorFlag)
       mAllocMode(0),
       mCurrentGroupId(255),
       mInPlace(false),
-      mPlacedMemory(nullptr),
+      mFreeIndex(new JKRExpHeapFreeIndex(mStart)),
       mPlacedSize(0) {
   initFreeList();
 }
 
-JKRExpHeap::~JKRExpHeap() { dispose(); }
+void* JKRExpHeap::getPlacedMemory() const { return mFreeIndex != nullptr ? mFreeIndex->placedMemory : nullptr; }
+
+JKRExpHeap::~JKRExpHeap() {
+  dispose();
+  delete mFreeIndex;
+  mFreeIndex = nullptr;
+}
 
 void JKRExpHeap::initFreeList() {
   CMemBlock* block = reinterpret_cast<CMemBlock*>(mStart);
@@ -123,6 +221,8 @@ void JKRExpHeap::initFreeList() {
   mFreeTail = block;
   mUsedHead = nullptr;
   mUsedTail = nullptr;
+  mFreeIndex->clear();
+  mFreeIndex->add(block);
 }
 
 void* JKRExpHeap::do_alloc(u32 size, int alignment) {
@@ -150,19 +250,14 @@ void* JKRExpHeap::do_alloc(u32 size, int alignment) {
 void* JKRExpHeap::allocFromHead(u32 size) {
   const u64 request = round_up(size, 4);
   CMemBlock* found = nullptr;
-  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
-    if (block->mBlockSize < request) {
-      continue;
-    }
-    if (mAllocMode != 0) {
-      found = block;
-      break;
-    }
-    if (found == nullptr || block->mBlockSize < found->mBlockSize) {
-      found = block;
-    }
-    if (block->mBlockSize == request) {
-      break;
+  if (mAllocMode == 0) {
+    found = mFreeIndex->bestFit(request);
+  } else {
+    for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+      if (block->mBlockSize >= request) {
+        found = block;
+        break;
+      }
     }
   }
   if (found == nullptr) {
@@ -184,23 +279,17 @@ void* JKRExpHeap::allocFromHead(u32 size, u32 alignment) {
   const u64 request = round_up(size, 4);
   CMemBlock* found = nullptr;
   u32 foundGap = 0;
-  for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
-    const uintptr_t data = addr(block) + 32;
-    const u64 gap = round_up(data, alignment) - data;
-    if (block->mBlockSize < request + gap) {
-      continue;
-    }
-    if (mAllocMode != 0) {
-      found = block;
-      foundGap = static_cast<u32>(gap);
-      break;
-    }
-    if (found == nullptr || block->mBlockSize < found->mBlockSize) {
-      found = block;
-      foundGap = static_cast<u32>(gap);
-    }
-    if (block->mBlockSize == request) {
-      break;
+  if (mAllocMode == 0) {
+    found = mFreeIndex->bestFitAligned(request, alignment, &foundGap);
+  } else {
+    for (CMemBlock* block = mFreeHead; block != nullptr; block = block->mNext) {
+      const uintptr_t data = addr(block) + 32;
+      const u64 gap = round_up(data, alignment) - data;
+      if (block->mBlockSize >= request + gap) {
+        found = block;
+        foundGap = static_cast<u32>(gap);
+        break;
+      }
     }
   }
   if (found == nullptr) {
@@ -212,7 +301,7 @@ void* JKRExpHeap::allocFromHead(u32 size, u32 alignment) {
   CMemBlock* used = reinterpret_cast<CMemBlock*>(reinterpret_cast<u8*>(found) + gap);
   if (gap >= 32) {
     // The gap is large enough to stay a free block of its own.
-    found->mBlockSize = gap - 32;
+    resizeFreeBlock(found, gap - 32);
     u32 usedSize = size0 - gap;
     const u32 left = usedSize - r;
     if (left > 32) {
@@ -225,6 +314,7 @@ void* JKRExpHeap::allocFromHead(u32 size, u32 alignment) {
     takeUsed(used, 0);
   } else if (gap > 0) {
     // The gap bytes belong to the used block, whose header overlaps the free one's.
+    mFreeIndex->remove(found);
     CMemBlock* prev = found->mPrev;
     CMemBlock* next = found->mNext;
     u32 usedSize = size0 - gap;
@@ -237,6 +327,7 @@ void* JKRExpHeap::allocFromHead(u32 size, u32 alignment) {
     if (replacement != nullptr) {
       replacement->mPrev = prev;
       replacement->mNext = next;
+      mFreeIndex->add(replacement);
     }
     CMemBlock* linked = replacement != nullptr ? replacement : next;
     if (prev != nullptr) {
@@ -280,7 +371,7 @@ void* JKRExpHeap::allocFromTail(u32 size) {
   if (found->mBlockSize >= request + 32) {
     used = reinterpret_cast<CMemBlock*>(found->getEnd() - r - 32);
     used->mBlockSize = r;
-    found->mBlockSize -= r + 32;
+    resizeFreeBlock(found, found->mBlockSize - (r + 32));
   } else {
     removeFreeBlock(found);
     used = found;
@@ -301,7 +392,7 @@ void* JKRExpHeap::allocFromTail(u32 size, u32 alignment) {
     }
     CMemBlock* used = reinterpret_cast<CMemBlock*>(data - 32);
     if (block->mBlockSize - usedSize >= 32) {
-      block->mBlockSize -= static_cast<u32>(usedSize) + 32;
+      resizeFreeBlock(block, block->mBlockSize - (static_cast<u32>(usedSize) + 32));
       used->mBlockSize = static_cast<u32>(usedSize);
       takeUsed(used, 0x80);
     } else {
@@ -351,6 +442,7 @@ void JKRExpHeap::removeUsedBlock(CMemBlock* block) {
 }
 
 void JKRExpHeap::removeFreeBlock(CMemBlock* block) {
+  mFreeIndex->remove(block);
   if (block->mPrev != nullptr) {
     block->mPrev->mNext = block->mNext;
   } else {
@@ -364,6 +456,8 @@ void JKRExpHeap::removeFreeBlock(CMemBlock* block) {
 }
 
 void JKRExpHeap::replaceFreeBlock(CMemBlock* oldBlock, CMemBlock* newBlock) {
+  mFreeIndex->remove(oldBlock);
+  mFreeIndex->add(newBlock);
   CMemBlock* prev = oldBlock->mPrev;
   CMemBlock* next = oldBlock->mNext;
   newBlock->mPrev = prev;
@@ -381,6 +475,7 @@ void JKRExpHeap::replaceFreeBlock(CMemBlock* oldBlock, CMemBlock* newBlock) {
 }
 
 void JKRExpHeap::insertFreeAfter(CMemBlock* after, CMemBlock* block) {
+  mFreeIndex->add(block);
   block->mPrev = after;
   block->mNext = after->mNext;
   if (after->mNext != nullptr) {
@@ -402,9 +497,11 @@ void JKRExpHeap::recycleFreeBlock(CMemBlock* block) {
   if (mFreeHead == nullptr) {
     mFreeHead = freed;
     mFreeTail = freed;
+    mFreeIndex->add(freed);
     return;
   }
   if (reinterpret_cast<u8*>(mFreeHead) >= start + length) {
+    mFreeIndex->add(freed);
     freed->mNext = mFreeHead;
     mFreeHead->mPrev = freed;
     mFreeHead = freed;
@@ -412,6 +509,7 @@ void JKRExpHeap::recycleFreeBlock(CMemBlock* block) {
     return;
   }
   if (reinterpret_cast<u8*>(mFreeTail) <= start) {
+    mFreeIndex->add(freed);
     CMemBlock* oldTail = mFreeTail;
     freed->mPrev = oldTail;
     oldTail->mNext = freed;
@@ -419,15 +517,21 @@ void JKRExpHeap::recycleFreeBlock(CMemBlock* block) {
     joinTwoBlocks(oldTail);
     return;
   }
-  for (CMemBlock* f = mFreeHead; f != nullptr; f = f->mNext) {
-    if (f < freed && f->mNext != nullptr && freed < f->mNext) {
-      insertFreeAfter(f, freed);
-      joinTwoBlocks(freed);
-      joinTwoBlocks(f);
-      return;
-    }
+  // The list is in address order: only the free block right below can take it in.
+  CMemBlock* f = mFreeIndex->before(freed);
+  if (f != nullptr && f->mNext != nullptr && freed < f->mNext) {
+    insertFreeAfter(f, freed);
+    joinTwoBlocks(freed);
+    joinTwoBlocks(f);
+    return;
   }
   // No place in the free list: the block is dropped.
+}
+
+void JKRExpHeap::resizeFreeBlock(CMemBlock* block, u32 size) {
+  mFreeIndex->remove(block);
+  block->mBlockSize = size;
+  mFreeIndex->add(block);
 }
 
 void JKRExpHeap::joinTwoBlocks(CMemBlock* block) {
@@ -445,7 +549,8 @@ void JKRExpHeap::joinTwoBlocks(CMemBlock* block) {
     JUTException::panic_f("libs/Tavrik/src/JKernel/JKRExpHeap", __LINE__, "%s", "Bad Block\n");
   }
   if (end == nextStart) {
-    block->mBlockSize += next->mBlockSize + next->getAlignment() + 32;
+    mFreeIndex->remove(next);
+    resizeFreeBlock(block, block->mBlockSize + next->mBlockSize + next->getAlignment() + 32);
     block->mNext = next->mNext;
     if (next->mNext != nullptr) {
       next->mNext->mPrev = block;
@@ -517,14 +622,7 @@ s32 JKRExpHeap::do_resize(void* ptr, u32 size) {
     return static_cast<s32>(oldSize);
   }
   if (newSize > oldSize) {
-    u8* following = block->getEnd();
-    CMemBlock* next = nullptr;
-    for (CMemBlock* f = mFreeHead; f != nullptr; f = f->mNext) {
-      if (reinterpret_cast<u8*>(f) == following) {
-        next = f;
-        break;
-      }
-    }
+    CMemBlock* next = mFreeIndex->startingAt(block->getEnd());
     if (next == nullptr || static_cast<u64>(oldSize) + next->mBlockSize + 32 < newSize) {
       return -1;
     }

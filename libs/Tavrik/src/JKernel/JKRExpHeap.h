@@ -3,6 +3,8 @@
 // a used list in allocation order, head and tail allocation, merging on free.
 #include "JKernel/JKRHeap.h"
 
+class JKRExpHeapFreeIndex;
+
 class JKRExpHeap : public JKRHeap {
  public:
   class CMemBlock {
@@ -61,11 +63,13 @@ class JKRExpHeap : public JKRHeap {
   bool isEmpty() const { return mUsedHead == nullptr; }
   CMemBlock* getFreeHead() const { return mFreeHead; }
   CMemBlock* getUsedHead() const { return mUsedHead; }
+  void* getPlacedMemory() const;
 
-  u8 mAllocMode;
+  u8 mAllocMode;  // 0 best fit, else first fit
   u8 mCurrentGroupId;
   bool mInPlace;
-  void* mPlacedMemory;
+  // The free blocks by size and by address, and the memory an in-place heap was given, in host memory.
+  JKRExpHeapFreeIndex* mFreeIndex;
   u32 mPlacedSize;
   CMemBlock* mFreeHead;
   CMemBlock* mFreeTail;
@@ -85,6 +89,7 @@ class JKRExpHeap : public JKRHeap {
   void replaceFreeBlock(CMemBlock* oldBlock, CMemBlock* newBlock);
   void insertFreeAfter(CMemBlock* after, CMemBlock* block);
   void recycleFreeBlock(CMemBlock* block);
+  void resizeFreeBlock(CMemBlock* block, u32 size);
   void joinTwoBlocks(CMemBlock* block);
   void printBlocks(bool sorted);
 };

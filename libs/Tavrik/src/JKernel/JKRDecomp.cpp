@@ -15,54 +15,297 @@ OSMessage JKRDecomp::sMessageBuffer[8];
 
 namespace {
 
-// Back-references reach at most 4096 bytes back; the ring of a skipping decode holds that much.
-constexpr u32 kWindow = 0x1000;
+// Back-references reach at most 4096 bytes back: a skipping decode keeps that much history in front
+// of the bytes it decodes into its scratch buffer.
+constexpr u32 kDecompHistory = 0x1000;
+constexpr u32 kDecompChunk = 0x10000;
 
-// Where decoded bytes go: straight to the output, or (while the first `skip` bytes are dropped)
-// through a ring that back-references read from.
-class Output {
- public:
-  Output(u8* dst, u32 limit, u32 skip) : m_dst(dst), m_limit(limit), m_skip(skip) {}
+enum class DecodeStep { End, ChunkFull, Truncated, BadDistance };
 
-  bool full() const { return m_written >= m_limit; }
-  u32 produced() const { return m_produced; }
-  u32 written() const { return m_written; }
-
-  void put(u8 byte) {
-    if (m_skip != 0) {
-      m_ring[m_produced % kWindow] = byte;
-    }
-    if (m_produced >= m_skip) {
-      m_dst[m_written++] = byte;
-    }
-    ++m_produced;
-  }
-
-  // False when the distance reaches before the first produced byte.
-  bool copy(u32 distance, u32 length, u32 stopAt) {
-    if (distance > m_produced) {
-      return false;
-    }
-    for (u32 i = 0; i < length && !full() && m_produced < stopAt; ++i) {
-      u8 byte;
-      if (m_skip != 0) {
-        byte = m_ring[(m_produced - distance) % kWindow];
-      } else {
-        byte = m_dst[m_written - distance];
-      }
-      put(byte);
-    }
-    return true;
-  }
-
- private:
-  u8* m_dst;
-  u32 m_limit;
-  u32 m_skip;
-  u32 m_written = 0;
-  u32 m_produced = 0;
-  u8 m_ring[kWindow];
+// Where a decode stands between two runs: the source cursors, the code bits left, and a back-reference
+// that a full chunk cut short.
+struct DecodeState {
+  u32 pos = 16;      // Yaz0: the one stream; Yay0: the flag words
+  u32 linkPos = 0;   // Yay0: the back-references
+  u32 bytePos = 0;   // Yay0: literals and long lengths
+  u32 code = 0;      // the code bits, the next one in the top bit
+  u32 codeBits = 0;
+  u32 pendingDistance = 0;
+  u32 pendingLength = 0;
 };
+
+// Copies `count` bytes from `distance` back; the source may overlap what is written.
+inline u8* copy_back(u8* out, u32 distance, u32 count) {
+  const u8* from = out - distance;
+  if (distance >= 8) {
+    while (count >= 8) {
+      std::memcpy(out, from, 8);
+      out += 8;
+      from += 8;
+      count -= 8;
+    }
+  } else if (distance == 1 && count != 0) {
+    std::memset(out, *from, count);
+    return out + count;
+  }
+  while (count-- != 0) {
+    *out++ = *from++;
+  }
+  return out;
+}
+
+// The decode's output: bytes go to `out` up to `outEnd` (the chunk's end, never past `copyEnd`).
+// `produced` counts every decoded byte, skipped ones included; tokens start only while it is below
+// `end`, and back-references may run on up to `copyEnd`.
+struct DecodeOutput {
+  u8* out;
+  u8* outEnd;
+  u64 produced;
+  u64 end;
+  u64 copyEnd;
+};
+
+// Finishes a back-reference (or its first part, when the chunk fills); false for a distance that
+// reaches before the first byte.
+inline bool run_copy(DecodeState& st, DecodeOutput& o, u32 distance, u32 length) {
+  if (distance > o.produced) {
+    return false;
+  }
+  const u64 room = static_cast<u64>(o.outEnd - o.out);
+  const u32 count = static_cast<u32>(length < room ? length : room);
+  o.out = copy_back(o.out, distance, count);
+  o.produced += count;
+  if (count < length && o.produced < o.copyEnd) {
+    st.pendingDistance = distance;
+    st.pendingLength = length - count;
+  }
+  return true;
+}
+
+DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput& o) {
+  if (st.pendingLength != 0) {
+    const u32 length = st.pendingLength;
+    st.pendingLength = 0;
+    run_copy(st, o, st.pendingDistance, length);
+  }
+  u32 pos = st.pos;
+  u32 code = st.code;
+  u32 codeBits = st.codeBits;
+  u8* out = o.out;
+  DecodeStep step = DecodeStep::End;
+  for (;;) {
+    const u64 produced = o.produced + static_cast<u64>(out - o.out);
+    if (produced >= o.end) {
+      break;
+    }
+    if (out >= o.outEnd) {
+      step = DecodeStep::ChunkFull;
+      break;
+    }
+    if (codeBits == 0) {
+      if (pos >= srcLength) {
+        step = DecodeStep::Truncated;
+        break;
+      }
+      code = static_cast<u32>(src[pos++]) << 24;
+      codeBits = 8;
+    }
+    // A run of literals at once, as far as the source, the chunk and the end allow.
+    u32 run = static_cast<u32>(__builtin_clz(~code | (0xFFFFFFFFu >> codeBits)));
+    if (run != 0) {
+      u64 allowed = o.end - produced;
+      allowed = allowed < static_cast<u64>(o.outEnd - out) ? allowed : static_cast<u64>(o.outEnd - out);
+      allowed = allowed < static_cast<u64>(srcLength - pos) ? allowed : static_cast<u64>(srcLength - pos);
+      if (run > allowed) {
+        run = static_cast<u32>(allowed);
+        if (run == 0) {
+          // The chunk or the end stopped it (the loop head sees which) or the source ran out.
+          if (pos >= srcLength) {
+            step = DecodeStep::Truncated;
+            break;
+          }
+          continue;
+        }
+      }
+      std::memcpy(out, src + pos, run);
+      out += run;
+      pos += run;
+      code <<= run;
+      codeBits -= run;
+      continue;
+    }
+    if (pos + 2 > srcLength) {
+      step = DecodeStep::Truncated;
+      break;
+    }
+    const u32 b0 = src[pos];
+    const u32 b1 = src[pos + 1];
+    pos += 2;
+    const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
+    u32 length;
+    if ((b0 >> 4) != 0) {
+      length = (b0 >> 4) + 2;
+    } else {
+      if (pos >= srcLength) {
+        step = DecodeStep::Truncated;
+        break;
+      }
+      length = static_cast<u32>(src[pos++]) + 0x12;
+    }
+    code <<= 1;
+    --codeBits;
+    o.produced = produced;
+    o.out = out;
+    if (!run_copy(st, o, distance, length)) {
+      step = DecodeStep::BadDistance;
+      break;
+    }
+    out = o.out;
+  }
+  o.produced += static_cast<u64>(out - o.out);
+  o.out = out;
+  st.pos = pos;
+  st.code = code;
+  st.codeBits = codeBits;
+  return step;
+}
+
+DecodeStep run_yay0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput& o) {
+  if (st.pendingLength != 0) {
+    const u32 length = st.pendingLength;
+    st.pendingLength = 0;
+    run_copy(st, o, st.pendingDistance, length);
+  }
+  u32 bytePos = st.bytePos;
+  u32 linkPos = st.linkPos;
+  u32 code = st.code;
+  u32 codeBits = st.codeBits;
+  u8* out = o.out;
+  DecodeStep step = DecodeStep::End;
+  for (;;) {
+    const u64 produced = o.produced + static_cast<u64>(out - o.out);
+    if (produced >= o.end) {
+      break;
+    }
+    if (out >= o.outEnd) {
+      step = DecodeStep::ChunkFull;
+      break;
+    }
+    if (codeBits == 0) {
+      if (static_cast<u64>(st.pos) + 4 > srcLength) {
+        step = DecodeStep::Truncated;
+        break;
+      }
+      code = JKRReadBE32(src + st.pos);
+      st.pos += 4;
+      codeBits = 32;
+    }
+    u32 run = codeBits == 32 ? static_cast<u32>(code == 0xFFFFFFFFu ? 32 : __builtin_clz(~code))
+                             : static_cast<u32>(__builtin_clz(~code | (0xFFFFFFFFu >> codeBits)));
+    if (run != 0) {
+      u64 allowed = o.end - produced;
+      allowed = allowed < static_cast<u64>(o.outEnd - out) ? allowed : static_cast<u64>(o.outEnd - out);
+      const u64 source = bytePos < srcLength ? srcLength - bytePos : 0;
+      allowed = allowed < source ? allowed : source;
+      if (run > allowed) {
+        run = static_cast<u32>(allowed);
+        if (run == 0) {
+          if (bytePos >= srcLength) {
+            step = DecodeStep::Truncated;
+            break;
+          }
+          continue;
+        }
+      }
+      std::memcpy(out, src + bytePos, run);
+      out += run;
+      bytePos += run;
+      code = run == 32 ? 0 : code << run;
+      codeBits -= run;
+      continue;
+    }
+    if (static_cast<u64>(linkPos) + 2 > srcLength) {
+      step = DecodeStep::Truncated;
+      break;
+    }
+    const u32 b0 = src[linkPos];
+    const u32 b1 = src[linkPos + 1];
+    linkPos += 2;
+    const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
+    u32 length;
+    if ((b0 >> 4) != 0) {
+      length = (b0 >> 4) + 2;
+    } else {
+      if (bytePos >= srcLength) {
+        step = DecodeStep::Truncated;
+        break;
+      }
+      length = static_cast<u32>(src[bytePos++]) + 0x12;
+    }
+    code <<= 1;
+    --codeBits;
+    o.produced = produced;
+    o.out = out;
+    if (!run_copy(st, o, distance, length)) {
+      step = DecodeStep::BadDistance;
+      break;
+    }
+    out = o.out;
+  }
+  o.produced += static_cast<u64>(out - o.out);
+  o.out = out;
+  st.bytePos = bytePos;
+  st.linkPos = linkPos;
+  st.code = code;
+  st.codeBits = codeBits;
+  return step;
+}
+
+using DecodeRun = DecodeStep (*)(const u8*, u32, DecodeState&, DecodeOutput&);
+
+// Decodes `size` bytes, of which the first `skip` are dropped and at most `limit` kept at `dst`, with
+// back-references allowed to run on up to `copyEnd`. Returns the bytes written, or -1 on a malformed
+// or truncated block.
+s32 decode_block(DecodeRun run, const u8* src, u32 srcLength, DecodeState& st, u8* dst, u32 limit, u32 skip,
+                 u32 size, bool copiesStopAtSize) {
+  const u64 keepEnd = static_cast<u64>(skip) + limit;
+  DecodeOutput o;
+  o.produced = 0;
+  o.end = size < keepEnd ? size : keepEnd;
+  o.copyEnd = copiesStopAtSize ? o.end : keepEnd;
+  if (skip == 0) {
+    o.out = dst;
+    o.outEnd = dst + o.copyEnd;
+    const DecodeStep step = run(src, srcLength, st, o);
+    return step == DecodeStep::End ? static_cast<s32>(o.produced) : -1;
+  }
+  // While bytes are skipped, they go through a scratch buffer that keeps the last 4096 in front.
+  std::unique_ptr<u8[]> scratch(new u8[kDecompHistory + kDecompChunk]);
+  u8* chunk = scratch.get() + kDecompHistory;
+  for (;;) {
+    const u64 chunkStart = o.produced;
+    o.out = chunk;
+    const u64 room = o.copyEnd - chunkStart;
+    o.outEnd = chunk + (room < kDecompChunk ? room : kDecompChunk);
+    const DecodeStep step = run(src, srcLength, st, o);
+    if (o.produced > skip) {
+      const u64 from = chunkStart > skip ? chunkStart : skip;
+      std::memcpy(dst + (from - skip), chunk + (from - chunkStart), static_cast<size_t>(o.produced - from));
+    }
+    if (step != DecodeStep::ChunkFull) {
+      return step == DecodeStep::End ? static_cast<s32>(o.produced > skip ? o.produced - skip : 0) : -1;
+    }
+    if (o.produced >= static_cast<u64>(skip) + kDecompHistory) {
+      // Every byte a back-reference can reach is in the output now: decode straight into it.
+      o.out = dst + (o.produced - skip);
+      o.outEnd = dst + (o.copyEnd - skip);
+      const DecodeStep rest = run(src, srcLength, st, o);
+      return rest == DecodeStep::End ? static_cast<s32>(o.produced - skip) : -1;
+    }
+    // The history is the last 4096 bytes in front of the next chunk.
+    std::memmove(scratch.get(), scratch.get() + (o.produced - chunkStart), kDecompHistory);
+  }
+}
 
 void report_malformed(const char* kind) { JUTWarningConsole_f("JKRDecomp: malformed %s block\n", kind); }
 
@@ -227,54 +470,14 @@ s32 JKRDecomp::decodeSZS(const u8* src, u32 srcLength, u8* dst, u32 dstLength, u
     report_malformed("Yaz0");
     return -1;
   }
-  const u32 size = JKRReadBE32(src + 4);
-  auto out = std::make_unique<Output>(dst, dstLength, skipCount);
-  u32 pos = 16;
-  u32 codeBits = 0;
-  u8 code = 0;
-  while (out->produced() < size && !out->full()) {
-    if (codeBits == 0) {
-      if (pos >= srcLength) {
-        break;
-      }
-      code = src[pos++];
-      codeBits = 8;
-    }
-    if ((code & 0x80) != 0) {
-      if (pos >= srcLength) {
-        break;
-      }
-      out->put(src[pos++]);
-    } else {
-      if (pos + 2 > srcLength) {
-        break;
-      }
-      const u8 b0 = src[pos];
-      const u8 b1 = src[pos + 1];
-      pos += 2;
-      const u32 distance = ((static_cast<u32>(b0 & 0x0F) << 8) | b1) + 1;
-      u32 length;
-      if ((b0 >> 4) != 0) {
-        length = static_cast<u32>(b0 >> 4) + 2;
-      } else {
-        if (pos >= srcLength) {
-          break;
-        }
-        length = static_cast<u32>(src[pos++]) + 0x12;
-      }
-      if (!out->copy(distance, length, 0xFFFFFFFFu)) {
-        report_malformed("Yaz0");
-        return -1;
-      }
-    }
-    code <<= 1;
-    --codeBits;
-  }
-  if (out->produced() < size && !out->full()) {
+  DecodeState state;
+  state.pos = 16;
+  const s32 result =
+      decode_block(&run_yaz0, src, srcLength, state, dst, dstLength, skipCount, JKRReadBE32(src + 4), false);
+  if (result < 0) {
     report_malformed("Yaz0");
-    return -1;
   }
-  return static_cast<s32>(out->written());
+  return result;
 }
 
 s32 JKRDecomp::decodeSZP(const u8* src, u32 srcLength, u8* dst, u32 dstLength, u32 skipCount) {
@@ -285,60 +488,14 @@ s32 JKRDecomp::decodeSZP(const u8* src, u32 srcLength, u8* dst, u32 dstLength, u
     report_malformed("Yay0");
     return -1;
   }
-  const u32 size = JKRReadBE32(src + 4);
-  u32 linkPos = JKRReadBE32(src + 8);
-  u32 bytePos = JKRReadBE32(src + 12);
-  auto out = std::make_unique<Output>(dst, dstLength, skipCount);
-  u32 flagPos = 16;
-  u32 flagBits = 0;
-  u32 flags = 0;
-  bool malformed = false;
-  while (out->produced() < size && !out->full()) {
-    if (flagBits == 0) {
-      if (static_cast<u64>(flagPos) + 4 > srcLength) {
-        malformed = true;
-        break;
-      }
-      flags = JKRReadBE32(src + flagPos);
-      flagPos += 4;
-      flagBits = 32;
-    }
-    if ((flags & 0x80000000u) != 0) {
-      if (bytePos >= srcLength) {
-        malformed = true;
-        break;
-      }
-      out->put(src[bytePos++]);
-    } else {
-      if (static_cast<u64>(linkPos) + 2 > srcLength) {
-        malformed = true;
-        break;
-      }
-      const u8 b0 = src[linkPos];
-      const u8 b1 = src[linkPos + 1];
-      linkPos += 2;
-      const u32 distance = ((static_cast<u32>(b0 & 0x0F) << 8) | b1) + 1;
-      u32 length;
-      if ((b0 >> 4) != 0) {
-        length = static_cast<u32>(b0 >> 4) + 2;
-      } else {
-        if (bytePos >= srcLength) {
-          malformed = true;
-          break;
-        }
-        length = static_cast<u32>(src[bytePos++]) + 0x12;
-      }
-      if (!out->copy(distance, length, size)) {
-        malformed = true;
-        break;
-      }
-    }
-    flags <<= 1;
-    --flagBits;
-  }
-  if (malformed) {
+  DecodeState state;
+  state.pos = 16;
+  state.linkPos = JKRReadBE32(src + 8);
+  state.bytePos = JKRReadBE32(src + 12);
+  const s32 result =
+      decode_block(&run_yay0, src, srcLength, state, dst, dstLength, skipCount, JKRReadBE32(src + 4), true);
+  if (result < 0) {
     report_malformed("Yay0");
-    return -1;
   }
-  return static_cast<s32>(out->written());
+  return result;
 }

@@ -1,6 +1,7 @@
 #include "gx/command_processor.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 
@@ -390,8 +391,29 @@ void draw_prim(uint32_t primitive, uint32_t vtxFmt, uint16_t count, ByteReader& 
   }
 }
 
+namespace {
+
+// The sizes of all eight formats under the current descriptor. The GX state's one-format cache marks a
+// change of descriptor or format by going back to 8 (none), which empties this one too.
+struct VertexSizes {
+  std::array<uint16_t, 8> sizes{};
+  uint32_t known = 0;  // bit per format
+};
+VertexSizes g_vertexSizes;
+
+}  // namespace
+
 uint16_t calc_vtx_size(uint32_t vtxFmt) {
   if (vtxFmt == g_gxState.cachedVtxFmt) {
+    return g_gxState.cachedVtxSize;
+  }
+  if (g_gxState.cachedVtxFmt >= 8) {
+    g_vertexSizes.known = 0;
+  }
+  const uint32_t bit = vtxFmt < 8 ? 1u << vtxFmt : 0;
+  if ((g_vertexSizes.known & bit) != 0) {
+    g_gxState.cachedVtxSize = g_vertexSizes.sizes[vtxFmt];
+    g_gxState.cachedVtxFmt = vtxFmt;
     return g_gxState.cachedVtxSize;
   }
   uint32_t size = 0;
@@ -410,6 +432,10 @@ uint16_t calc_vtx_size(uint32_t vtxFmt) {
   }
   g_gxState.cachedVtxSize = static_cast<uint16_t>(size);
   g_gxState.cachedVtxFmt = vtxFmt;
+  if (bit != 0) {
+    g_vertexSizes.sizes[vtxFmt] = g_gxState.cachedVtxSize;
+    g_vertexSizes.known |= bit;
+  }
   return g_gxState.cachedVtxSize;
 }
 

@@ -753,10 +753,26 @@ bool copy_xf_data(uint32_t address, const void* words, uint32_t count, std::endi
   const auto* p = static_cast<const uint8_t*>(words);
   bool changed = false;
   // Word i goes to element i of the slot; words past the slot are dropped, nothing is stored outside it.
+  // A row is compared and stored as a whole: the words in host order, against the row's bit patterns.
+  static_assert(sizeof(Vec4f) == 16, "a matrix row is four packed floats");
   auto store_matrix = [&](Mat3x4f& matrix, uint32_t cols) {
     uint32_t n = std::min(count, 3 * cols);
-    for (uint32_t i = 0; i < n; ++i) {
-      changed |= store_float(matrix[i / cols][i % cols], load_word(p + 4 * i, order));
+    uint32_t host[12];
+    if (order == std::endian::big) {
+      for (uint32_t i = 0; i < n; ++i) {
+        host[i] = load_be<uint32_t>(p + 4 * i);
+      }
+    } else {
+      std::memcpy(host, p, 4 * n);
+    }
+    for (uint32_t row = 0, i = 0; i < n; ++row) {
+      const uint32_t k = std::min(cols, n - i);
+      void* target = &matrix.m[row];
+      if (std::memcmp(target, host + i, 4 * k) != 0) {
+        std::memcpy(target, host + i, 4 * k);
+        changed = true;
+      }
+      i += k;
     }
   };
   if (address < 0x078) {

@@ -142,6 +142,54 @@ s32 JKRDecodeYaz0Stream(JKRYaz0Window& window, JKRYaz0Output& output) {
     if (window.needsRefill() && !window.refill()) {
       return -1;
     }
+    u32 room = 0;
+    u8* out = output.direct(&room);
+    if (out != nullptr && window.has(kGroupBytes)) {
+      // A whole group is in the window: decode it with local cursors, straight into the output.
+      const u8* in = window.cursor();
+      const u8* const groupStart = in;
+      u8* const outStart = out;
+      u8* const end = out + room;
+      const u32 before = output.written();
+      u32 code = *in++;
+      bool bad = false;
+      for (int bit = 0; bit < 8 && out < end; ++bit, code <<= 1) {
+        if ((code & 0x80) != 0) {
+          *out++ = *in++;
+          continue;
+        }
+        const u32 b0 = in[0];
+        const u32 b1 = in[1];
+        in += 2;
+        const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
+        u32 length = (b0 >> 4) != 0 ? (b0 >> 4) + 2 : static_cast<u32>(*in++) + 0x12;
+        if (distance > before + static_cast<u32>(out - outStart)) {
+          bad = true;
+          break;
+        }
+        if (length > static_cast<u32>(end - out)) {
+          length = static_cast<u32>(end - out);
+        }
+        const u8* from = out - distance;
+        if (distance >= 8) {
+          while (length >= 8) {
+            std::memcpy(out, from, 8);
+            out += 8;
+            from += 8;
+            length -= 8;
+          }
+        }
+        while (length-- != 0) {
+          *out++ = *from++;
+        }
+      }
+      window.advance(static_cast<u32>(in - groupStart));
+      output.advance(static_cast<u32>(out - outStart));
+      if (bad) {
+        return -1;
+      }
+      continue;
+    }
     if (!window.has(1)) {
       return -1;
     }

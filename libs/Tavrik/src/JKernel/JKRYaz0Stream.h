@@ -23,6 +23,9 @@ class JKRYaz0Window {
   bool needsRefill() const { return m_pos > m_limit && m_remaining > 0; }
   bool has(u32 count) const { return m_pos + count <= m_valid; }
   u8 next() { return m_buffer[m_pos++]; }
+  // The unread bytes, for a reader that takes several at once and then `advance`s.
+  const u8* cursor() const { return m_buffer + m_pos; }
+  void advance(u32 count) { m_pos += count; }
   const u8* data() const { return m_buffer; }
   u32 valid() const { return m_valid; }
   void setPos(u32 pos) { m_pos = pos; }
@@ -60,6 +63,19 @@ class JKRYaz0Output {
   bool copy(u32 distance, u32 length);
   bool finish();
   u32 written() const { return m_written; }
+  // Into main memory with nothing skipped, bytes can be written in place: where the next one goes and
+  // how many fit (null when every byte must go through `put`). `advance` counts what was written there.
+  u8* direct(u32* room) {
+    if (m_ring != nullptr || m_staging != nullptr || m_skip != 0 || m_dst == nullptr) {
+      return nullptr;
+    }
+    *room = m_end - m_written;
+    return m_dst + m_written;
+  }
+  void advance(u32 count) {
+    m_written += count;
+    m_produced += count;
+  }
 
  private:
   u8* m_dst = nullptr;

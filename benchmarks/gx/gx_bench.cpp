@@ -75,7 +75,7 @@ const std::vector<uint8_t>& frame() {
         w.u32(std::bit_cast<uint32_t>(static_cast<float>(d % 7 + i)));
       }
       w.bp(0x51, static_cast<uint32_t>(d));
-      w.bp(0x52, static_cast<uint32_t>(d & 0xFF));
+      w.bp(0x40, static_cast<uint32_t>(d & 0x1F));
       const uint32_t fmt = static_cast<uint32_t>(d % 3);
       w.u8(0x90 | fmt);
       w.u16(16);

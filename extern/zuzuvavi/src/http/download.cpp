@@ -319,7 +319,12 @@ DownloadDecision evaluate_download_response(const DownloadPlan& plan, const Resp
       }
       return decide(Kind::append, range->complete_length);
     }
-    return decide(Kind::write_fresh, content_length(response.headers));
+    if (status == 200) {
+      return decide(Kind::write_fresh, content_length(response.headers));
+    }
+    // An error page must never cost the bytes already fetched.
+    return decide(Kind::keep_partial, std::nullopt,
+                  "Download resume failed with HTTP status " + std::to_string(status));
   }
   if (status == 206) {
     return reject("Server returned a partial response without a resume request");

@@ -31,7 +31,15 @@ struct DownloadPlan {
 };
 
 struct DownloadDecision {
-  enum class Kind : int32_t { not_download = 0, write_fresh = 1, append = 2, already_complete = 3, reject = 4 };
+  // keep_partial: the resume was answered with an error status; the partial file and its record stay.
+  enum class Kind : int32_t {
+    not_download = 0,
+    write_fresh = 1,
+    append = 2,
+    already_complete = 3,
+    reject = 4,
+    keep_partial = 5,
+  };
   Kind kind = Kind::not_download;
   std::optional<uint64_t> size;
   std::string message;

@@ -63,6 +63,10 @@ TransportObserver::Directive ResponseEngine::on_response(int32_t status, std::ve
       m_rejected = true;
       return Directive::Stop;
     }
+    if (m_decision.kind == Kind::keep_partial) {
+      m_keptPartial = true;
+      return Directive::Stop;
+    }
     if (!prepare_sink()) {
       return Directive::Stop;
     }
@@ -132,7 +136,7 @@ TransportObserver::Directive ResponseEngine::on_data(std::span<const std::byte> 
       fail(Error::Transport, "HTTP transport delivered data before a response");
       return Directive::Stop;
     }
-    if (m_rejected || m_foundComplete || m_failure != Error::None) {
+    if (m_rejected || m_foundComplete || m_keptPartial || m_failure != Error::None) {
       return Directive::Stop;
     }
     if (m_head) {
@@ -172,6 +176,9 @@ AttemptResult ResponseEngine::finish(TransportResult transport) {
     result.error = Error::Transport;
     result.message = m_decision.message;
     attempt.restart_fresh = true;
+  } else if (m_keptPartial) {
+    result.error = Error::Transport;
+    result.message = m_decision.message;
   } else if (m_foundComplete) {
     finish_download(m_plan);
     m_response.status = 200;

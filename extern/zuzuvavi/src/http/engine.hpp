@@ -75,6 +75,7 @@ class ResponseEngine : public TransportObserver {
   bool m_sawResponse = false;
   bool m_rejected = false;
   bool m_foundComplete = false;
+  bool m_keptPartial = false;
 };
 
 Result perform(const Request& request, zuzuvavi::detail::TaskSignals* signals);

@@ -258,6 +258,13 @@ struct Exchange {
             redirect_target = *target;
             return true;
           }
+          if (target) {
+            // A refused redirect is a failed request: its body is not the resource asked for.
+            const bool plain = lower(target->substr(0, 7)) == "http://";
+            failure = fail(Error::UnsupportedScheme, plain ? "Refused a redirect from https:// to http://"
+                                                           : "Refused a redirect to a URL that is not https://");
+            return false;
+          }
           break;
         }
       }

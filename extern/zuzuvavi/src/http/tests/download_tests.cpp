@@ -253,7 +253,12 @@ TEST(HttpDownloadDecision, AnswersToAResume) {
        "Server changed the download validator during resume"},
       {"200 ignores the range", resumable(500), response(200, {{"Content-Length", "1000"}}), Kind::write_fresh, 1000,
        ""},
-      {"404 goes to the file", resumable(500), response(404, {}), Kind::write_fresh, std::nullopt, ""},
+      {"404 keeps the partial file", resumable(500), response(404, {}), Kind::keep_partial, std::nullopt,
+       "Download resume failed with HTTP status 404"},
+      {"503 keeps the partial file", resumable(500), response(503, {{"Content-Length", "30"}}), Kind::keep_partial,
+       std::nullopt, "Download resume failed with HTTP status 503"},
+      {"204 keeps the partial file", resumable(500), response(204, {}), Kind::keep_partial, std::nullopt,
+       "Download resume failed with HTTP status 204"},
   };
   for (const auto& c : cases) {
     DownloadDecision decision = evaluate_download_response(c.plan, c.answer, true);

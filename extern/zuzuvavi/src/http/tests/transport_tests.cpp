@@ -210,12 +210,13 @@ TEST_F(HttpsTransport, ASeeOtherTurnsAPostIntoAGet) {
   EXPECT_EQ(recorder.body, "GET:");
 }
 
-TEST_F(HttpsTransport, ARedirectToPlainHttpIsNotFollowed) {
+TEST_F(HttpsTransport, ARedirectToPlainHttpIsNotFollowedAndIsAnError) {
   Recorder recorder;
-  EXPECT_EQ(run(request("/to-http"), recorder).error, Error::None);
-  EXPECT_EQ(recorder.status, 302);
-  EXPECT_EQ(recorder.values("Location"), (std::vector<std::string>{"http://127.0.0.1:1/hello"}));
-  EXPECT_EQ(recorder.body, "stay");
+  TransportResult result = run(request("/to-http"), recorder);
+  EXPECT_EQ(result.error, Error::UnsupportedScheme);
+  EXPECT_EQ(result.message, "Refused a redirect from https:// to http://");
+  EXPECT_EQ(recorder.responses, 0);
+  EXPECT_EQ(recorder.body, "");
 }
 
 TEST_F(HttpsTransport, NotFoundIsAnAnswerNotAnError) {

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "../net/internal.hpp"
 #include "connection.hpp"
@@ -32,6 +34,8 @@ constexpr char kAcceptGuid[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr size_t kReceiveBlock = 65536;
 constexpr size_t kMaxResponseHead = 65536;
 constexpr int64_t kDefaultKeepaliveMs = 30000;
+// How long a failing connection waits for its last Close frame to leave.
+constexpr int kFailingCloseFlushMs = 200;
 
 std::mutex g_caMutex;
 std::string g_caBundle;
@@ -129,6 +133,11 @@ std::string close_payload(uint16_t code, std::string_view reason) {
   return payload;
 }
 
+// Codes a peer may put in a Close frame: the registered ones and those for applications and private use.
+bool sendable_close_code(uint16_t code) {
+  return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
+}
+
 struct Target {
   std::string host;
   std::string host_header;
@@ -216,6 +225,9 @@ class SocketTransport final : public Transport {
   void terminal_locked(Error error, std::string text, int status, uint16_t code, std::string reason,
                        std::vector<http::Header> headers);
   void fail_locked(Error error, std::string text) { terminal_locked(error, std::move(text), 0, 0, {}, {}); }
+  // Fails the connection for the peer's breach of the protocol, telling it why with a Close frame first.
+  void fail_protocol_locked(uint16_t code, std::string text);
+  void flush_briefly_locked();
   void fail_unexpected_callback();
 
   Options m_options;
@@ -392,6 +404,12 @@ void SocketTransport::run() {
   } catch (...) {
     Log.error("{}: unknown exception", "on_status");
     fail_unexpected_callback();
+  }
+  // A connection that has ended lets its peer know at once rather than when the owner lets go.
+  std::lock_guard lock(m_mutex);
+  if (m_terminal && !m_aborted && m_socket != kInvalidSocket) {
+    platform::close_socket(m_socket);
+    m_socket = kInvalidSocket;
   }
 }
 
@@ -859,7 +877,7 @@ bool SocketTransport::process_frames_locked() {
         problem = "continuation without a message";
       }
       if (!problem.empty()) {
-        fail_locked(Error::ProtocolError, "WebSocket protocol error: " + problem);
+        fail_protocol_locked(1002, "WebSocket protocol error: " + problem);
         return false;
       }
       m_appIn.erase(0, header);
@@ -921,8 +939,19 @@ void SocketTransport::handle_control_locked(uint8_t opcode, std::string payload)
     return;
   }
   if (payload.size() == 1) {
-    fail_locked(Error::ProtocolError, "WebSocket protocol error: close frame of one byte");
+    fail_protocol_locked(1002, "WebSocket protocol error: close frame of one byte");
     return;
+  }
+  if (payload.size() >= 2) {
+    const auto code = static_cast<uint16_t>((static_cast<uint8_t>(payload[0]) << 8) | static_cast<uint8_t>(payload[1]));
+    if (!sendable_close_code(code)) {
+      fail_protocol_locked(1002, "WebSocket protocol error: close code " + std::to_string(code) + " is not allowed");
+      return;
+    }
+    if (!valid_utf8(std::string_view(payload).substr(2))) {
+      fail_protocol_locked(1007, "WebSocket protocol error: close reason is not valid UTF-8");
+      return;
+    }
   }
   m_receiving = false;
   m_peerCloseReceived = true;
@@ -934,6 +963,35 @@ void SocketTransport::handle_control_locked(uint8_t opcode, std::string payload)
     m_peerCloseReason.clear();
   }
   handle_peer_close_locked();
+}
+
+void SocketTransport::fail_protocol_locked(uint16_t code, std::string text) {
+  if (m_phase == Phase::Open && !m_terminal && !m_shutdownSent && !m_closePending && m_socket != kInvalidSocket) {
+    write_app_locked(encode_frame(kClose, close_payload(code, {})));
+    m_shutdownSent = true;
+    flush_briefly_locked();
+  }
+  m_receiving = false;
+  fail_locked(Error::ProtocolError, std::move(text));
+}
+
+// Sends what is queued without the run loop, waiting a bounded time for room in the socket.
+void SocketTransport::flush_briefly_locked() {
+  const auto end = Clock::now() + std::chrono::milliseconds(kFailingCloseFlushMs);
+  while (m_rawOutPos < m_rawOut.size()) {
+    const int64_t n = platform::send_bytes(m_socket, m_rawOut.data() + m_rawOutPos, m_rawOut.size() - m_rawOutPos);
+    if (n > 0) {
+      m_rawOutPos += static_cast<size_t>(n);
+      continue;
+    }
+    const int error = platform::last_socket_error();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (n == 0 || !(platform::would_block(error) || platform::interrupted(error)) || left <= 0) {
+      return;
+    }
+    pollfd entry{platform::as_fd(m_socket), platform::kPollWrite, 0};
+    platform::poll(std::span<pollfd>(&entry, 1), static_cast<int>(left));
+  }
 }
 
 void SocketTransport::handle_peer_close_locked() {

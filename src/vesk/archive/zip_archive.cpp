@@ -2,8 +2,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <mutex>
+#include <new>
+#include <span>
+#include <unordered_set>
 #include <stdexcept>
 #include <system_error>
 
@@ -37,6 +42,8 @@ namespace {
 
 constexpr uint32_t kLocalHeaderMagic = 0x04034B50;  // "PK\3\4"
 constexpr uint32_t kDosDirectoryAttribute = 0x10;
+// Entries are read and written in blocks of this size, whatever their length.
+constexpr uint64_t kZipReadBlock = 1 << 20;
 
 // libzip's source over our file: positional reads, so the archive never goes through a stdio stream.
 zip_int64_t read_zip(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -114,31 +121,87 @@ std::optional<ZipEntryStat> stat_index(zip_t* reader, zip_uint64_t index) {
   return entry;
 }
 
-std::vector<std::byte> extract(zip_t* reader, const ZipEntryStat& entry) {
+// libzip's own text for a failure; a failure it left unrecorded still gets a text that says what happened.
+std::string libzip_message(zip_error_t* error, const char* fallback) {
+  if (error == nullptr || zip_error_code_zip(error) == ZIP_ER_OK) {
+    return fallback;
+  }
+  return zip_error_strerror(error);
+}
+
+[[noreturn]] void throw_read_failure(const ZipEntryStat& entry, const std::string& why) {
+  throw std::runtime_error(fmt::format("Reading {} from ZIP failed: {}", entry.name, why));
+}
+
+// Hands the entry's bytes to `sink` a block at a time, then has libzip check the whole entry's CRC.
+template <typename Sink>
+void read_entry_blocks(zip_t* reader, const ZipEntryStat& entry, Sink&& sink) {
   zip_file_t* file = zip_fopen_index(reader, entry.index, 0);
   if (file == nullptr) {
-    throw std::runtime_error(
-        fmt::format("Reading {} from ZIP failed: {}", entry.name, zip_error_strerror(zip_get_error(reader))));
+    throw_read_failure(entry, libzip_message(zip_get_error(reader), "the entry could not be opened"));
   }
-  std::vector<std::byte> bytes(entry.size);
+  struct Closer {
+    zip_file_t* file;
+    ~Closer() { zip_fclose(file); }
+  } closer{file};
+  std::vector<std::byte> block(static_cast<size_t>(std::min<uint64_t>(entry.size, kZipReadBlock)) + 1);
   uint64_t done = 0;
   while (done < entry.size) {
-    const zip_int64_t count = zip_fread(file, bytes.data() + done, entry.size - done);
-    if (count <= 0) {
-      break;
+    const uint64_t want = std::min<uint64_t>(entry.size - done, kZipReadBlock);
+    const zip_int64_t count = zip_fread(file, block.data(), want);
+    if (count < 0) {
+      throw_read_failure(entry, libzip_message(zip_file_get_error(file), "the entry could not be read"));
     }
+    if (count == 0) {
+      throw_read_failure(entry, "the entry ends before its recorded size");
+    }
+    sink(std::span<const std::byte>(block.data(), static_cast<size_t>(count)));
     done += static_cast<uint64_t>(count);
   }
   // Reading past the end makes libzip check the CRC of the whole entry.
-  std::byte probe{};
-  const zip_int64_t tail = done == entry.size ? zip_fread(file, &probe, 1) : -1;
-  if (done != entry.size || tail != 0) {
-    std::string message = zip_error_strerror(zip_file_get_error(file));
-    zip_fclose(file);
-    throw std::runtime_error(fmt::format("Reading {} from ZIP failed: {}", entry.name, message));
+  const zip_int64_t tail = zip_fread(file, block.data(), 1);
+  if (tail < 0) {
+    throw_read_failure(entry, libzip_message(zip_file_get_error(file), "the entry could not be read"));
   }
-  zip_fclose(file);
+  if (tail > 0) {
+    throw_read_failure(entry, "the entry is longer than its recorded size");
+  }
+}
+
+std::vector<std::byte> extract(zip_t* reader, const ZipEntryStat& entry) {
+  std::vector<std::byte> bytes;
+  try {
+    if (entry.size > bytes.max_size()) {
+      throw std::bad_alloc();
+    }
+    bytes.resize(static_cast<size_t>(entry.size));
+  } catch (const std::bad_alloc&) {
+    throw_read_failure(entry, fmt::format("not enough memory for {} bytes", entry.size));
+  } catch (const std::length_error&) {
+    throw_read_failure(entry, fmt::format("not enough memory for {} bytes", entry.size));
+  }
+  size_t done = 0;
+  read_entry_blocks(reader, entry, [&](std::span<const std::byte> block) {
+    std::copy(block.begin(), block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(done));
+    done += block.size();
+  });
   return bytes;
+}
+
+// Unix file type bits of an entry's external attributes, when a Unix system wrote it.
+bool is_symlink_entry(zip_t* reader, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(reader, index, 0, &opsys, &attributes) != 0 || opsys != ZIP_OPSYS_UNIX) {
+    return false;
+  }
+  return ((attributes >> 16) & 0170000u) == 0120000u;
+}
+
+// Backslashes are separators in names written on the other platform.
+std::string slash_separated(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
 }
 
 }  // namespace
@@ -197,11 +260,19 @@ ZipArchive::ZipArchive(const std::filesystem::path& path) : m_impl(std::make_uni
   m_impl->reader = reader;
   m_impl->initialised = true;
 
+  // Two entries of one name would let a check read one and extraction write the other.
   int modManifests = 0;
+  std::unordered_set<std::string> names;
   const zip_int64_t entries = zip_get_num_entries(reader, 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
     auto entry = stat_index(reader, static_cast<zip_uint64_t>(i));
-    if (entry && !entry->is_directory && entry->name == "mod.json") {
+    if (!entry) {
+      continue;
+    }
+    if (!names.insert(slash_separated(entry->name)).second) {
+      throw std::runtime_error(fmt::format("ZIP archive holds more than one entry named {}", entry->name));
+    }
+    if (!entry->is_directory && entry->name == "mod.json") {
       ++modManifests;
     }
   }
@@ -277,26 +348,66 @@ void ZipArchive::extract_all(const std::filesystem::path& folder) const {
     }
     entries.push_back(std::move(*entry));
   }
+  // A file or link entry cannot also be a folder that later entries go into; through a link they would
+  // land somewhere else entirely.
+  std::unordered_set<std::string> leaves;
   for (const ZipEntryStat& entry : entries) {
-    // Backslashes are separators in names written on the other platform.
-    std::string relative = entry.name;
-    for (char& c : relative) {
-      if (c == '\\') {
-        c = '/';
-      }
+    if (!entry.is_directory) {
+      leaves.insert(slash_separated(entry.name));
     }
-    const std::filesystem::path target = folder / zuzuvavi::io::fs_path_from_utf8(relative);
+  }
+  for (const ZipEntryStat& entry : entries) {
+    const std::string name = slash_separated(entry.name);
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+      const std::string parent = name.substr(0, slash);
+      if (leaves.count(parent) == 0) {
+        continue;
+      }
+      for (const ZipEntryStat& other : entries) {
+        if (slash_separated(other.name) == parent && is_symlink_entry(m_impl->reader, other.index)) {
+          throw std::runtime_error(fmt::format("ZIP entry lies below a symbolic link: {}", entry.name));
+        }
+      }
+      throw std::runtime_error(fmt::format("ZIP entry lies below a file entry: {}", entry.name));
+    }
+  }
+  for (const ZipEntryStat& entry : entries) {
+    const std::filesystem::path target = folder / zuzuvavi::io::fs_path_from_utf8(slash_separated(entry.name));
     if (entry.is_directory) {
       std::filesystem::create_directories(target);
       continue;
     }
     std::filesystem::create_directories(target.parent_path());
-    const std::vector<std::byte> bytes = extract(m_impl->reader, entry);
     auto out = zuzuvavi::io::open(zuzuvavi::io::fs_path_to_string(target), zuzuvavi::io::File::Mode::write);
     if (out.status != zuzuvavi::io::Status::ok) {
       throw std::runtime_error(out.error);
     }
-    if (!out.file.write(bytes) || !out.file.close()) {
+    // Blocks of zeros are skipped over rather than written, so a sparse entry stays sparse on disk.
+    uint64_t position = 0;
+    uint64_t written = 0;
+    auto fail_write = [&]() {
+      throw std::runtime_error(out.file.error.empty() ? "Writing " + entry.name + " failed" : out.file.error);
+    };
+    read_entry_blocks(m_impl->reader, entry, [&](std::span<const std::byte> block) {
+      const bool zeros = std::all_of(block.begin(), block.end(), [](std::byte b) { return b == std::byte{0}; });
+      if (!zeros) {
+        if (position != written && !out.file.seek(position)) {
+          fail_write();
+        }
+        if (!out.file.write(block)) {
+          fail_write();
+        }
+        written = position + block.size();
+      }
+      position += block.size();
+    });
+    if (position != written) {
+      const std::byte last{0};
+      if (!out.file.seek(position - 1) || !out.file.write(std::span<const std::byte>(&last, 1))) {
+        fail_write();
+      }
+    }
+    if (!out.file.close()) {
       throw std::runtime_error(out.file.error);
     }
   }

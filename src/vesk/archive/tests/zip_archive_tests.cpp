@@ -47,7 +47,6 @@ TEST(ZipArchive_Format, ModPackageNeedsExactlyOneRootManifest) {
   } cases[] = {
       {"root manifest", {{"mod.json", "{}"}, {"res/a.bin", "x"}}, PackageFormat::ModPackage},
       {"manifest in a subfolder", {{"inner/mod.json", "{}"}}, PackageFormat::Plain},
-      {"two manifests", {{"mod.json", "{}"}, {"mod.json", "{}"}}, PackageFormat::Plain},
       {"no manifest", {{"readme.txt", "hi"}}, PackageFormat::Plain},
       {"manifest as a directory", {{"mod.json/", ""}}, PackageFormat::Plain},
       {"other case", {{"MOD.json", "{}"}}, PackageFormat::Plain},
@@ -123,6 +122,12 @@ TEST(ZipArchive_Read, CorruptedDataIsAnErrorNotGarbage) {
   testing_support::write_file(path, bytes);
   ZipArchive archive(path);
   EXPECT_THROW(archive.read_file("f.txt"), std::runtime_error);
+  // libzip's own words, never "No error".
+  try {
+    archive.read_file("f.txt");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Reading f.txt from ZIP failed: CRC error");
+  }
 }
 
 TEST(ZipArchive_Open, RefusesWhatIsNotAZip) {
@@ -148,6 +153,24 @@ TEST(ZipArchive_Open, RefusesWhatIsNotAZip) {
   EXPECT_EQ(open_error(truncated).rfind("Opening ZIP failed: ", 0), 0u) << open_error(truncated);
   // The file layer's message passes unchanged.
   EXPECT_EQ(open_error(dir / "missing.zip").rfind("Failed to open file: ", 0), 0u);
+}
+
+TEST(ZipArchive_Open, RefusesTwoEntriesOfOneName) {
+  TempDir dir;
+  struct Case {
+    const char* label;
+    std::vector<ZipEntry> entries;
+    const char* error;
+  } cases[] = {
+      {"two manifests", {{"mod.json", "{}"}, {"mod.json", "{}"}},
+       "ZIP archive holds more than one entry named mod.json"},
+      {"one name with either separator", {{"res/a.bin", "1"}, {"res\\a.bin", "2"}},
+       "ZIP archive holds more than one entry named res\\a.bin"},
+      {"two folder entries", {{"res/", ""}, {"res/", ""}}, "ZIP archive holds more than one entry named res/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(open_error(write_zip(dir, c.entries)), c.error) << c.label;
+  }
 }
 
 TEST(ZipArchive_Move, MovedArchiveKeepsReading) {
@@ -221,4 +244,17 @@ TEST(ZipArchive_Extract, RefusesAnArchiveThatClimbsOutBeforeWritingAnything) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out" / "escape.txt")) << name;
     EXPECT_FALSE(std::filesystem::exists(dir / "escape.txt")) << name;
   }
+}
+
+TEST(ZipArchive_Extract, RefusesAnEntryBelowAFileEntryBeforeWritingAnything) {
+  TempDir dir;
+  ZipArchive archive(write_zip(dir, {{"first.txt", "1"}, {"a", "file"}, {"a/b.txt", "below"}}));
+  const auto out = dir / "out";
+  try {
+    archive.extract_all(out);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "ZIP entry lies below a file entry: a/b.txt");
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -14,6 +14,7 @@
 #include "testing/sdk_log.hpp"
 #include "webgpu/null_device.hpp"
 
+namespace shader_module_tests {
 namespace {
 
 using namespace dadaza::gx;
@@ -195,3 +196,4 @@ TEST(ShaderModule, EveryCorpusConfigurationIsWellFormed) {
 }
 
 }  // namespace
+}  // namespace shader_module_tests

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <span>
 #include <string>
 
 #include "dadaza/logging.hpp"
@@ -19,6 +20,10 @@ namespace dadaza::gx::fifo {
 namespace {
 
 const Module Log("dadaza::gx::fifo");
+
+// Nesting of outside display lists being executed (worker thread only): host subcommands other than indexed
+// draws are refused there, and indexed draws have their indices checked.
+uint32_t sOutsideDepth = 0;
 
 // " 00 01[02] 03": the bytes from start to end - 1, the one at `mark` in brackets.
 std::string hex_dump(const uint8_t* data, uint64_t start, uint64_t end, uint64_t mark) {
@@ -106,8 +111,32 @@ void draw_indexed(ByteReader& reader) {
     throw StreamError(
         fmt::format("GX_DADAZA_DRAW_INDEXED: primitive must be GX_TRIANGLES, got {}", header & 0xF8));
   }
-  reader.take(static_cast<uint64_t>(idxCount) * 2);
+  std::span<const uint8_t> indices = reader.take(static_cast<uint64_t>(idxCount) * 2);
+  if (sOutsideDepth > 0) {
+    for (size_t i = 0; i + 1 < indices.size(); i += 2) {
+      auto index = static_cast<uint16_t>(indices[i] | (indices[i + 1] << 8));
+      if (index >= vtxCount) {
+        throw StreamError(
+            fmt::format("GX_DADAZA_DRAW_INDEXED: index {} at or above the vertex count {}", index, vtxCount));
+      }
+    }
+  }
   reader.take(static_cast<uint64_t>(vtxCount) * calc_vtx_size(header & 7));
+}
+
+// Executes the list that follows as outside data; a refusal inside it ends the list, not the stream.
+void outside_list(ByteReader& reader) {
+  uint32_t length = reader.read<uint32_t>();
+  std::span<const uint8_t> list = reader.take(length);
+  struct Depth {
+    Depth() { ++sOutsideDepth; }
+    ~Depth() { --sOutsideDepth; }
+  } depth;
+  uint32_t pos = 0;
+  while (pos < list.size()) {
+    ProcessResult result = process(list.data() + pos, static_cast<uint32_t>(list.size() - pos));
+    pos += result.consumed;
+  }
 }
 
 void load_array_base(uint16_t id, ByteReader& reader) {
@@ -288,14 +317,17 @@ ProcessResult process(const uint8_t* data, uint32_t size) {
     }
   } catch (const StreamError& error) {
     // The rest of a malformed span cannot be trusted: it is dropped, the state so far stays.
-    Log.report(DADAZA_LOG_ERROR, "{}; dropping the rest of the span: {} bytes from pos {}", error.what(),
-               size - commandPos, commandPos);
+    Log.report(DADAZA_LOG_ERROR, "{}; dropping the rest of the {}: {} bytes from pos {}", error.what(),
+               sOutsideDepth > 0 ? "outside display list" : "span", size - commandPos, commandPos);
     return {size, false};
   }
 }
 
 void handle_dadaza(ByteReader& reader) {
   uint16_t id = reader.read<uint16_t>();
+  if (sOutsideDepth > 0 && id != GX_DADAZA_DRAW_INDEXED) {
+    throw StreamError(fmt::format("Dadaza subcommand {:04X} refused in an outside display list", id));
+  }
   if (id >= GX_DADAZA_LOAD_ARRAYBASE && id <= GX_DADAZA_LOAD_ARRAYBASE_LAST) {
     load_array_base(id, reader);
     return;
@@ -365,6 +397,7 @@ void handle_dadaza(ByteReader& reader) {
     case GX_DADAZA_END_FRAMEBUFFER: gfx::end_offscreen(); break;
     case GX_DADAZA_DRAW_SIZED: draw_sized(reader); break;
     case GX_DADAZA_DRAW_INDEXED: draw_indexed(reader); break;
+    case GX_DADAZA_OUTSIDE_LIST: outside_list(reader); break;
     case GX_DADAZA_POLYGON_OFFSET: polygon_offset(reader); break;
     case GX_DADAZA_STENCIL_MASK: stencil_mask(reader); break;
     case GX_DADAZA_DEPTH_STENCIL_CONTROL: depth_stencil_control(reader); break;

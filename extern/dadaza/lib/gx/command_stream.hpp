@@ -27,6 +27,9 @@ enum DadazaSubcommand : uint16_t {
   GX_DADAZA_END_FRAMEBUFFER = 0x003A,
   GX_DADAZA_DRAW_SIZED = 0x0040,    // u8 primitive | format, u32 byte size, vertex data
   GX_DADAZA_DRAW_INDEXED = 0x0041,  // u8 0x90 | format, u16 vertices, u32 indices, LE u16 indices, vertex data
+  // u32 length, then that many bytes of a display list holding outside data: executed under checks, and a
+  // refused command drops the rest of the list only. Inside it only GX_DADAZA_DRAW_INDEXED is accepted.
+  GX_DADAZA_OUTSIDE_LIST = 0x0042,
   GX_DADAZA_POLYGON_OFFSET = 0x1000,        // 5 x f32
   GX_DADAZA_STENCIL_MASK = 0x1001,          // 6 x u8
   GX_DADAZA_DEPTH_STENCIL_CONTROL = 0x1002,  // 13 x u8

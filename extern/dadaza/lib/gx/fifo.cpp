@@ -20,6 +20,7 @@ bool sInDisplayList = false;
 uint8_t* sDlBuffer = nullptr;
 uint32_t sDlSize = 0;
 uint32_t sDlWritePos = 0;
+bool sDlOverflow = false;
 }  // namespace detail
 
 namespace {
@@ -201,6 +202,7 @@ void begin_display_list(uint8_t* buffer, uint32_t size) {
   sDlBuffer = buffer;
   sDlSize = size;
   sDlWritePos = 0;
+  sDlOverflow = false;
 }
 
 uint32_t end_display_list() {
@@ -216,6 +218,8 @@ uint32_t end_display_list() {
 }
 
 bool in_display_list() { return sInDisplayList; }
+
+bool display_list_overflowed() { return sDlOverflow; }
 
 void drain() {
   if (sBufferSize == 0) {

@@ -18,6 +18,7 @@ extern bool sInDisplayList;
 extern uint8_t* sDlBuffer;
 extern uint32_t sDlSize;
 extern uint32_t sDlWritePos;
+extern bool sDlOverflow;  // an append did not fit the list being recorded
 }  // namespace detail
 
 enum class ProcessingMode : uint32_t {
@@ -41,6 +42,8 @@ inline void write_data(const void* data, uint32_t n) {
     if (sDlSize - sDlWritePos >= n) {
       std::memcpy(sDlBuffer + sDlWritePos, data, n);
       sDlWritePos += n;
+    } else {
+      sDlOverflow = true;
     }
     return;
   }
@@ -77,6 +80,8 @@ void begin_display_list(uint8_t* buffer, uint32_t size);
 // Pads the list with NOPs to a multiple of 32 bytes and returns its size.
 uint32_t end_display_list();
 bool in_display_list();
+// Some append did not fit the list recorded last (or being recorded); cleared when the next recording begins.
+bool display_list_overflowed();
 // Publishes everything written and waits until the worker has executed it; the buffer then starts over.
 void drain();
 const uint8_t* get_buffer_data();

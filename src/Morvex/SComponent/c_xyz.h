@@ -1,5 +1,7 @@
 #pragma once
 // The game's three-float vector: positions, speeds and directions.
+#include <cmath>
+
 #include "narwick/mtx.h"
 
 struct cXyz : Vec {
@@ -42,6 +44,17 @@ struct cXyz : Vec {
   bool operator==(const Vec& v) const;
   bool operator!=(const Vec& v) const;
   bool isZero() const;
+
+  f32 abs2() const { return PSVECSquareMag(this); }
+  f32 abs() const { return std::sqrt(abs2()); }
+  f32 abs2XZ() const { return x * x + z * z; }
+  f32 absXZ() const { return std::sqrt(abs2XZ()); }
+  // The horizontal distance to another point.
+  f32 absXZ(const Vec& other) const {
+    const f32 dx = x - other.x;
+    const f32 dz = z - other.z;
+    return std::sqrt(dx * dx + dz * dz);
+  }
 
   s16 atan2sX_Z() const;
   s16 atan2sY_XZ() const;

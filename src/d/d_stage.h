@@ -35,4 +35,6 @@ class dStage_roomControl_c {
  public:
   static constexpr int ROOM_MAX = 64;
   static dStage_roomStatus_c mStatus[ROOM_MAX];
+  // The process id of the stage scene.
+  static u32 mProcID;
 };

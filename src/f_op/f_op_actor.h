@@ -34,6 +34,7 @@ class fopAc_ac_c {
   csXyz shape_angle;
   cXyz scale;
   actor_attention_types attention_info;
+  cXyz eyePos;  // where the actor looks from; messages are placed at the speaker's eyes
 };
 
 enum fopAc_Group_e {

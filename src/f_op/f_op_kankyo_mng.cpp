@@ -31,8 +31,6 @@ fopKyM_prm_class* make_append(s32 param, const cXyz* pos, const cXyz* scale) {
 }  // namespace
 }  // namespace fop_kankyo_mng
 
-using namespace fop_kankyo_mng;
-
 fopKyM_prm_class* fopKyM_CreateAppend() {
   fopKyM_prm_class* append = static_cast<fopKyM_prm_class*>(cMl::memalignB(-4, sizeof(fopKyM_prm_class)));
   if (append == nullptr) {
@@ -48,7 +46,7 @@ u32 fopKyM_Create(s16 name, stdCreateFunc postMethod, void* append) {
 }
 
 u32 fopKyM_create(s16 name, s32 param, const cXyz* pos, const cXyz* scale, stdCreateFunc postMethod) {
-  fopKyM_prm_class* append = make_append(param, pos, scale);
+  fopKyM_prm_class* append = fop_kankyo_mng::make_append(param, pos, scale);
   if (append == nullptr) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
@@ -61,7 +59,7 @@ u32 fopKyM_create(s16 name, s32 param, const cXyz* pos, const cXyz* scale, stdCr
 
 base_process_class* fopKyM_fastCreate(s16 name, s32 param, const cXyz* pos, const cXyz* scale,
                                       stdCreateFunc postMethod) {
-  fopKyM_prm_class* append = make_append(param, pos, scale);
+  fopKyM_prm_class* append = fop_kankyo_mng::make_append(param, pos, scale);
   if (append == nullptr) {
     return nullptr;
   }

@@ -63,11 +63,9 @@ f32 sine_at(int entry) { return JMath::sincosTable_.table[entry][0]; }
 }  // namespace
 }  // namespace fop_msg_mng
 
-using namespace fop_msg_mng;
-
 u32 fopMsgM_create(s16 name, fopAc_ac_c* talkActor, const cXyz* pos, const u32* msgNo, const u32* param,
                    stdCreateFunc postMethod) {
-  fopMsg_prm_class* append = make_append(sizeof(fopMsg_prm_class));
+  fopMsg_prm_class* append = fop_msg_mng::make_append(sizeof(fopMsg_prm_class));
   if (append == nullptr) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
@@ -84,12 +82,12 @@ u32 fopMsgM_create(s16 name, fopAc_ac_c* talkActor, const cXyz* pos, const u32* 
   if (param != nullptr) {
     append->msg_param = *param;
   }
-  return request(name, postMethod, append);
+  return fop_msg_mng::request(name, postMethod, append);
 }
 
 u32 fop_Timer_create(s16 name, u8 mode, u32 limitTime, u8 timerType, u8 iconType, f32 screen0, f32 screen1,
                      f32 screen2, f32 screen3, stdCreateFunc postMethod) {
-  fopMsg_prm_timer* append = static_cast<fopMsg_prm_timer*>(make_append(sizeof(fopMsg_prm_timer)));
+  fopMsg_prm_timer* append = static_cast<fopMsg_prm_timer*>(fop_msg_mng::make_append(sizeof(fopMsg_prm_timer)));
   if (append == nullptr) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
@@ -101,7 +99,7 @@ u32 fop_Timer_create(s16 name, u8 mode, u32 limitTime, u8 timerType, u8 iconType
   append->screen[1] = screen1;
   append->screen[2] = screen2;
   append->screen[3] = screen3;
-  return request(name, postMethod, append);
+  return fop_msg_mng::request(name, postMethod, append);
 }
 
 u32 fopMsgM_Create(s16 name, stdCreateFunc postMethod, void* append) {
@@ -121,15 +119,15 @@ void fopMsgM_setStageLayer(void* object) {
   fpcPi_Change(&process->priority, layer, 0xFFFD, 0xFFFD);
 }
 
-void fopMsgM_setMessageID(u32 id) { i_msgID = id; }
+void fopMsgM_setMessageID(u32 id) { fop_msg_mng::i_msgID = id; }
 
-u32 fopMsgM_getMessageID() { return i_msgID; }
+u32 fopMsgM_getMessageID() { return fop_msg_mng::i_msgID; }
 
 u32 fopMsgM_messageSet(u32 msgNo, fopAc_ac_c* talkActor, u32 param) {
-  if (messages_refused()) {
+  if (fop_msg_mng::messages_refused()) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
-  dMsgObject_c* object = message_object();
+  dMsgObject_c* object = fop_msg_mng::message_object();
   if (object == nullptr || object->mStatus != 1) {
     return 0;
   }
@@ -147,14 +145,14 @@ u32 fopMsgM_messageSet(u32 msgNo, fopAc_ac_c* talkActor, u32 param) {
   object->msg_param = param;
   object->talk_actor = talkActor;
   object->setMessageIndex(msgNo, param, false);
-  return i_msgID;
+  return fop_msg_mng::i_msgID;
 }
 
 u32 fopMsgM_messageSet(u32 msgNo, u32 param) {
-  if (messages_refused()) {
+  if (fop_msg_mng::messages_refused()) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
-  dMsgObject_c* object = message_object();
+  dMsgObject_c* object = fop_msg_mng::message_object();
   if (object == nullptr || (object->mStatus != 15 && object->mStatus != 1)) {
     return 0;
   }
@@ -166,14 +164,14 @@ u32 fopMsgM_messageSet(u32 msgNo, u32 param) {
     dMsgObject_c::setTalkPartner(nullptr);
     object->setMessageIndex(msgNo, param, false);
   }
-  return i_msgID;
+  return fop_msg_mng::i_msgID;
 }
 
 u32 fopMsgM_messageSetDemo(u32 msgNo) {
-  if (messages_refused()) {
+  if (fop_msg_mng::messages_refused()) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
-  dMsgObject_c* object = message_object();
+  dMsgObject_c* object = fop_msg_mng::message_object();
   if (object == nullptr) {
     return 0;
   }
@@ -184,12 +182,12 @@ u32 fopMsgM_messageSetDemo(u32 msgNo) {
   object->msg_no = msgNo;
   object->msg_param = 1000;
   object->setMessageIndexDemo(msgNo, false);
-  return i_msgID;
+  return fop_msg_mng::i_msgID;
 }
 
 u8 fopMsgM_itemNumIdx(u8 index) {
   // Indices past the table have no item.
-  return index < sizeof(l_itemNumIdx) ? l_itemNumIdx[index] : 255;
+  return index < sizeof(fop_msg_mng::l_itemNumIdx) ? fop_msg_mng::l_itemNumIdx[index] : 255;
 }
 
 f32 fopMsgM_valueIncrease(s32 max, s32 value, u8 curve) {
@@ -208,15 +206,15 @@ f32 fopMsgM_valueIncrease(s32 max, s32 value, u8 curve) {
     case 3:
       return 4.0f * t - 3.0f;
     case 4: {
-      const f32 s = sine_at(static_cast<int>(t * 16384.0f) / 8);
+      const f32 s = fop_msg_mng::sine_at(static_cast<int>(t * 16384.0f) / 8);
       return s * s;
     }
     case 5: {
-      const f32 s = sine_at(static_cast<int>(t * 32767.5f) / 8);
+      const f32 s = fop_msg_mng::sine_at(static_cast<int>(t * 32767.5f) / 8);
       return s * s;
     }
     case 6:
-      return sine_at(static_cast<int>(t * 32768.0f) / 8);
+      return fop_msg_mng::sine_at(static_cast<int>(t * 32768.0f) / 8);
     default:
       return t;
   }

@@ -122,15 +122,13 @@ cPhs__Handler phaseMethod[] = {phase_Create,        phase_IsCreated, phase_IsCom
 }  // namespace
 }  // namespace fop_overlap_req
 
-using namespace fop_overlap_req;
-
 overlap_request_class* fopOvlpReq_Request(overlap_request_class* request, s16 name, u16 peekTime) {
   if (request->is_doing == 1) {
     return nullptr;
   }
   cReq_Create(&request->request, 1);
   request->proc_name = name;
-  cPhs_Set(&request->phase, phaseMethod);
+  cPhs_Set(&request->phase, fop_overlap_req::phaseMethod);
   fopOvlpReq_SetPeektime(request, peekTime);
   request->done_countdown = 1;
   request->is_doing = 1;
@@ -153,12 +151,12 @@ s32 fopOvlpReq_Handler(overlap_request_class* request) {
       return cPhs_RES_DONE;
     default:
       // The overlap could not be made: the request ends here.
-      finish(request);
+      fop_overlap_req::finish(request);
       return cPhs_RES_FAIL;
   }
 }
 
-s32 fopOvlpReq_Cancel(overlap_request_class* request) { return finish(request) == cPhs_RES_NEXT ? 1 : 0; }
+s32 fopOvlpReq_Cancel(overlap_request_class* request) { return fop_overlap_req::finish(request) == cPhs_RES_NEXT ? 1 : 0; }
 
 s32 fopOvlpReq_Is_PeektimeLimit(const overlap_request_class* request) { return request->peek_time == 0 ? 1 : 0; }
 

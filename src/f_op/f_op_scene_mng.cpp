@@ -16,12 +16,10 @@ void* judge_by_id(void* scene, void* id) {
 }  // namespace
 }  // namespace fop_scene_mng
 
-using namespace fop_scene_mng;
-
 s32 fopScnM_CreateReq(s16 name, s16 fadeName, u16 peekTime, void* append) {
-  Log.debug("fopScnM_CreateReq: procName={} fade={}", name, fadeName);
+  fop_scene_mng::Log.debug("fopScnM_CreateReq: procName={} fade={}", name, fadeName);
   const u32 id = fopScnRq_Request(fpcNdRq_CREATE_e, nullptr, name, append, fadeName, peekTime);
-  Log.debug("fopScnM_CreateReq: result={} (error={})", id, fpcM_ERROR_PROCESS_ID_e);
+  fop_scene_mng::Log.debug("fopScnM_CreateReq: result={} (error={})", id, fpcM_ERROR_PROCESS_ID_e);
   return id != fpcM_ERROR_PROCESS_ID_e ? 1 : 0;
 }
 
@@ -30,7 +28,7 @@ s32 fopScnM_ChangeReq(scene_class* scene, s16 name, s16 fadeName, u16 peekTime) 
   if (id == fpcM_ERROR_PROCESS_ID_e) {
     return 0;
   }
-  l_fopScnM_RequestID = id;
+  fop_scene_mng::l_fopScnM_RequestID = id;
   return 1;
 }
 
@@ -39,10 +37,10 @@ s32 fopScnM_DeleteReq(scene_class* scene) {
 }
 
 s32 fopScnM_ReRequest(s16 name, void* append) {
-  if (l_fopScnM_RequestID == 0xFFFFFFFF) {
+  if (fop_scene_mng::l_fopScnM_RequestID == 0xFFFFFFFF) {
     return 0;
   }
-  return fopScnRq_ReRequest(l_fopScnM_RequestID, name, append);
+  return fopScnRq_ReRequest(fop_scene_mng::l_fopScnM_RequestID, name, append);
 }
 
 void* fopScnIt_Judge(fopScnIt_JudgeFunc function, void* data) {
@@ -54,7 +52,7 @@ void* fopScnIt_Judge(fopScnIt_JudgeFunc function, void* data) {
   return nullptr;
 }
 
-scene_class* fopScnM_SearchByID(u32 id) { return static_cast<scene_class*>(fopScnIt_Judge(judge_by_id, &id)); }
+scene_class* fopScnM_SearchByID(u32 id) { return static_cast<scene_class*>(fopScnIt_Judge(fop_scene_mng::judge_by_id, &id)); }
 
 void fopScnM_Management() { fopScnRq_Handler(); }
 

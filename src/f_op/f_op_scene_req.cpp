@@ -101,17 +101,15 @@ overlap_request_class* fade_request(s16 fadeName, u16 peekTime) {
 }  // namespace
 }  // namespace fop_scene_req
 
-using namespace fop_scene_req;
-
 u32 fopScnRq_Request(s32 type, scene_class* scene, s16 name, void* append, s16 fadeName, u16 peekTime) {
   scene_request_class* request = reinterpret_cast<scene_request_class*>(
-      fpcNdRq_Request(sizeof(scene_request_class), type, scene, name, append, &submethod));
+      fpcNdRq_Request(sizeof(scene_request_class), type, scene, name, append, &fop_scene_req::submethod));
   if (request == nullptr) {
     return fpcM_ERROR_PROCESS_ID_e;
   }
-  cPhs__Handler* table = noFadeFase;
+  cPhs__Handler* table = fop_scene_req::noFadeFase;
   if (fadeName != 0x7FFF) {
-    overlap_request_class* fade = fade_request(fadeName, peekTime);
+    overlap_request_class* fade = fop_scene_req::fade_request(fadeName, peekTime);
     if (fade == nullptr) {
       // The create data stays with the caller.
       request->create_request.append = nullptr;
@@ -119,7 +117,7 @@ u32 fopScnRq_Request(s32 type, scene_class* scene, s16 name, void* append, s16 f
       return fpcM_ERROR_PROCESS_ID_e;
     }
     request->fade = fade;
-    table = fadeFase;
+    table = fop_scene_req::fadeFase;
   }
   cPhs_Set(&request->scene_phase, table);
   return static_cast<u32>(request->create_request.request_id);

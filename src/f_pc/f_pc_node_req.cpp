@@ -113,8 +113,6 @@ node_create_request* request_on_node(u32 size, process_node_class* node, cPhs__H
 }  // namespace
 }  // namespace fpc_node_req
 
-using namespace fpc_node_req;
-
 node_list_class l_fpcNdRq_Queue = {nullptr, nullptr, 0};
 
 node_create_request* fpcNdRq_Create(u32 size) {
@@ -126,18 +124,18 @@ node_create_request* fpcNdRq_Create(u32 size) {
     return nullptr;
   }
   std::memset(request, 0, size);
-  *request = clear;
+  *request = fpc_node_req::clear;
   cTg_Create(&request->tag, request);
-  fpcMtdTg_Init(&request->cancel_tag, cancel_callback, request);
-  request->request_id = sRequestId++;
+  fpcMtdTg_Init(&request->cancel_tag, fpc_node_req::cancel_callback, request);
+  request->request_id = fpc_node_req::sRequestId++;
   return request;
 }
 
-s32 fpcNdRq_IsPossibleTarget(const process_node_class* node) { return is_targeted(node->id) ? 0 : 1; }
+s32 fpcNdRq_IsPossibleTarget(const process_node_class* node) { return fpc_node_req::is_targeted(node->id) ? 0 : 1; }
 
 s32 fpcNdRq_IsIng(const process_node_class* node) {
   for (node_class* entry = l_fpcNdRq_Queue.first; entry != nullptr; entry = entry->next) {
-    if (request_of(entry)->creating_id == node->id) {
+    if (fpc_node_req::request_of(entry)->creating_id == node->id) {
       return 1;
     }
   }
@@ -145,7 +143,7 @@ s32 fpcNdRq_IsIng(const process_node_class* node) {
 }
 
 node_create_request* fpcNdRq_ChangeNode(u32 size, process_node_class* node, s16 name, void* append) {
-  node_create_request* request = request_on_node(size, node, sChangeTable);
+  node_create_request* request = fpc_node_req::request_on_node(size, node, fpc_node_req::sChangeTable);
   if (request != nullptr) {
     request->proc_name = name;
     request->append = append;
@@ -154,7 +152,7 @@ node_create_request* fpcNdRq_ChangeNode(u32 size, process_node_class* node, s16 
 }
 
 node_create_request* fpcNdRq_DeleteNode(u32 size, process_node_class* node) {
-  return request_on_node(size, node, sDeleteTable);
+  return fpc_node_req::request_on_node(size, node, fpc_node_req::sDeleteTable);
 }
 
 node_create_request* fpcNdRq_CreateNode(u32 size, s16 name, void* append) {
@@ -167,8 +165,8 @@ node_create_request* fpcNdRq_CreateNode(u32 size, s16 name, void* append) {
   if (request == nullptr) {
     return nullptr;
   }
-  request->phase_table = sCreateTable;
-  cPhs_Set(&request->phase, sCreateTable);
+  request->phase_table = fpc_node_req::sCreateTable;
+  cPhs_Set(&request->phase, fpc_node_req::sCreateTable);
   if (owner != nullptr) {
     request->target = owner;
     request->target_id = owner->id;
@@ -257,15 +255,15 @@ s32 fpcNdRq_Cancel(node_create_request* request) {
 }
 
 s32 fpcNdRq_Handler() {
-  if (l_fpcNdRq_Queue.count > 0 && sHandlerLogCount < 30) {
-    ++sHandlerLogCount;
-    Log.debug("fpcNdRq_Handler: queue size={}", l_fpcNdRq_Queue.count);
+  if (l_fpcNdRq_Queue.count > 0 && fpc_node_req::sHandlerLogCount < 30) {
+    ++fpc_node_req::sHandlerLogCount;
+    fpc_node_req::Log.debug("fpcNdRq_Handler: queue size={}", l_fpcNdRq_Queue.count);
   }
   // A step may cancel other requests (deleting a scene cancels the requests filed in its layer), so
   // the walk resumes by request id (ascending in the queue) instead of by a link that may be gone.
   node_class* node = l_fpcNdRq_Queue.first;
   while (node != nullptr) {
-    node_create_request* request = request_of(node);
+    node_create_request* request = fpc_node_req::request_of(node);
     const s32 id = request->request_id;
     const s32 result = request->methods != nullptr && request->methods->execute != nullptr
                            ? request->methods->execute(request)
@@ -286,7 +284,7 @@ s32 fpcNdRq_Handler() {
         break;
     }
     node = l_fpcNdRq_Queue.first;
-    while (node != nullptr && request_of(node)->request_id <= id) {
+    while (node != nullptr && fpc_node_req::request_of(node)->request_id <= id) {
       node = node->next;
     }
   }
@@ -295,9 +293,9 @@ s32 fpcNdRq_Handler() {
 
 s32 fpcNdRq_ReRequest(s32 requestId, s16 name, void* append) {
   for (node_class* node = l_fpcNdRq_Queue.first; node != nullptr; node = node->next) {
-    node_create_request* request = request_of(node);
+    node_create_request* request = fpc_node_req::request_of(node);
     if (request->request_id == requestId && request->request_type == fpcNdRq_CHANGE_e) {
-      if (request->creating_id != kNotStarted) {
+      if (request->creating_id != fpc_node_req::kNotStarted) {
         return 0;
       }
       request->proc_name = name;

@@ -42,42 +42,40 @@ void roll_left(Mtx m, s16 roll) {
 }  // namespace
 }  // namespace m_do_mtx
 
-using namespace m_do_mtx;
-
 void mDoMtx_XrotS(Mtx m, s16 angle) {
-  const f32 s = sin_of(angle);
-  const f32 c = cos_of(angle);
-  set_rows(m, 1.0f, 0.0f, 0.0f, 0.0f, c, -s, 0.0f, s, c);
+  const f32 s = m_do_mtx::sin_of(angle);
+  const f32 c = m_do_mtx::cos_of(angle);
+  m_do_mtx::set_rows(m, 1.0f, 0.0f, 0.0f, 0.0f, c, -s, 0.0f, s, c);
 }
 
 void mDoMtx_YrotS(Mtx m, s16 angle) {
-  const f32 s = sin_of(angle);
-  const f32 c = cos_of(angle);
-  set_rows(m, c, 0.0f, s, 0.0f, 1.0f, 0.0f, -s, 0.0f, c);
+  const f32 s = m_do_mtx::sin_of(angle);
+  const f32 c = m_do_mtx::cos_of(angle);
+  m_do_mtx::set_rows(m, c, 0.0f, s, 0.0f, 1.0f, 0.0f, -s, 0.0f, c);
 }
 
 void mDoMtx_ZrotS(Mtx m, s16 angle) {
-  const f32 s = sin_of(angle);
-  const f32 c = cos_of(angle);
-  set_rows(m, c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f);
+  const f32 s = m_do_mtx::sin_of(angle);
+  const f32 c = m_do_mtx::cos_of(angle);
+  m_do_mtx::set_rows(m, c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void mDoMtx_XrotM(Mtx m, s16 angle) {
   Mtx r;
   mDoMtx_XrotS(r, angle);
-  multiply(m, r);
+  m_do_mtx::multiply(m, r);
 }
 
 void mDoMtx_YrotM(Mtx m, s16 angle) {
   Mtx r;
   mDoMtx_YrotS(r, angle);
-  multiply(m, r);
+  m_do_mtx::multiply(m, r);
 }
 
 void mDoMtx_ZrotM(Mtx m, s16 angle) {
   Mtx r;
   mDoMtx_ZrotS(r, angle);
-  multiply(m, r);
+  m_do_mtx::multiply(m, r);
 }
 
 void mDoMtx_XYZrotS(Mtx m, s16 x, s16 y, s16 z) {
@@ -138,7 +136,7 @@ void mDoMtx_lookAt(Mtx m, const Vec* eye, const Vec* target, s16 roll) {
   m[0][0] = s.x, m[0][1] = s.y, m[0][2] = s.z, m[0][3] = -C_VECDotProduct(&s, eye);
   m[1][0] = u.x, m[1][1] = u.y, m[1][2] = u.z, m[1][3] = -C_VECDotProduct(&u, eye);
   m[2][0] = f.x, m[2][1] = f.y, m[2][2] = f.z, m[2][3] = -C_VECDotProduct(&f, eye);
-  roll_left(m, roll);
+  m_do_mtx::roll_left(m, roll);
 }
 
 void mDoMtx_lookAt(Mtx m, const Vec* eye, const Vec* target, const Vec* up, s16 roll) {
@@ -154,12 +152,12 @@ void mDoMtx_lookAt(Mtx m, const Vec* eye, const Vec* target, const Vec* up, s16 
     upCopy.y = 1.0f;
   }
   C_MTXLookAt(m, &eyeCopy, &upCopy, &targetCopy);
-  roll_left(m, roll);
+  m_do_mtx::roll_left(m, roll);
   if (m[1][1] * m[1][1] + m[2][1] * m[2][1] <= kTiny) {
     // Looking straight along the up direction: once more from a raised target.
     targetCopy.y += 1.0f;
     C_MTXLookAt(m, &eyeCopy, &upCopy, &targetCopy);
-    roll_left(m, roll);
+    m_do_mtx::roll_left(m, roll);
   }
 }
 
@@ -185,7 +183,7 @@ bool mDoMtx_inverseTranspose(const Mtx src, Mtx dst) {
     return false;
   }
   const f32 inv = 1.0f / det;
-  set_rows(dst, c00 * inv, c01 * inv, c02 * inv,                             //
+  m_do_mtx::set_rows(dst, c00 * inv, c01 * inv, c02 * inv,                             //
            (c * h - b * i) * inv, (a * i - c * g) * inv, (b * g - a * h) * inv,  //
            (b * f - c * e) * inv, (c * d - a * f) * inv, (a * e - b * d) * inv);
   return true;
@@ -234,17 +232,17 @@ bool mDoMtx_stack_c::pop() {
 void mDoMtx_stack_c::transM(f32 x, f32 y, f32 z) {
   Mtx t;
   C_MTXTrans(t, x, y, z);
-  multiply(now, t);
+  m_do_mtx::multiply(now, t);
 }
 
 void mDoMtx_stack_c::scaleM(f32 x, f32 y, f32 z) {
   Mtx s;
   C_MTXScale(s, x, y, z);
-  multiply(now, s);
+  m_do_mtx::multiply(now, s);
 }
 
 void mDoMtx_stack_c::quatM(const Quaternion* q) {
   Mtx r;
   C_MTXQuat(r, q);
-  multiply(now, r);
+  m_do_mtx::multiply(now, r);
 }

@@ -17,8 +17,6 @@ f32 length_xz(const Vec& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 }  // namespace
 }  // namespace c_lib
 
-using namespace c_lib;
-
 Mtx* calc_mtx = &c_lib::mtx[0];
 
 f32 cLib_addCalc(f32* value, f32 target, f32 scale, f32 maxStep, f32 minStep) {
@@ -113,13 +111,13 @@ void cLib_addCalcAngleS2(s16* value, s16 target, s16 scale, s16 maxStep) {
 f32 cLib_addCalcPos(cXyz* value, const cXyz& target, f32 scale, f32 maxStep, f32 minStep) {
   if (*value != target) {
     cXyz d = *value - target;
-    f32 len = length_of(d);
+    f32 len = c_lib::length_of(d);
     if (minStep > len) {
       *value = target;
     } else {
       d = d * scale;
       len *= scale;
-      if (std::fabs(len) < kSnap) {
+      if (std::fabs(len) < c_lib::kSnap) {
         *value = target;
       } else {
         if (len > maxStep) {
@@ -131,13 +129,13 @@ f32 cLib_addCalcPos(cXyz* value, const cXyz& target, f32 scale, f32 maxStep, f32
       }
     }
   }
-  return length_of(*value - target);
+  return c_lib::length_of(*value - target);
 }
 
 f32 cLib_addCalcPosXZ(cXyz* value, const cXyz& target, f32 scale, f32 maxStep, f32 minStep) {
   if (value->x != target.x || value->z != target.z) {
     cXyz d(value->x - target.x, 0.0f, value->z - target.z);
-    f32 len = length_xz(d);
+    f32 len = c_lib::length_xz(d);
     if (minStep > len) {
       value->x = target.x;
       value->z = target.z;
@@ -145,7 +143,7 @@ f32 cLib_addCalcPosXZ(cXyz* value, const cXyz& target, f32 scale, f32 maxStep, f
       d.x *= scale;
       d.z *= scale;
       len *= scale;
-      if (std::fabs(len) < kSnap) {
+      if (std::fabs(len) < c_lib::kSnap) {
         value->x = target.x;
         value->z = target.z;
       } else {
@@ -161,13 +159,13 @@ f32 cLib_addCalcPosXZ(cXyz* value, const cXyz& target, f32 scale, f32 maxStep, f
       }
     }
   }
-  return length_xz(cXyz(value->x - target.x, 0.0f, value->z - target.z));
+  return c_lib::length_xz(cXyz(value->x - target.x, 0.0f, value->z - target.z));
 }
 
 void cLib_addCalcPos2(cXyz* value, const cXyz& target, f32 scale, f32 maxStep) {
   if (*value != target) {
     cXyz d = (*value - target) * scale;
-    if (length_of(d) > maxStep) {
+    if (c_lib::length_of(d) > maxStep) {
       d = d.normZP() * maxStep;
     }
     *value = *value - d;
@@ -177,8 +175,8 @@ void cLib_addCalcPos2(cXyz* value, const cXyz& target, f32 scale, f32 maxStep) {
 void cLib_addCalcPosXZ2(cXyz* value, const cXyz& target, f32 scale, f32 maxStep) {
   if (value->x != target.x || value->z != target.z) {
     cXyz d = (*value - target) * scale;
-    const f32 len = length_xz(d);
-    if (len < kSnap) {
+    const f32 len = c_lib::length_xz(d);
+    if (len < c_lib::kSnap) {
       return;
     }
     if (len > maxStep) {
@@ -248,8 +246,8 @@ bool cLib_chasePos(cXyz* value, const cXyz& target, f32 step) {
     return *value == target;
   }
   const cXyz d = *value - target;
-  const f32 len = length_of(d);
-  if (step >= len || len < kSnap) {
+  const f32 len = c_lib::length_of(d);
+  if (step >= len || len < c_lib::kSnap) {
     *value = target;
     return true;
   }
@@ -259,11 +257,11 @@ bool cLib_chasePos(cXyz* value, const cXyz& target, f32 step) {
 
 bool cLib_chasePosXZ(cXyz* value, const cXyz& target, f32 step) {
   const cXyz d(value->x - target.x, 0.0f, value->z - target.z);
-  const f32 len = length_of(d);
+  const f32 len = c_lib::length_of(d);
   if (step == 0.0f) {
-    return len < kSnap;
+    return len < c_lib::kSnap;
   }
-  if (step >= len || len < kSnap) {
+  if (step >= len || len < c_lib::kSnap) {
     *value = target;
     return true;
   }

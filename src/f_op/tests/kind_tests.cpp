@@ -93,7 +93,7 @@ msg_process_profile_definition sMsgObject = {
 leaf_process_profile_definition sPlainLeaf = {
     {0, 6, 0xFFFD, kPlainLeaf, &g_fpcLf_Method, sizeof(leafdraw_class), 0, 0, &sOwn}, 17};
 
-void publish(bool on) {
+void publish_kinds(bool on) {
   using vesk::mods::svc::actor_impl::publish_profile;
   publish_profile(kCamera, on ? &sCamera.base : nullptr);
   publish_profile(kKankyo, on ? &sKankyo.base : nullptr);
@@ -115,7 +115,7 @@ class ProcessKinds : public KindTest {
  protected:
   void SetUp() override {
     KindTest::SetUp();
-    publish(true);
+    publish_kinds(true);
     counts() = Counts{};
     dComIfGp_offPauseFlag();
     dComIfGp_offHeapLockFlag();
@@ -127,7 +127,7 @@ class ProcessKinds : public KindTest {
     dScnPly_c::pauseTimer = 0;
     dComIfGp_setMsgObjectClass(nullptr);
     KindTest::TearDown();
-    publish(false);
+    publish_kinds(false);
   }
   SettingsScope mSettings;
 };

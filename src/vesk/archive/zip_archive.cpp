@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <span>
@@ -383,13 +384,15 @@ void ZipArchive::extract_all(const std::filesystem::path& folder) const {
       throw std::runtime_error(out.error);
     }
     // Blocks of zeros are skipped over rather than written, so a sparse entry stays sparse on disk.
+    static const std::vector<std::byte> zero_block(kZipReadBlock);
     uint64_t position = 0;
     uint64_t written = 0;
     auto fail_write = [&]() {
       throw std::runtime_error(out.file.error.empty() ? "Writing " + entry.name + " failed" : out.file.error);
     };
     read_entry_blocks(m_impl->reader, entry, [&](std::span<const std::byte> block) {
-      const bool zeros = std::all_of(block.begin(), block.end(), [](std::byte b) { return b == std::byte{0}; });
+      const bool zeros = block.size() <= zero_block.size() &&
+                         std::memcmp(block.data(), zero_block.data(), block.size()) == 0;
       if (!zeros) {
         if (position != written && !out.file.seek(position)) {
           fail_write();

@@ -190,3 +190,13 @@ TEST_F(InteropWebSocket, InvalidUtf8TextIsClosedWith1007) {
   EXPECT_EQ(closed.error, Error::ProtocolError);
   EXPECT_EQ(peer_saw_close("/raw/8102c328"), "1007 Invalid UTF-8");
 }
+
+TEST_F(InteropWebSocket, AMessageOverTheLimitIsClosedWith1009) {
+  Options options;
+  options.max_message_bytes = 5;  // the peer's first message, "fragmented", has ten
+  Connection connection = open("/fragments", options);
+  Event closed = next(connection);
+  EXPECT_EQ(closed.kind, EventKind::Closed);
+  EXPECT_EQ(closed.error, Error::MessageTooLarge) << closed.error_message;
+  EXPECT_EQ(peer_saw_close("/fragments"), "1009 Message limit exceeded");
+}

@@ -170,6 +170,74 @@ TEST(ShaderModule, BuildShaderLabelsTheModuleWithItsHash) {
   dadaza::webgpu::g_device = nullptr;
 }
 
+TEST(ShaderModule, HelperLibraryIsWellFormed) {
+  std::vector<std::string> problems = shader_test::structure_problems(source_of(plain_config()), false);
+  EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems.front());
+}
+
+// Keys read back from storage can hold anything: every generated module stays well formed.
+TEST(ShaderModule, ArbitraryKeysGiveWellFormedModules) {
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>((seed >> 33) % bound);
+  };
+  // Mostly values from the tables, now and then one outside.
+  auto pick = [&](uint32_t tableSize) { return next(8) == 0 ? next(300) : next(tableSize); };
+  testing_support::SdkLogCapture log;
+  for (int round = 0; round < 60; ++round) {
+    ShaderConfig c;
+    c.vertexSize = static_cast<uint8_t>(next(256));
+    c.lineMode = next(4);
+    c.fogType = static_cast<uint8_t>(pick(16));
+    c.fogRangeEnabled = next(2);
+    for (uint32_t a = 0; a <= GX_VA_TEX7; ++a) {
+      if (next(2) == 0 && a != GX_VA_POS) {
+        continue;
+      }
+      c.vtxAttrs[a] = {static_cast<uint8_t>(1 + pick(3)), static_cast<uint8_t>(pick(10)), static_cast<uint8_t>(pick(6)),
+                       static_cast<uint8_t>(next(64)), static_cast<uint8_t>(next(32)), static_cast<uint8_t>(next(32)),
+                       static_cast<uint8_t>(next(2)), static_cast<uint8_t>(next(2))};
+    }
+    for (TevSwap& swap : c.tevSwapTable) {
+      swap = {pick(4), pick(4), pick(4), pick(4)};
+    }
+    c.numTevStages = 1 + pick(16);
+    for (TevStage& s : c.tevStages) {
+      s.colorA = pick(16), s.colorB = pick(16), s.colorC = pick(16), s.colorD = pick(16);
+      s.alphaA = pick(8), s.alphaB = pick(8), s.alphaC = pick(8), s.alphaD = pick(8);
+      s.colorOp = pick(16), s.alphaOp = next(2) == 0 ? pick(16) : next(2);
+      s.colorBias = pick(3), s.colorScale = pick(4), s.colorOut = pick(4), s.colorClamp = next(2) != 0;
+      s.alphaBias = pick(3), s.alphaScale = pick(4), s.alphaOut = pick(4), s.alphaClamp = next(2) != 0;
+      s.kcSel = pick(32), s.kaSel = pick(32);
+      s.texCoord = next(4) == 0 ? 255 : pick(8), s.texMap = next(4) == 0 ? 255 : pick(8);
+      s.channel = next(4) == 0 ? 255 : pick(9), s.rasSwap = pick(4), s.texSwap = pick(4);
+      s.indStage = pick(4), s.indFormat = pick(4), s.indBias = pick(8), s.indAlphaSel = pick(4);
+      s.indMtx = next(2) == 0 ? 0 : pick(12), s.indWrapS = next(2) == 0 ? 0 : pick(7);
+      s.indWrapT = next(2) == 0 ? 0 : pick(7), s.indUtcLod = false, s.indAddPrev = next(4) == 0;
+    }
+    for (ColorChannelConfig& ch : c.colorChannels) {
+      ch.matSrc = pick(2), ch.ambSrc = pick(2), ch.diffFn = pick(3), ch.attnFn = pick(3);
+      ch.lightingEnabled = next(2) != 0;
+    }
+    for (TexGenState& t : c.tcgs) {
+      t.type = pick(11), t.src = next(3) == 0 ? pick(21) : 4 + next(8);
+      t.mtx = next(2) == 0 ? 60 : 3 * pick(20), t.postMtx = next(2) == 0 ? 125 : 64 + 3 * pick(20);
+      t.normalize = next(2) != 0, t.embossSrc = static_cast<uint8_t>(pick(8));
+    }
+    c.alphaCompare = {pick(8), next(256), pick(4), pick(8), next(256)};
+    c.numIndStages = pick(5);
+    for (IndStage& ind : c.indStages) {
+      ind = {next(5) == 0 ? 255 : pick(8), next(5) == 0 ? 255 : pick(8), pick(9), pick(9)};
+    }
+    auto mode = static_cast<DstAlphaMode>(next(3));
+    uint32_t normalLocation = next(2) == 0 ? kNoNormalOutput : 1;
+    std::string text = source_of(c, mode, normalLocation);
+    std::vector<std::string> problems = shader_test::structure_problems(text);
+    EXPECT_TRUE(problems.empty()) << "round " << round << ": " << (problems.empty() ? "" : problems.front());
+  }
+}
+
 // Every configuration of the shared table gives a well-formed module; only the stand-in entries log.
 TEST(ShaderModule, EveryCorpusConfigurationIsWellFormed) {
   const auto& corpus = testing_support::gx_shader_corpus();

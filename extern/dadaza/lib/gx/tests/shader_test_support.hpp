@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gx/shader.hpp"
+#include "gx/shader_library.hpp"
 
 namespace shader_test {
 
@@ -50,9 +51,18 @@ inline std::string strip_comments(const std::string& text) {
 }
 
 // Problems found in a generated module; empty when it looks well formed.
-inline std::vector<std::string> structure_problems(const std::string& source) {
+// With `stripLibrary`, the fixed helper library is taken out first (its own check is a test of its own).
+inline std::vector<std::string> structure_problems(const std::string& source, bool stripLibrary = true) {
   std::vector<std::string> problems;
-  std::string text = strip_comments(source);
+  // The helper library is fixed text: checked once, then only its function names count.
+  static const std::string library = dadaza::gx::kShaderLibrary;
+  std::string body = source;
+  bool withLibrary = false;
+  if (size_t at = body.find(library); stripLibrary && at != std::string::npos) {
+    body.erase(at, library.size());
+    withLibrary = true;
+  }
+  std::string text = strip_comments(body);
 
   std::string stack;
   for (char c : text) {
@@ -76,6 +86,13 @@ inline std::vector<std::string> structure_problems(const std::string& source) {
 
   std::set<std::string> declared;
   static const std::regex decl(R"(\b(?:var|let|fn)\s+(\w+))");
+  if (withLibrary) {
+    static const std::string libraryText = strip_comments(library);
+    for (auto it = std::sregex_iterator(libraryText.begin(), libraryText.end(), decl); it != std::sregex_iterator();
+         ++it) {
+      declared.insert((*it)[1]);
+    }
+  }
   for (auto it = std::sregex_iterator(text.begin(), text.end(), decl); it != std::sregex_iterator(); ++it) {
     declared.insert((*it)[1]);
   }

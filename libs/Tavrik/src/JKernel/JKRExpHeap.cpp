@@ -1,11 +1,13 @@
 #include "JKernel/JKRExpHeap.h"
 
-#include <absl/container/btree_map.h>
 #include <absl/container/btree_set.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "JUtility/JUTConsole.h"
 #include "JUtility/JUTException.h"
@@ -46,90 +48,268 @@ u16 read_signature(const CMemBlock* block) {
 // Where a heap's blocks go depends on the heap object's size: it must not grow.
 static_assert(sizeof(JKRExpHeap) == 296, "the heap object's size places every block");
 
-// The free list again, as two ordered indexes: by size then address (best fit), and by address
-// (neighbours on free). Blocks are named by their offset from the heap's start. The address index keeps
-// the size each block was entered with, so a block leaves both indexes even when its header was damaged.
+// The free list again, indexed twice. By size: blocks under 4 KiB in bins of four byte sizes, each bin a
+// short vector in (size, address) order, with a bitmap of the bins that hold any; larger blocks in an
+// ordered set. By address: a bitmap of block starts (one bit per 4 bytes, as blocks start on multiples
+// of 4) with two summary levels, so the free block below an address is a few word scans away. Blocks are
+// named by their offset from the heap's start.
 class JKRExpHeapFreeIndex {
  public:
-  explicit JKRExpHeapFreeIndex(u8* base) : mBase(base) {}
+  JKRExpHeapFreeIndex(u8* base, u32 size)
+      : mBase(base), mStarts(size / 256 + 1), mWords(mStarts.size() / 64 + 1), mGroups(mWords.size() / 64 + 1) {}
 
   void* placedMemory = nullptr;
 
   void clear() {
-    mBySize.clear();
-    mByAddress.clear();
+    for (std::vector<u64>& bin : mBins) {
+      bin.clear();
+    }
+    mBinsUsed.fill(0);
+    mBinGroups = 0;
+    mLarge.clear();
+    std::fill(mStarts.begin(), mStarts.end(), 0);
+    std::fill(mWords.begin(), mWords.end(), 0);
+    std::fill(mGroups.begin(), mGroups.end(), 0);
   }
 
   void add(CMemBlock* block) {
     const u32 offset = offsetOf(block);
-    mByAddress[offset] = block->mBlockSize;
-    mBySize.insert(key(block->mBlockSize, offset));
+    const u64 k = key(block->mBlockSize, offset);
+    if (block->mBlockSize < kSmallLimit) {
+      const u32 b = block->mBlockSize / 4;
+      std::vector<u64>& bin = mBins[b];
+      bin.insert(std::lower_bound(bin.begin(), bin.end(), k), k);
+      mBinsUsed[b / 64] |= 1ull << (b % 64);
+      mBinGroups |= 1u << (b / 64);
+    } else {
+      mLarge.insert(k);
+    }
+    markStart(offset / 4);
   }
 
+  // `block` must carry the size it was added with; a block whose header changed since is searched for.
   void remove(CMemBlock* block) {
     const u32 offset = offsetOf(block);
-    auto it = mByAddress.find(offset);
-    if (it == mByAddress.end()) {
+    if (!hasStart(offset / 4)) {
       return;
     }
-    mBySize.erase(key(it->second, offset));
-    mByAddress.erase(it);
+    if (!removeKey(key(block->mBlockSize, offset))) {
+      removeOffset(offset);
+    }
+    clearStart(offset / 4);
   }
 
   // The smallest block of at least `request` bytes, the lowest of equal ones.
   CMemBlock* bestFit(u64 request) const {
-    if (request > 0xFFFFFFFFu) {
-      return nullptr;
-    }
-    auto it = mBySize.lower_bound(key(static_cast<u32>(request), 0));
-    return it != mBySize.end() ? blockAt(static_cast<u32>(*it)) : nullptr;
+    CMemBlock* found = nullptr;
+    forEachFrom(request, [&](u64 k) {
+      found = blockAt(static_cast<u32>(k));
+      return true;
+    });
+    return found;
   }
 
   // The same where the data must start on `alignment`, the gap in front counted in: the first block in
   // size order that holds both.
   CMemBlock* bestFitAligned(u64 request, u32 alignment, u32* gapOut) const {
-    if (request > 0xFFFFFFFFu) {
-      return nullptr;
-    }
-    for (auto it = mBySize.lower_bound(key(static_cast<u32>(request), 0)); it != mBySize.end(); ++it) {
-      CMemBlock* block = blockAt(static_cast<u32>(*it));
+    CMemBlock* found = nullptr;
+    forEachFrom(request, [&](u64 k) {
+      CMemBlock* block = blockAt(static_cast<u32>(k));
       const uintptr_t data = addr(block) + 32;
       const u64 gap = round_up(data, alignment) - data;
-      if (block->mBlockSize >= request + gap) {
-        *gapOut = static_cast<u32>(gap);
-        return block;
+      if (block->mBlockSize < request + gap) {
+        return false;
       }
-    }
-    return nullptr;
+      *gapOut = static_cast<u32>(gap);
+      found = block;
+      return true;
+    });
+    return found;
   }
 
   // The free block with the highest address below `at`, or null.
   CMemBlock* before(const void* at) const {
-    auto it = mByAddress.lower_bound(offsetOf(at));
-    if (it == mByAddress.begin()) {
+    if (at <= mBase) {
       return nullptr;
     }
-    --it;
-    return blockAt(it->first);
+    const u64 granule = (addr(at) - addr(mBase) + 3) / 4;
+    const u64 found = previousStart(granule < mStarts.size() * 64 ? granule : mStarts.size() * 64);
+    return found != kNone ? blockAt(static_cast<u32>(found * 4)) : nullptr;
   }
 
   // The free block that starts at `at`, or null.
   CMemBlock* startingAt(const void* at) const {
-    if (at < mBase) {
+    if (at < mBase || (addr(at) - addr(mBase)) % 4 != 0) {
       return nullptr;
     }
-    auto it = mByAddress.find(offsetOf(at));
-    return it != mByAddress.end() ? blockAt(it->first) : nullptr;
+    const u64 granule = (addr(at) - addr(mBase)) / 4;
+    return granule < mStarts.size() * 64 && hasStart(granule) ? blockAt(static_cast<u32>(granule * 4)) : nullptr;
   }
 
  private:
+  static constexpr u32 kSmallLimit = 4096;
+  static constexpr u64 kNone = ~0ull;
+
   static u64 key(u32 size, u32 offset) { return (static_cast<u64>(size) << 32) | offset; }
   u32 offsetOf(const void* p) const { return static_cast<u32>(addr(p) - addr(mBase)); }
   CMemBlock* blockAt(u32 offset) const { return reinterpret_cast<CMemBlock*>(mBase + offset); }
 
+  // Visits the blocks in (size, address) order from the first of at least `request` bytes until `visit`
+  // answers true.
+  template <typename Visit>
+  void forEachFrom(u64 request, Visit visit) const {
+    if (request > 0xFFFFFFFFu) {
+      return;
+    }
+    const u64 first = key(static_cast<u32>(request), 0);
+    if (request < kSmallLimit) {
+      u32 b = static_cast<u32>(request / 4);
+      const std::vector<u64>& bin = mBins[b];
+      for (auto it = std::lower_bound(bin.begin(), bin.end(), first); it != bin.end(); ++it) {
+        if (visit(*it)) {
+          return;
+        }
+      }
+      for (b = nextBin(b + 1); b < kBinCount; b = nextBin(b + 1)) {
+        for (u64 k : mBins[b]) {
+          if (visit(k)) {
+            return;
+          }
+        }
+      }
+    }
+    for (auto it = mLarge.lower_bound(first); it != mLarge.end(); ++it) {
+      if (visit(*it)) {
+        return;
+      }
+    }
+  }
+
+  // The first bin from `b` on that holds a block, or kBinCount.
+  u32 nextBin(u32 b) const {
+    while (b < kBinCount) {
+      const u64 word = mBinsUsed[b / 64] & (~0ull << (b % 64));
+      if (word != 0) {
+        return (b / 64) * 64 + static_cast<u32>(__builtin_ctzll(word));
+      }
+      const u32 groups = mBinGroups & (~0u << (b / 64 + 1));
+      if (groups == 0) {
+        return kBinCount;
+      }
+      b = static_cast<u32>(__builtin_ctz(groups)) * 64;
+    }
+    return kBinCount;
+  }
+
+  bool removeKey(u64 k) {
+    const u32 size = static_cast<u32>(k >> 32);
+    if (size < kSmallLimit) {
+      const u32 b = size / 4;
+      std::vector<u64>& bin = mBins[b];
+      auto it = std::lower_bound(bin.begin(), bin.end(), k);
+      if (it == bin.end() || *it != k) {
+        return false;
+      }
+      bin.erase(it);
+      if (bin.empty()) {
+        mBinsUsed[b / 64] &= ~(1ull << (b % 64));
+        if (mBinsUsed[b / 64] == 0) {
+          mBinGroups &= ~(1u << (b / 64));
+        }
+      }
+      return true;
+    }
+    return mLarge.erase(k) != 0;
+  }
+
+  void removeOffset(u32 offset) {
+    for (u32 b = 0; b < kBinCount; ++b) {
+      for (u64 k : mBins[b]) {
+        if (static_cast<u32>(k) == offset) {
+          removeKey(k);
+          return;
+        }
+      }
+    }
+    for (u64 k : mLarge) {
+      if (static_cast<u32>(k) == offset) {
+        mLarge.erase(k);
+        return;
+      }
+    }
+  }
+
+  bool hasStart(u64 granule) const { return (mStarts[granule / 64] >> (granule % 64) & 1) != 0; }
+
+  void markStart(u64 granule) {
+    mStarts[granule / 64] |= 1ull << (granule % 64);
+    mWords[granule / 4096] |= 1ull << (granule / 64 % 64);
+    mGroups[granule / 262144] |= 1ull << (granule / 4096 % 64);
+  }
+
+  void clearStart(u64 granule) {
+    u64& start = mStarts[granule / 64];
+    start &= ~(1ull << (granule % 64));
+    if (start != 0) {
+      return;
+    }
+    u64& word = mWords[granule / 4096];
+    word &= ~(1ull << (granule / 64 % 64));
+    if (word != 0) {
+      return;
+    }
+    mGroups[granule / 262144] &= ~(1ull << (granule / 4096 % 64));
+  }
+
+  static u64 below(u64 bits, u64 position) { return position % 64 == 0 ? 0 : bits & (~0ull >> (64 - position % 64)); }
+  static u64 highest(u64 bits) { return 63 - static_cast<u64>(__builtin_clzll(bits)); }
+
+  // The highest marked granule below `granule`, or kNone.
+  u64 previousStart(u64 granule) const {
+    const u64 w = granule / 64;
+    if (w < mStarts.size()) {
+      if (u64 bits = below(mStarts[w], granule); bits != 0) {
+        return w * 64 + highest(bits);
+      }
+    }
+    const u64 g = w / 64;
+    u64 word = kNone;
+    if (g < mWords.size()) {
+      if (u64 bits = below(mWords[g], w); bits != 0) {
+        word = g * 64 + highest(bits);
+      }
+    }
+    if (word == kNone) {
+      u64 group = kNone;
+      const u64 top = g / 64;
+      if (top < mGroups.size()) {
+        if (u64 bits = below(mGroups[top], g); bits != 0) {
+          group = top * 64 + highest(bits);
+        }
+      }
+      for (u64 t = top; group == kNone && t > 0; --t) {
+        if (mGroups[t - 1] != 0) {
+          group = (t - 1) * 64 + highest(mGroups[t - 1]);
+        }
+      }
+      if (group == kNone) {
+        return kNone;
+      }
+      word = group * 64 + highest(mWords[group]);
+    }
+    return word * 64 + highest(mStarts[word]);
+  }
+
+  static constexpr u32 kBinCount = kSmallLimit / 4;
+
   u8* mBase;
-  absl::btree_set<u64> mBySize;
-  absl::btree_map<u32, u32> mByAddress;
+  std::array<std::vector<u64>, kBinCount> mBins;
+  std::array<u64, kBinCount / 64> mBinsUsed{};
+  u32 mBinGroups = 0;
+  absl::btree_set<u64> mLarge;
+  std::vector<u64> mStarts;  // one bit per 4 bytes
+  std::vector<u64> mWords;   // one bit per word of mStarts
+  std::vector<u64> mGroups;  // one bit per word of mWords
 };
 
 JKRExpHeap* JKRExpHeap::createRoot(int maxHeaps, bool errorFlag) {
@@ -201,7 +381,7 @@ JKRExpHeap::JKRExpHeap(void* start, u32 size, JKRHeap* parent, bool errorFlag)
       mAllocMode(0),
       mCurrentGroupId(255),
       mInPlace(false),
-      mFreeIndex(new JKRExpHeapFreeIndex(mStart)),
+      mFreeIndex(new JKRExpHeapFreeIndex(mStart, size)),
       mPlacedSize(0) {
   initFreeList();
 }

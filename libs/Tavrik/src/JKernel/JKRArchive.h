@@ -12,6 +12,7 @@
 #include "JKernel/JKRFileLoader.h"
 #include "narwick/types.h"
 
+class JKRArchiveLookup;
 class JKRHeap;
 
 enum JKRMemBreakFlag {
@@ -201,6 +202,9 @@ class JKRArchive : public JKRFileLoader {
   u32 mNodeCount;
   u32 mFileCount;
   u32 mStringTableSize;
+  // Name lookups per directory, built with the directory part, and the loaded addresses found so far;
+  // host memory.
+  JKRArchiveLookup* mLookup = nullptr;
 
   static u32 sCurrentDirID;
   static std::atomic<u64> sArcOverlayGeneration;
@@ -230,6 +234,12 @@ class JKRArchive : public JKRFileLoader {
   void buildIndexToPathMap();
   void addNodePaths(u32 nodeIndex, const std::string& prefix, u32 depth);
   SDIFileEntry* entryFor(const char* path) const;
+  // The first of a node's entries [first, first + count) with the name, or null.
+  SDIFileEntry* findInNode(u32 nodeIndex, CArcName& name, u32 first, u32 count) const;
+  void buildLookup();
+  // False while no loose file can exist for this archive (no folder of its name), until the overlay
+  // files change.
+  bool mayHaveLooseFiles();
 };
 
 inline void* JKRGetTypeResource(u32 type, const char* name, JKRArchive* archive) {

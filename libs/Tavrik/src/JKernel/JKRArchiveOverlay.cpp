@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "JKernel/JKRArchive.h"
+#include "JKernel/JKRArchiveLookup.h"
 #include "JKernel/JKRByteOrder.h"
 #include "narwick/dvd.h"
 
@@ -20,6 +21,20 @@ void overlay_free(void* block) { ::operator delete(block, kOverlayAlignment); }
 }  // namespace
 
 void JKRArchive::notifyOverlayFilesChanged() { sArcOverlayGeneration.fetch_add(1); }
+
+bool JKRArchive::mayHaveLooseFiles() {
+  if (mLookup == nullptr || !buildArcOverlaysPath()) {
+    return true;
+  }
+  const u64 generation = sArcOverlayGeneration.load();
+  if (mLookup->looseGeneration != generation) {
+    // Every loose file of the archive lies below its folder: without the folder there is none.
+    const std::string folder = mArcOverlaysPath.substr(0, mArcOverlaysPath.size() - 1);
+    mLookup->looseFolder = DVDConvertPathToEntrynum(folder.c_str()) >= 0;
+    mLookup->looseGeneration = generation;
+  }
+  return mLookup->looseFolder;
+}
 
 bool JKRArchive::buildArcOverlaysPath() {
   if (mArcOverlaysPathBuilt) {
@@ -118,7 +133,7 @@ void* JKRArchive::getOverlayData(const SDIFileEntry* entry, u32* outLength) {
     return active;
   }
   std::string path;
-  if (!getOverlayPath(entry, path)) {
+  if (!mayHaveLooseFiles() || !getOverlayPath(entry, path)) {
     return nullptr;
   }
   const u64 generation = sArcOverlayGeneration.load();
@@ -190,7 +205,7 @@ bool JKRArchive::getOverlayFileSize(const SDIFileEntry* entry, u32* outLength) {
     return true;
   }
   std::string path;
-  if (!getOverlayPath(entry, path)) {
+  if (!mayHaveLooseFiles() || !getOverlayPath(entry, path)) {
     return false;
   }
   DVDFileInfo info;

@@ -1,14 +1,15 @@
 // Archive lookups: prepared names, directories, paths, types, names, indices, ids and addresses.
-#include <cctype>
 #include <cstring>
 
 #include "JKernel/JKRArchive.h"
+#include "JKernel/JKRArchiveLookup.h"
 
 namespace {
 
 u16 hash_step(u16 hash, char c) { return static_cast<u16>(hash * 3 + static_cast<u8>(c)); }
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// The program keeps the "C" locale, where only A to Z have lower-case forms.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -62,6 +63,79 @@ bool JKRArchive::isSameName(CArcName& name, u32 nameOffset, u16 hash) const {
   return std::strcmp(getName(nameOffset), name.getString()) == 0;
 }
 
+void JKRArchive::buildLookup() {
+  if (mLookup == nullptr) {
+    mLookup = new JKRArchiveLookup;
+  }
+  JKRArchiveLookup& lookup = *mLookup;
+  lookup.names.clear();
+  lookup.links.clear();
+  lookup.namesBuilt = false;
+  {
+    std::lock_guard guard(lookup.addressLock);
+    lookup.byAddress.clear();
+    lookup.addressesSeeded = false;
+    lookup.sharedData = false;
+  }
+  // A malformed directory part whose nodes claim the same entries many times is searched as stored.
+  u64 total = 0;
+  for (u32 n = 0; n < mNodeCount; ++n) {
+    u32 first;
+    u32 count;
+    if (nodeEntries(&mNodes[n], &first, &count)) {
+      total += count;
+    }
+  }
+  if (total > static_cast<u64>(mFileCount) * 4 + 1024) {
+    return;
+  }
+  lookup.names.reserve(static_cast<size_t>(total));
+  lookup.links.reserve(static_cast<size_t>(total));
+  absl::flat_hash_map<u64, u32> tails;
+  for (u32 n = 0; n < mNodeCount; ++n) {
+    u32 first;
+    u32 count;
+    if (!nodeEntries(&mNodes[n], &first, &count)) {
+      continue;
+    }
+    for (u32 i = first; i < first + count; ++i) {
+      const u64 k = JKRArchiveLookup::nameKey(n, mFiles[i].getNameHash());
+      const u32 link = static_cast<u32>(lookup.links.size());
+      lookup.links.push_back({i, JKRArchiveLookup::kNoLink});
+      auto [tail, added] = tails.try_emplace(k, link);
+      if (added) {
+        lookup.names.emplace(k, link);
+      } else {
+        lookup.links[tail->second].next = link;
+        tail->second = link;
+      }
+    }
+  }
+  lookup.namesBuilt = true;
+}
+
+JKRArchive::SDIFileEntry* JKRArchive::findInNode(u32 nodeIndex, CArcName& name, u32 first, u32 count) const {
+  if (mLookup != nullptr && mLookup->namesBuilt) {
+    auto found = mLookup->names.find(JKRArchiveLookup::nameKey(nodeIndex, name.getHash()));
+    if (found == mLookup->names.end()) {
+      return nullptr;
+    }
+    for (u32 link = found->second; link != JKRArchiveLookup::kNoLink; link = mLookup->links[link].next) {
+      const u32 i = mLookup->links[link].entry;
+      if (std::strcmp(getName(mFiles[i].getNameOffset()), name.getString()) == 0) {
+        return &mFiles[i];
+      }
+    }
+    return nullptr;
+  }
+  for (u32 i = first; i < first + count; ++i) {
+    if (isSameName(name, mFiles[i].getNameOffset(), mFiles[i].getNameHash())) {
+      return &mFiles[i];
+    }
+  }
+  return nullptr;
+}
+
 bool JKRArchive::nodeEntries(const SDIDirEntry* node, u32* first, u32* count) const {
   const u32 start = node->getFirstFileIndex();
   u32 n = node->getNumEntries();
@@ -89,19 +163,11 @@ JKRArchive::SDIDirEntry* JKRArchive::findDirectory(const char* path, u32 dirInde
       return nullptr;
     }
     SDIDirEntry* next = nullptr;
-    bool matched = false;
-    for (u32 i = first; i < first + count; ++i) {
-      const SDIFileEntry& entry = mFiles[i];
-      if (!isSameName(name, entry.getNameOffset(), entry.getNameHash())) {
-        continue;
-      }
-      matched = true;
-      if (entry.isDirectory()) {
-        next = nodeAt(entry.getDataOffset());
-      }
-      break;
+    const SDIFileEntry* entry = findInNode(static_cast<u32>(node - mNodes), name, first, count);
+    if (entry != nullptr && entry->isDirectory()) {
+      next = nodeAt(entry->getDataOffset());
     }
-    if (!matched || next == nullptr) {
+    if (next == nullptr) {
       return nullptr;
     }
     node = next;
@@ -123,13 +189,7 @@ JKRArchive::SDIFileEntry* JKRArchive::findFsResource(const char* path, u32 dirIn
     if (!nodeEntries(node, &first, &count)) {
       return nullptr;
     }
-    SDIFileEntry* found = nullptr;
-    for (u32 i = first; i < first + count; ++i) {
-      if (isSameName(name, mFiles[i].getNameOffset(), mFiles[i].getNameHash())) {
-        found = &mFiles[i];
-        break;
-      }
-    }
+    SDIFileEntry* found = findInNode(static_cast<u32>(node - mNodes), name, first, count);
     if (found == nullptr) {
       return nullptr;
     }
@@ -207,8 +267,42 @@ JKRArchive::SDIFileEntry* JKRArchive::findPtrResource(const void* address) const
   if (mFileDataPointers == nullptr) {
     return nullptr;
   }
+  // Addresses found before are checked against their slot; the first entry holding an address is the
+  // answer, so a null address, data shared between entries and anything not yet seen take the scan.
+  JKRArchiveLookup* lookup = address != nullptr ? mLookup : nullptr;
+  std::unique_lock<std::mutex> guard;
+  if (lookup != nullptr) {
+    guard = std::unique_lock(lookup->addressLock);
+    if (!lookup->addressesSeeded) {
+      lookup->addressesSeeded = true;
+      absl::flat_hash_map<u32, u32> offsets;
+      for (u32 i = 0; i < mFileCount; ++i) {
+        if (mFiles[i].isFile() && !offsets.try_emplace(mFiles[i].getDataOffset(), i).second) {
+          lookup->sharedData = true;
+        }
+      }
+      if (!lookup->sharedData) {
+        for (u32 i = 0; i < mFileCount; ++i) {
+          if (void* slot = dataSlot(&mFiles[i]); slot != nullptr) {
+            lookup->byAddress.try_emplace(slot, i);
+          }
+        }
+      }
+    }
+    if (lookup->sharedData) {
+      lookup = nullptr;
+      guard.unlock();
+    } else if (auto known = lookup->byAddress.find(address); known != lookup->byAddress.end()) {
+      if (known->second < mFileCount && dataSlot(&mFiles[known->second]) == address) {
+        return &mFiles[known->second];
+      }
+    }
+  }
   for (u32 i = 0; i < mFileCount; ++i) {
     if (dataSlot(&mFiles[i]) == address) {
+      if (lookup != nullptr) {
+        lookup->byAddress.insert_or_assign(address, i);
+      }
       return &mFiles[i];
     }
   }

@@ -4,6 +4,7 @@
 
 #include "JKernel/JKRAramArchive.h"
 #include "JKernel/JKRArchive.h"
+#include "JKernel/JKRArchiveLookup.h"
 #include "JKernel/JKRCompArchive.h"
 #include "JKernel/JKRDvdArchive.h"
 #include "JKernel/JKRFileFinder.h"
@@ -49,6 +50,8 @@ JKRArchive::JKRArchive(s32 entryNum, EMountMode mode) : JKRArchive() {
 
 JKRArchive::~JKRArchive() {
   removeAllOverlayResources();
+  delete mLookup;
+  mLookup = nullptr;
   if (mFileDataPointers != nullptr) {
     JKRHeap::free(mFileDataPointers, nullptr);
     mFileDataPointers = nullptr;
@@ -80,6 +83,7 @@ bool JKRArchive::setDirectory(u8* infoBlock, u32 infoLength) {
   mFileCount = fileCount;
   mStringTable = reinterpret_cast<const char*>(infoBlock + stringOffset);
   mStringTableSize = infoLength - stringOffset;
+  buildLookup();
   return true;
 }
 

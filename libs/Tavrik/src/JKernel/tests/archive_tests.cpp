@@ -115,6 +115,22 @@ TEST_F(ArchiveTest, VolumeStoredWithCapitalsIsNeverFoundByPath) {
   EXPECT_EQ(JKRFileLoader::getGlbResource("/res/a.bmd"), nullptr);
 }
 
+TEST_F(ArchiveTest, ShareAStoredHashOrANameAndTheFirstEntryWins) {
+  // "b.bin" carries the stored hash of "a.bin"; "a.bin" is stored twice in the same folder.
+  JKRArchive* archive = mount_bytes(ResourceArchive("arc")
+                                        .file("dir/b.bin", "b with a's hash")
+                                        .stored_hash(testing_support::archive_name_hash("a.bin"))
+                                        .file("dir/a.bin", "first a")
+                                        .file("dir/a.bin", "second a")
+                                        .file("other/a.bin", "other a")
+                                        .build());
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(member(archive, "dir/a.bin"), "first a");
+  EXPECT_EQ(member(archive, "dir/b.bin"), "<none>") << "its stored hash is not its name's";
+  EXPECT_EQ(member(archive, "other/a.bin"), "other a");
+  EXPECT_EQ(member(archive, "dir/c.bin"), "<none>");
+}
+
 TEST_F(ArchiveTest, LongComponentsHashEveryCharacterButCompareTheFirst256) {
   const std::string longName(300, 'x');
   const std::string kept(256, 'x');

@@ -342,7 +342,8 @@ void ZipArchive::extract_all(const std::filesystem::path& folder) const {
   for (zip_int64_t i = 0; i < count; ++i) {
     auto entry = stat_index(m_impl->reader, static_cast<zip_uint64_t>(i));
     if (!entry) {
-      throw std::runtime_error(fmt::format("Reading entry {} of ZIP failed", i));
+      throw std::runtime_error(fmt::format("Reading entry {} of ZIP failed: {}", i,
+                                           libzip_message(zip_get_error(m_impl->reader), "no entry record")));
     }
     if (!is_safe_entry_name(entry->name)) {
       throw std::runtime_error(fmt::format("ZIP entry would leave its folder: {}", entry->name));

@@ -17,6 +17,7 @@ namespace dadaza::webgpu {
 
 wgpu::Instance g_instance;
 wgpu::Adapter g_adapter;
+wgpu::AdapterInfo g_adapterInfo;
 wgpu::Device g_device;
 wgpu::Queue g_queue;
 wgpu::Surface g_surface;
@@ -445,8 +446,9 @@ bool initialize(DadazaBackend backend, bool allowCpuAdapter) {
   if (!request_adapter(requested)) {
     return false;
   }
-  wgpu::AdapterInfo info;
-  g_adapter.GetInfo(&info);
+  g_adapterInfo = wgpu::AdapterInfo{};
+  g_adapter.GetInfo(&g_adapterInfo);
+  const wgpu::AdapterInfo& info = g_adapterInfo;
   std::string deviceName = info.device.data == nullptr ? "Unknown" : text(info.device);
   if (!accepts_adapter(requested, allowCpuAdapter, info.adapterType)) {
     Log.report(DADAZA_LOG_WARNING, "Ignoring CPU adapter: {}", deviceName);
@@ -527,6 +529,7 @@ void shutdown() {
   g_surface = nullptr;
   g_device = nullptr;
   g_adapter = nullptr;
+  g_adapterInfo = wgpu::AdapterInfo{};
   g_instance = nullptr;
   cache_shutdown();
 }

@@ -38,6 +38,8 @@ struct GraphicsConfig {
 
 extern wgpu::Instance g_instance;
 extern wgpu::Adapter g_adapter;
+// Vendor, architecture, device, description, backend and adapter type of `g_adapter`.
+extern wgpu::AdapterInfo g_adapterInfo;
 extern wgpu::Device g_device;
 extern wgpu::Queue g_queue;
 extern wgpu::Surface g_surface;

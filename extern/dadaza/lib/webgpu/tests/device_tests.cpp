@@ -85,6 +85,8 @@ TEST_F(RendererDevice, InitializeRunsInItsOrderAndShutdownReleasesEverything) {
     EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
   }
   EXPECT_EQ(gpu::g_backendType, wgpu::BackendType::Null);
+  EXPECT_EQ(std::string_view(gpu::g_adapterInfo.device), "Null device");
+  EXPECT_EQ(gpu::g_adapterInfo.adapterType, wgpu::AdapterType::CPU);
   EXPECT_EQ(gpu::g_graphicsConfig.surfaceConfiguration.format, wgpu::TextureFormat::BGRA8Unorm);
   EXPECT_EQ(gpu::g_graphicsConfig.depthFormat, wgpu::TextureFormat::Depth24PlusStencil8);
   EXPECT_TRUE(gpu::g_graphicsConfig.depthHasStencil);
@@ -98,6 +100,7 @@ TEST_F(RendererDevice, InitializeRunsInItsOrderAndShutdownReleasesEverything) {
   gpu::shutdown();
   EXPECT_FALSE(gpu::g_initialized.load());
   EXPECT_FALSE(gpu::g_device);
+  EXPECT_EQ(gpu::g_adapterInfo.device.data, nullptr);
   EXPECT_EQ(gpu::g_frameBuffer.size.width, 0u);
   EXPECT_EQ(gpu::g_frameBuffer.format, wgpu::TextureFormat::Undefined);
   EXPECT_EQ(null::live_objects(), baseline);

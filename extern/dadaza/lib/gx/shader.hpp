@@ -1,6 +1,6 @@
 #pragma once
 // The shader generator: one WGSL module per shader key, written as text from the shader part of the pipeline
-// key. The pieces below are exposed for the pipeline builder and for tests.
+// key. Its building blocks below are exposed for the pipeline builder and for tests.
 //
 // The generator never stops the program on a configuration value: keys can come from game data or be read
 // back from the pipeline cache, so a value outside its table gets a neutral stand-in and one error line

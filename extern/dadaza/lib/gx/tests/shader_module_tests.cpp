@@ -71,9 +71,9 @@ TEST(ShaderModule, TemplateOrderAndHelperLibrary) {
                                     "var<uniform> ubuf: Uniform;", "struct VertexOutput {", "@vertex\nfn vs_main(",
                                     "@fragment\nfn fs_main("};
   size_t at = 0;
-  for (const std::string& piece : order) {
-    size_t found = text.find(piece, at);
-    ASSERT_NE(found, std::string::npos) << piece;
+  for (const std::string& marker : order) {
+    size_t found = text.find(marker, at);
+    ASSERT_NE(found, std::string::npos) << marker;
     at = found;
   }
   EXPECT_EQ(struct_members(text, "Immediate"),

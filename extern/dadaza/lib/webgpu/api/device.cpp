@@ -9,6 +9,7 @@
 #include "webgpu/api/generated_impl.hpp"
 #include "webgpu/api/internal.hpp"
 #include "webgpu/api/recorder.hpp"
+#include "webgpu/api/shader_interface.hpp"
 
 namespace dadaza::wgpu_impl {
 namespace {
@@ -1378,6 +1379,9 @@ WGPUShaderModule DeviceCreateShaderModule(WGPUDevice device, WGPUShaderModuleDes
       problem = "CreateShaderModule: the WGSL source has no code";
     } else {
       module->wgsl = std::string(view_of(wgsl->code));
+      if (std::string refused = check_wgsl(*module); !refused.empty()) {
+        problem = fmt::format("CreateShaderModule \"{}\": {}", module->label, refused);
+      }
     }
   } else if (spirv->code == nullptr || spirv->codeSize == 0) {
     problem = "CreateShaderModule: the SPIR-V source has no code";
@@ -1391,12 +1395,23 @@ WGPUFuture ShaderModuleGetCompilationInfo(WGPUShaderModule module, WGPUCompilati
   if (module == nullptr) {
     return WGPUFuture{0};
   }
-  auto fire = [info = callbackInfo](bool cancelled) {
-    static const WGPUCompilationInfo kEmpty{};
+  // A refused WGSL source reports its one located error.
+  auto text = std::make_shared<std::string>(module->compileMessage);
+  uint32_t line = module->compileLine;
+  uint32_t column = module->compileColumn;
+  auto fire = [info = callbackInfo, text, line, column](bool cancelled) {
+    WGPUCompilationMessage message{};
+    message.message = string_view_of(*text);
+    message.type = WGPUCompilationMessageType_Error;
+    message.lineNum = line;
+    message.linePos = column;
+    WGPUCompilationInfo compilation{};
+    compilation.messageCount = text->empty() ? 0 : 1;
+    compilation.messages = text->empty() ? nullptr : &message;
     if (info.callback != nullptr) {
       info.callback(cancelled ? WGPUCompilationInfoRequestStatus_CallbackCancelled
                               : WGPUCompilationInfoRequestStatus_Success,
-                    &kEmpty, info.userdata1, info.userdata2);
+                    &compilation, info.userdata1, info.userdata2);
     }
   };
   return module->device->instance->track(callbackInfo.mode, std::move(fire), true);
@@ -1504,6 +1519,9 @@ std::string check_render_pipeline(WGPUDeviceImpl& device, const WGPURenderPipeli
   if (d.fragment == nullptr && d.depthStencil == nullptr) {
     return "CreateRenderPipeline: a pipeline needs a fragment stage or a depth-stencil state";
   }
+  if (std::string p = check_render_shaders(d); !p.empty()) {
+    return "CreateRenderPipeline: " + p;
+  }
   return {};
 }
 
@@ -1529,6 +1547,11 @@ WGPUComputePipeline DeviceCreateComputePipeline(WGPUDevice device, WGPUComputePi
   std::string problem = check_layout<WGPUComputePipelineImpl>(*device, descriptor->layout, pipeline->layout);
   if (problem.empty()) {
     problem = check_module(descriptor->compute.module, "compute");
+  }
+  if (problem.empty()) {
+    if (std::string p = check_compute_shader(*descriptor); !p.empty()) {
+      problem = "CreateComputePipeline: " + p;
+    }
   }
   return finish_object(*device, pipeline, problem);
 }

@@ -16,6 +16,10 @@
 
 #include "webgpu/webgpu.h"
 
+namespace dadaza::wgsl {
+struct Module;
+}
+
 namespace dadaza::wgpu_impl {
 
 enum class Kind : uint8_t {
@@ -498,6 +502,10 @@ struct WGPUShaderModuleImpl : DeviceChild {
   WGPUShaderModuleImpl() : DeviceChild(dadaza::wgpu_impl::Kind::ShaderModule) {}
   std::string wgsl;
   uint32_t spirvWords = 0;
+  std::shared_ptr<const dadaza::wgsl::Module> checked;  // WGSL that passed the front end
+  std::string compileMessage;                           // why the WGSL was refused
+  uint32_t compileLine = 0;
+  uint32_t compileColumn = 0;
 };
 
 struct WGPURenderPipelineImpl : DeviceChild {

@@ -268,12 +268,15 @@ TEST_F(NullDevice, PassErrorsAreReportedWhenTheEncoderFinishes) {
 
 TEST_F(NullDevice, CopyPipelineDrawsAreRecordedInTheCallLog) {
   wgpu::ShaderSourceWGSL wgsl;
-  wgsl.code = "@vertex fn vs_main() {}";
+  constexpr const char* kCode =
+      "@vertex fn vs_main() -> @builtin(position) vec4f { return vec4f(); } "
+      "@fragment fn fs_main() -> @location(0) vec4f { return vec4f(1.0); }";
+  wgsl.code = kCode;
   wgpu::ShaderModuleDescriptor moduleDesc;
   moduleDesc.nextInChain = &wgsl;
   moduleDesc.label = "Copy";
   wgpu::ShaderModule module = device.CreateShaderModule(&moduleDesc);
-  EXPECT_EQ(null::shader_code(module.Get()), "@vertex fn vs_main() {}");
+  EXPECT_EQ(null::shader_code(module.Get()), kCode);
   wgpu::ColorTargetState target;
   target.format = wgpu::TextureFormat::BGRA8Unorm;
   wgpu::FragmentState fragment;
@@ -309,7 +312,7 @@ TEST_F(NullDevice, CopyPipelineDrawsAreRecordedInTheCallLog) {
   auto modules = null::calls_named("DeviceCreateShaderModule");
   ASSERT_EQ(modules.size(), 1u);
   EXPECT_NE(modules[0].args.find("label=\"Copy\""), std::string::npos);
-  EXPECT_NE(modules[0].args.find("next=[ShaderSourceWGSL{code=\"@vertex fn vs_main() {}\"}]"), std::string::npos);
+  EXPECT_NE(modules[0].args.find(std::string("next=[ShaderSourceWGSL{code=\"") + kCode + "\"}]"), std::string::npos);
   EXPECT_EQ(modules[0].result.rfind("#", 0), 0u);
 
   wgpu::Texture rgba = texture(8, 8, wgpu::TextureFormat::RGBA8Unorm, wgpu::TextureUsage::RenderAttachment);

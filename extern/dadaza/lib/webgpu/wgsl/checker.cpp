@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 #include <map>
 #include <set>
@@ -1535,9 +1536,11 @@ class Checker {
   }
 
   // All arguments of one numeric type (abstract values follow the others); returns it.
-  const Type* same_numeric(Expr& e, bool floatOnly) {
+  const Type* same_numeric(Expr& e, bool floatOnly, size_t count = SIZE_MAX) {
     const Type* common = nullptr;
-    for (auto& a : e.args) {
+    count = std::min(count, e.args.size());
+    for (size_t i = 0; i < count; ++i) {
+      Expr* a = e.args[i].get();
       const Type* t = value(*a);
       if (!t->is_numeric_scalar_or_vector()) {
         fail(a->loc, fmt::format("'{}' does not take '{}'", e.name, type_name(t)));
@@ -1564,8 +1567,8 @@ class Checker {
       }
     }
     if (!common->is_abstract()) {
-      for (auto& a : e.args) {
-        materialize(*a, common);
+      for (size_t i = 0; i < count; ++i) {
+        materialize(*e.args[i], common);
       }
     }
     return common;
@@ -1664,10 +1667,7 @@ class Checker {
         arity(e, 3);
         const Type* t = value(*e.args[2]);
         if (t->kind == TypeKind::Scalar && value(*e.args[0])->kind == TypeKind::Vector) {
-          Expr* third = e.args[2].release();
-          e.args.pop_back();
-          e.type = same_numeric(e, true);
-          e.args.emplace_back(third);
+          e.type = same_numeric(e, true, 2);
           convert_value(*e.args[2], f32, "the blend factor of 'mix'");
           return;
         }
@@ -1721,10 +1721,9 @@ class Checker {
       case Builtin::Select: {
         arity(e, 3);
         const Type* c = value(*e.args[2]);
-        Expr* cond = e.args[2].release();
-        e.args.pop_back();
         const Type* t = nullptr;
-        for (auto& a : e.args) {
+        for (size_t i = 0; i < 2; ++i) {
+          Expr* a = e.args[i].get();
           const Type* at = value(*a);
           if (at->kind != TypeKind::Scalar && at->kind != TypeKind::Vector) {
             fail(a->loc, fmt::format("'select' takes scalars or vectors, not '{}'", type_name(at)));
@@ -1739,7 +1738,6 @@ class Checker {
           }
           t = types_.with_scalar(t, *s);
         }
-        e.args.emplace_back(cond);
         if (c->kind != TypeKind::Scalar && c->kind != TypeKind::Vector) {
           c = nullptr;
         }

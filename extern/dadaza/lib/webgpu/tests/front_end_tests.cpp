@@ -668,7 +668,9 @@ std::string normalised(std::string text) { return std::regex_replace(text, std::
 
 TEST_F(FrontEnd, TinyFrameLeavesItsGoldenCallLog) {
   wgpu::ShaderSourceWGSL wgsl;
-  wgsl.code = "@vertex fn vs() -> @builtin(position) vec4f { return vec4f(); }";
+  wgsl.code =
+      "@vertex fn vs() -> @builtin(position) vec4f { return vec4f(); }\n"
+      "@fragment fn fs() -> @location(0) vec4f { return vec4f(1.0); }";
   wgpu::ShaderModuleDescriptor moduleDesc;
   moduleDesc.nextInChain = &wgsl;
   wgpu::ShaderModule module = device.CreateShaderModule(&moduleDesc);

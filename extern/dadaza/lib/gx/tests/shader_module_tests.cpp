@@ -13,6 +13,7 @@
 #include "testing/gx_shader_corpus.hpp"
 #include "testing/sdk_log.hpp"
 #include "webgpu/null_device.hpp"
+#include "webgpu/wgsl/wgsl.hpp"
 
 namespace shader_module_tests {
 namespace {
@@ -235,10 +236,13 @@ TEST(ShaderModule, ArbitraryKeysGiveWellFormedModules) {
     std::string text = source_of(c, mode, normalLocation);
     std::vector<std::string> problems = shader_test::structure_problems(text);
     EXPECT_TRUE(problems.empty()) << "round " << round << ": " << (problems.empty() ? "" : problems.front());
+    dadaza::wgsl::CheckResult checked = dadaza::wgsl::check(text);
+    EXPECT_TRUE(checked.ok()) << "round " << round << ": " << (checked.error ? checked.error->text() : std::string());
   }
 }
 
-// Every configuration of the shared table gives a well-formed module; only the stand-in entries log.
+// Every configuration of the shared table gives a well-formed module that the WebGPU layer's WGSL front end
+// accepts; only the stand-in entries log.
 TEST(ShaderModule, EveryCorpusConfigurationIsWellFormed) {
   const auto& corpus = testing_support::gx_shader_corpus();
   ASSERT_GE(corpus.size(), 40u);
@@ -251,6 +255,8 @@ TEST(ShaderModule, EveryCorpusConfigurationIsWellFormed) {
       listed += "\n  " + problem;
     }
     EXPECT_TRUE(problems.empty()) << entry.name << ":" << listed;
+    dadaza::wgsl::CheckResult checked = dadaza::wgsl::check(text);
+    EXPECT_TRUE(checked.ok()) << entry.name << ": " << (checked.error ? checked.error->text() : std::string());
     EXPECT_EQ(log.lines().empty(), !entry.usesStandIns) << entry.name;
     for (const auto& line : log.lines()) {
       EXPECT_EQ(line.module, "dadaza::gfx::gx");

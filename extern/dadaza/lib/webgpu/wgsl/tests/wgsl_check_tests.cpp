@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/gx_shader_corpus.hpp"
 #include "webgpu/wgsl/tests/wgsl_corpus.hpp"
 #include "webgpu/wgsl/wgsl.hpp"
 
@@ -28,6 +29,29 @@ TEST(WgslCorpus, EveryAcceptedSourceValidates) {
     EXPECT_TRUE(r.ok()) << (r.error ? r.error->text() : std::string());
     if (r.ok()) {
       EXPECT_FALSE(r.module->entryPoints.empty());
+    }
+  }
+}
+
+// The GX shader generator's table of configurations: every generated module validates, with the interface the
+// pipeline layout of the GX draws expects.
+TEST(WgslCorpus, EveryGxConfigurationValidates) {
+  const auto& corpus = testing_support::gx_shader_corpus();
+  ASSERT_GE(corpus.size(), 40u);
+  for (const testing_support::GxShaderCase& entry : corpus) {
+    SCOPED_TRACE(entry.name);
+    std::string text = testing_support::gx_shader_text(entry);
+    CheckResult r = check(text);
+    ASSERT_TRUE(r.ok()) << r.error->text() << "\n" << text;
+    const EntryPoint* vs = r.module->entry_point("vs_main");
+    const EntryPoint* fs = r.module->entry_point("fs_main");
+    ASSERT_TRUE(vs && fs);
+    EXPECT_EQ(vs->immediateSize, 64u);
+    EXPECT_EQ(check_stage_link(*vs, *fs), "");
+    for (const BindingInfo& b : fs->bindings) {
+      if (b.group == 2) {
+        EXPECT_EQ(b.kind, b.binding % 2 == 0 ? BindingKind::Texture : BindingKind::Sampler);
+      }
     }
   }
 }

@@ -39,3 +39,18 @@ void JUTWarningConsole_f(const char* format, ...) {
 void JUTWarningConsole(const char* text) { JUTReportConsole_f("%s", text); }
 
 }  // extern "C"
+
+void JUTConsole::print(const char* text) {
+  if (text != nullptr) {
+    mText += text;
+  }
+}
+
+void JUTConsole::print_f(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  print(text);
+}

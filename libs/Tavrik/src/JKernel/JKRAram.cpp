@@ -19,6 +19,7 @@ JKRAram* JKRAram::sAramObject = nullptr;
 OSMessageQueue JKRAram::sMessageQueue;
 OSMessage JKRAram::sMessageBuffer[4];
 u32 JKRAram::sSZSBufferSize = 0x400;
+JSUList<JKRAMCommand> JKRAram::sAramCommandList;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "narwick/os_message.h"
 #include "narwick/types.h"
 
+class JKRAMCommand;
 class JKRAramBlock;
 class JKRAramHeap;
 class JKRHeap;
@@ -47,6 +48,8 @@ class JKRAram : public JKRThread {
   static OSMessageQueue sMessageQueue;
   static OSMessage sMessageBuffer[4];
   static u32 sSZSBufferSize;
+  // Kept as the engine names it; no transfer joins it on this host.
+  static JSUList<JKRAMCommand> sAramCommandList;
 
  private:
   JKRAram(u32 audioSize, u32 graphSize, s32 priority);

@@ -115,7 +115,7 @@ bool JKRAramArchive::open(s32 entryNum) {
   }
   if (ok) {
     JKRAramHeap* aramHeap = JKRAram::getAramHeap();
-    const u32 dataSize = JKRRoundUp32(JKRReadBE32(header + 16));
+    const u32 dataSize = JKRRoundUp32(reinterpret_cast<const SArchiveHeader*>(header)->getFileDataLength());
     mAramData = aramHeap != nullptr ? aramHeap->alloc(dataSize, mMountDirection == MOUNT_DIRECTION_HEAD
                                                                     ? JKRAramHeap::HEAD
                                                                     : JKRAramHeap::TAIL)

@@ -15,6 +15,27 @@
 class JKRArchiveLookup;
 class JKRHeap;
 
+// The archive header: 32 bytes at file offset 0, big-endian.
+struct SArchiveHeader {
+  u8 mRaw[32];
+  u32 getHeaderLength() const { return JKRReadBE32(mRaw + 8); }
+  u32 getInfoLength() const { return JKRReadBE32(mRaw + 12); }
+  u32 getFileDataLength() const { return JKRReadBE32(mRaw + 16); }
+  u32 getFileDataMRAMLength() const { return JKRReadBE32(mRaw + 20); }
+  u32 getFileDataARAMLength() const { return JKRReadBE32(mRaw + 24); }
+};
+
+// The info block at the header-length offset; its table offsets count from its own start.
+struct SArchiveInfo {
+  u8 mRaw[24];
+  u32 getNodeCount() const { return JKRReadBE32(mRaw); }
+  u32 getNodeOffset() const { return JKRReadBE32(mRaw + 4); }
+  u32 getFileEntryCount() const { return JKRReadBE32(mRaw + 8); }
+  u32 getFileEntryOffset() const { return JKRReadBE32(mRaw + 12); }
+  u32 getStringTableOffset() const { return JKRReadBE32(mRaw + 20); }
+};
+static_assert(sizeof(SArchiveHeader) == 32 && sizeof(SArchiveInfo) == 24);
+
 enum JKRMemBreakFlag {
   JKRMEMBREAK_FLAG_UNKNOWN0 = 0,  // the caller keeps the buffer
   JKRMEMBREAK_FLAG_UNKNOWN1 = 1,  // the archive frees the buffer

@@ -63,14 +63,15 @@ JKRArchive::~JKRArchive() {
 }
 
 bool JKRArchive::setDirectory(u8* infoBlock, u32 infoLength) {
-  if (infoBlock == nullptr || infoLength < 24) {
+  if (infoBlock == nullptr || infoLength < sizeof(SArchiveInfo)) {
     return false;
   }
-  const u32 nodeCount = JKRReadBE32(infoBlock);
-  const u32 nodeOffset = JKRReadBE32(infoBlock + 4);
-  const u32 fileCount = JKRReadBE32(infoBlock + 8);
-  const u32 fileOffset = JKRReadBE32(infoBlock + 12);
-  const u32 stringOffset = JKRReadBE32(infoBlock + 20);
+  const auto* info = reinterpret_cast<const SArchiveInfo*>(infoBlock);
+  const u32 nodeCount = info->getNodeCount();
+  const u32 nodeOffset = info->getNodeOffset();
+  const u32 fileCount = info->getFileEntryCount();
+  const u32 fileOffset = info->getFileEntryOffset();
+  const u32 stringOffset = info->getStringTableOffset();
   if (nodeCount == 0 || static_cast<u64>(nodeOffset) + static_cast<u64>(nodeCount) * 16 > infoLength ||
       static_cast<u64>(fileOffset) + static_cast<u64>(fileCount) * 20 > infoLength || stringOffset > infoLength) {
     return false;

@@ -128,8 +128,9 @@ bool JKRCompArchive::open(s32 entryNum) {
   bool ok = header != nullptr && JKRReadArchiveHeader(entryNum, header, &compression, &infoLength);
   if (ok) {
     mCompression = compression;
-    mMemPartSize = JKRReadBE32(header + 20);
-    mAramPartSize = JKRReadBE32(header + 24);
+    const auto* record = reinterpret_cast<const SArchiveHeader*>(header);
+    mMemPartSize = record->getFileDataMRAMLength();
+    mAramPartSize = record->getFileDataARAMLength();
     if (static_cast<u64>(infoLength) + mMemPartSize > 0xFFFFFFFFull) {
       ok = false;
     }

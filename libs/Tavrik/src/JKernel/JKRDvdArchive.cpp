@@ -15,10 +15,11 @@ bool JKRReadArchiveHeader(s32 entryNum, u8* header, int* compression, u32* infoL
     return false;
   }
   // These kinds find the info block at offset 32, so the header must say so too.
-  if (JKRReadBE32(header + 8) != 32) {
+  const auto* record = reinterpret_cast<const SArchiveHeader*>(header);
+  if (record->getHeaderLength() != 32) {
     return false;
   }
-  *infoLength = JKRReadBE32(header + 12);
+  *infoLength = record->getInfoLength();
   return true;
 }
 

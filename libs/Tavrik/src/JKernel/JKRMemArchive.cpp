@@ -55,8 +55,9 @@ bool JKRMemArchive::setImage(u8* buffer, u32 size) {
   if (size < 32) {
     return false;
   }
-  const u32 headerLength = JKRReadBE32(buffer + 8);
-  const u32 infoLength = JKRReadBE32(buffer + 12);
+  const auto* header = reinterpret_cast<const SArchiveHeader*>(buffer);
+  const u32 headerLength = header->getHeaderLength();
+  const u32 infoLength = header->getInfoLength();
   if (headerLength < 32 || static_cast<u64>(headerLength) + infoLength > size) {
     return false;
   }
@@ -104,7 +105,10 @@ bool JKRMemArchive::open(void* buffer, u32 size, JKRMemBreakFlag flag) {
       const s32 block = holder->getHeapType() == JKRExpHeap::kType ? holder->getSize(buffer) : -1;
       size = block > 0 ? static_cast<u32>(block) : static_cast<u32>(holder->getEndAddr() - image);
     } else {
-      size = JKRReadBE32(image + 8) + JKRReadBE32(image + 12) + JKRReadBE32(image + 16);
+      const auto* header = reinterpret_cast<const SArchiveHeader*>(image);
+      const u64 stated = static_cast<u64>(header->getHeaderLength()) + header->getInfoLength() +
+                         header->getFileDataLength();
+      size = stated > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(stated);
     }
   }
   if (!setImage(image, size)) {

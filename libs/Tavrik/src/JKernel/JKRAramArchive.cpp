@@ -44,7 +44,7 @@ JKRAramArchive::~JKRAramArchive() {
       JKRHeap::free(mExpandedSize, nullptr);
       mExpandedSize = nullptr;
     }
-    sVolumeList.remove(&mFileLoaderVoru);
+    leaveVolumeList();
     mIsMounted = false;
   }
   jkrDelete(mDvdFile);
@@ -63,9 +63,12 @@ bool JKRAramArchive::mountFixed(s32 entryNum, EMountDirection direction) {
   mMountCount = 1;
   mArchiveHeap = JKRHeap::getCurrentHeap();
   mEntryNum = entryNum;
-  if (sCurrentVolume == nullptr) {
-    sCurrentVolume = this;
-    sCurrentDirID = 0;
+  {
+    JKRVolumeListLock lock;
+    if (sCurrentVolume == nullptr) {
+      sCurrentVolume = this;
+      sCurrentDirID = 0;
+    }
   }
   if (!open(entryNum)) {
     mMountMode = UNKNOWN_MOUNT_MODE;

@@ -42,6 +42,7 @@ JKRArchive::JKRArchive(s32 entryNum, EMountMode mode) : JKRArchive() {
     mArchiveHeap = JKRHeap::getCurrentHeap();
   }
   mEntryNum = entryNum;
+  JKRVolumeListLock lock;
   if (sCurrentVolume == nullptr) {
     sCurrentVolume = this;
     sCurrentDirID = 0;
@@ -57,7 +58,7 @@ JKRArchive::~JKRArchive() {
     mFileDataPointers = nullptr;
   }
   if (mIsMounted) {
-    sVolumeList.remove(&mFileLoaderVoru);
+    leaveVolumeList();
     mIsMounted = false;
   }
 }
@@ -106,7 +107,7 @@ void JKRArchive::initFileDataPointers() {
 void JKRArchive::registerVolume() {
   mVolumeKind = JKRVolumeKindArchive;
   mVolumeName = getName(mNodes[0].getNameOffset());
-  sVolumeList.prepend(&mFileLoaderVoru);
+  joinVolumeList();
   mIsMounted = true;
 }
 
@@ -329,6 +330,7 @@ JKRArchive* JKRArchive::check_mount_already(s32 entryNum, JKRHeap* heap) {
   if (heap == nullptr) {
     heap = JKRHeap::getCurrentHeap();
   }
+  JKRVolumeListLock lock;
   for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
     if (it->getVolumeType() != JKRVolumeKindArchive) {
       continue;
@@ -379,15 +381,18 @@ JKRArchive* JKRArchive::mount(s32 entryNum, EMountMode mode, JKRHeap* heap, EMou
 
 JKRArchive* JKRArchive::mount(void* buffer, JKRHeap* heap, EMountDirection direction) {
   JKRHeap* owner = heap != nullptr ? heap : JKRHeap::getCurrentHeap();
-  for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
-    if (it->getVolumeType() != JKRVolumeKindArchive) {
-      continue;
-    }
-    auto* archive = static_cast<JKRArchive*>(it.getObject());
-    if (archive->getMountMode() == MOUNT_MEM && archive->JKRDisposer::mHeap == owner &&
-        static_cast<JKRMemArchive*>(archive)->getArchiveBuffer() == buffer) {
-      ++archive->mMountCount;
-      return archive;
+  {
+    JKRVolumeListLock lock;
+    for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
+      if (it->getVolumeType() != JKRVolumeKindArchive) {
+        continue;
+      }
+      auto* archive = static_cast<JKRArchive*>(it.getObject());
+      if (archive->getMountMode() == MOUNT_MEM && archive->JKRDisposer::mHeap == owner &&
+          static_cast<JKRMemArchive*>(archive)->getArchiveBuffer() == buffer) {
+        ++archive->mMountCount;
+        return archive;
+      }
     }
   }
   const int alignment = direction == MOUNT_DIRECTION_HEAD ? 4 : -4;
@@ -404,6 +409,7 @@ void* JKRArchive::getGlbResource(u32 type, const char* name, JKRArchive* archive
   if (archive != nullptr) {
     return archive->getResource(type, name);
   }
+  JKRVolumeListLock lock;
   for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
     if (it->getVolumeType() != JKRVolumeKindArchive) {
       continue;

@@ -52,7 +52,7 @@ JKRCompArchive::~JKRCompArchive() {
   jkrDelete(mDvdFile);
   mDvdFile = nullptr;
   if (mIsMounted) {
-    sVolumeList.remove(&mFileLoaderVoru);
+    leaveVolumeList();
     mIsMounted = false;
   }
 }

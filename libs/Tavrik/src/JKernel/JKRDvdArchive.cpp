@@ -55,7 +55,7 @@ JKRDvdArchive::~JKRDvdArchive() {
       JKRHeap::free(mExpandedSize, nullptr);
       mExpandedSize = nullptr;
     }
-    sVolumeList.remove(&mFileLoaderVoru);
+    leaveVolumeList();
     mIsMounted = false;
   }
   jkrDelete(mDvdFile);

@@ -36,14 +36,17 @@ JKRFileCache* JKRFileCache::mount(const char* path, JKRHeap* heap, const char* v
   if (length > 1 && path[length - 1] == '/') {
     return nullptr;
   }
-  for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
-    if (it->getVolumeType() != JKRVolumeKindFileCache) {
-      continue;
-    }
-    auto* cache = static_cast<JKRFileCache*>(it.getObject());
-    if (cache->mRootPath != nullptr && std::strcmp(cache->mRootPath, path) == 0) {
-      ++cache->mMountCount;
-      return cache;
+  {
+    JKRVolumeListLock lock;
+    for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
+      if (it->getVolumeType() != JKRVolumeKindFileCache) {
+        continue;
+      }
+      auto* cache = static_cast<JKRFileCache*>(it.getObject());
+      if (cache->mRootPath != nullptr && std::strcmp(cache->mRootPath, path) == 0) {
+        ++cache->mMountCount;
+        return cache;
+      }
     }
   }
   return new (JKR_HEAP_TOKEN, heap, 0) JKRFileCache(path, volumeName);
@@ -73,7 +76,7 @@ JKRFileCache::JKRFileCache(const char* path, const char* volumeName) : mRootPath
   mVolumeNameCopy = copy_to(system, name, 0);
   convStrLower(mVolumeNameCopy);
   mVolumeName = mVolumeNameCopy;
-  sVolumeList.prepend(&mFileLoaderVoru);
+  joinVolumeList();
   mIsMounted = true;
 }
 
@@ -82,7 +85,7 @@ JKRFileCache::~JKRFileCache() {
   JKRHeap::free(mRootPath, mCacheHeap);
   JKRHeap::free(mCurrentPath, JKRHeap::getSystemHeap());
   JKRHeap::free(mVolumeNameCopy, JKRHeap::getSystemHeap());
-  sVolumeList.remove(&mFileLoaderVoru);
+  leaveVolumeList();
   mIsMounted = false;
 }
 

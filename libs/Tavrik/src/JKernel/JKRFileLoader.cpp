@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include "JKernel/JKRHeap.h"
 
@@ -11,17 +12,48 @@ JKRFileLoader* JKRFileLoader::sCurrentVolume = nullptr;
 JKRFileLoader::JKRFileLoader()
     : mFileLoaderVoru(this), mVolumeName(nullptr), mVolumeKind(0), mIsMounted(false), mMountCount(0) {}
 
+namespace {
+std::recursive_mutex& volume_list_mutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+}  // namespace
+
+void JKRFileLoader::lockVolumeList() { volume_list_mutex().lock(); }
+
+void JKRFileLoader::unlockVolumeList() { volume_list_mutex().unlock(); }
+
+void JKRFileLoader::joinVolumeList() {
+  JKRVolumeListLock lock;
+  sVolumeList.prepend(&mFileLoaderVoru);
+  mIsMounted = true;
+}
+
+void JKRFileLoader::leaveVolumeList() {
+  JKRVolumeListLock lock;
+  if (mFileLoaderVoru.getList() == &sVolumeList) {
+    sVolumeList.remove(&mFileLoaderVoru);
+  }
+  mIsMounted = false;
+}
+
 JKRFileLoader::~JKRFileLoader() {
+  JKRVolumeListLock lock;
   if (sCurrentVolume == this) {
     sCurrentVolume = nullptr;
   }
 }
 
 void JKRFileLoader::unmount() {
-  if (mMountCount == 0) {
-    return;
+  bool last = false;
+  {
+    JKRVolumeListLock lock;
+    if (mMountCount == 0) {
+      return;
+    }
+    last = --mMountCount == 0;
   }
-  if (--mMountCount == 0) {
+  if (last) {
     jkrDelete(this);
   }
 }
@@ -48,6 +80,7 @@ const char* JKRFileLoader::fetchVolumeName(char* buffer, u32 bufferSize, const c
 }
 
 JKRFileLoader* JKRFileLoader::findVolume(const char** path) {
+  JKRVolumeListLock lock;
   if (**path != '/') {
     return sCurrentVolume;
   }
@@ -71,6 +104,7 @@ void* JKRFileLoader::getGlbResource(const char* name, JKRFileLoader* loader) {
   if (loader != nullptr) {
     return loader->getResource(0, name);
   }
+  JKRVolumeListLock lock;
   for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
     if (void* resource = it->getResource(0, name)) {
       return resource;
@@ -83,6 +117,7 @@ bool JKRFileLoader::removeResource(void* address, JKRFileLoader* loader) {
   if (loader != nullptr) {
     return loader->removeResource(address);
   }
+  JKRVolumeListLock lock;
   for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
     if (it->removeResource(address)) {
       return true;
@@ -95,6 +130,7 @@ bool JKRFileLoader::detachResource(void* address, JKRFileLoader* loader) {
   if (loader != nullptr) {
     return loader->detachResource(address);
   }
+  JKRVolumeListLock lock;
   for (JSUListIterator<JKRFileLoader> it(&sVolumeList); it != nullptr; ++it) {
     if (it->detachResource(address)) {
       return true;

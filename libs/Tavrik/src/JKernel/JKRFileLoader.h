@@ -39,6 +39,10 @@ class JKRFileLoader : public JKRDisposer {
   static JKRFileLoader* getCurrentVolume() { return sCurrentVolume; }
   static void setCurrentVolume(JKRFileLoader* volume) { sCurrentVolume = volume; }
   static JSUList<JKRFileLoader>& getVolumeList() { return sVolumeList; }
+  // The DVD thread mounts while the main thread searches: every change to the volume list, every walk
+  // of it and every change of a mount count holds this one recursive lock.
+  static void lockVolumeList();
+  static void unlockVolumeList();
 
   JSUVoru<JKRFileLoader> mFileLoaderVoru;
   const char* mVolumeName;
@@ -48,6 +52,19 @@ class JKRFileLoader : public JKRDisposer {
 
   static JSUList<JKRFileLoader> sVolumeList;
   static JKRFileLoader* sCurrentVolume;
+
+ protected:
+  // Joins the list (at its head) or leaves it, and marks the loader mounted or not.
+  void joinVolumeList();
+  void leaveVolumeList();
+};
+
+class JKRVolumeListLock {
+ public:
+  JKRVolumeListLock() { JKRFileLoader::lockVolumeList(); }
+  ~JKRVolumeListLock() { JKRFileLoader::unlockVolumeList(); }
+  JKRVolumeListLock(const JKRVolumeListLock&) = delete;
+  JKRVolumeListLock& operator=(const JKRVolumeListLock&) = delete;
 };
 
 // Volume tags: the four characters read as a big-endian number.

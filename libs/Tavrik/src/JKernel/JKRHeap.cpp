@@ -77,7 +77,18 @@ JKRHeap* JKRHeap::getParent() const {
   return static_cast<TChildList*>(list)->mOwner;
 }
 
+void JKRHeap::appendDisposer(JKRDisposer* disposer) {
+  JKRHeapLock lock(this);
+  mDisposerList.append(&disposer->mVoru);
+}
+
+void JKRHeap::removeDisposer(JKRDisposer* disposer) {
+  JKRHeapLock lock(this);
+  mDisposerList.remove(&disposer->mVoru);
+}
+
 void JKRHeap::callAllDisposer() {
+  JKRHeapLock lock(this);
   while (JSUVoru<JKRDisposer>* voru = mDisposerList.getFirst()) {
     voru->getObject()->~JKRDisposer();
   }
@@ -160,6 +171,7 @@ bool JKRHeap::dispose(void* ptr, u32 size) {
 }
 
 void JKRHeap::dispose(void* begin, void* end) {
+  JKRHeapLock lock(this);
   JSUPtrVoru* previous = nullptr;
   JSUPtrVoru* voru = mDisposerList.getFirstVoru();
   while (voru != nullptr) {

@@ -92,8 +92,9 @@ class JKRHeap : public JKRDisposer {
   bool getErrorFlag() const { return mErrorFlag; }
   JSUPtrList& getChildList() { return mChildList; }
   JSUList<JKRDisposer>& getDisposerList() { return mDisposerList; }
-  void appendDisposer(JKRDisposer* disposer) { mDisposerList.append(&disposer->mVoru); }
-  void removeDisposer(JKRDisposer* disposer) { mDisposerList.remove(&disposer->mVoru); }
+  // Objects join and leave from any thread (the DVD thread mounts archives): under the heap's mutex.
+  void appendDisposer(JKRDisposer* disposer);
+  void removeDisposer(JKRDisposer* disposer);
   void lock() { OSLockMutex(&mMutex); }
   void unlock() { OSUnlockMutex(&mMutex); }
 

@@ -47,7 +47,7 @@ JKRMemArchive::~JKRMemArchive() {
     JKRHeap::free(mArchiveBuffer, mArchiveHeap);
     mArchiveBuffer = nullptr;
   }
-  sVolumeList.remove(&mFileLoaderVoru);
+  leaveVolumeList();
   mIsMounted = false;
 }
 

@@ -157,3 +157,25 @@ TEST_F(DecompTest, OrdersRunOnTheThreadInArrivalOrder) {
   EXPECT_FALSE(JKRDecomp::orderSync(bytes(broken), static_cast<u32>(broken.size()), bad.data(), 9000, 0));
   JKRDecomp::destroy();
 }
+
+TEST_F(DecompTest, OrdersBeyondTheQueueWaitForRoomInsteadOfBeingDropped) {
+  JKRDecomp::create(8);
+  const std::string data = sample(4000);
+  const std::string block = yaz0_encode(data);
+  // Four times the queue's eight slots, posted without waiting for any.
+  constexpr int kOrders = 32;
+  std::vector<std::vector<u8>> outputs(kOrders, std::vector<u8>(4000, 0));
+  std::vector<JKRDecompCommand*> orders;
+  for (auto& out : outputs) {
+    orders.push_back(
+        JKRDecomp::orderAsync(bytes(block), static_cast<u32>(block.size()), out.data(), 4000, 0, nullptr));
+    ASSERT_NE(orders.back(), nullptr);
+  }
+  for (int i = 0; i < kOrders; ++i) {
+    EXPECT_TRUE(JKRDecomp::sync(orders[i], 0)) << i;
+    EXPECT_EQ(orders[i]->mResult, 4000) << i;
+    EXPECT_EQ(std::string(outputs[i].begin(), outputs[i].end()), data) << i;
+    jkrDelete(orders[i]);
+  }
+  JKRDecomp::destroy();
+}

@@ -146,3 +146,21 @@ TEST_F(FileCacheTest, DirectoriesAreCountedWalkedAndMadeCurrent) {
   cache->removeResourceAll();
   EXPECT_EQ(cache->getResSize(deep), 0xFFFFFFFFu);
 }
+
+TEST_F(FileCacheTest, DifferentFilesAreKeptApartByTheirEntryNumbers) {
+  // Every file's start address reads 0 on this host: only the entry number tells two files apart.
+  JKRFileCache* cache = open("/rel/Final/Release");
+  ASSERT_NE(cache, nullptr);
+  void* a = cache->getResource("/a.rel");
+  void* deep = cache->getResource("/sub/deep.rel");
+  void* upper = cache->getResource("/sub/A.rel");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(deep, nullptr);
+  ASSERT_NE(upper, nullptr);
+  EXPECT_NE(a, deep);
+  EXPECT_NE(deep, upper);
+  EXPECT_EQ(text(a, 100), sample(100, 1));
+  EXPECT_EQ(text(deep, 300), sample(300, 2));
+  EXPECT_EQ(text(upper, 50), sample(50, 3));
+  EXPECT_EQ(cache->getResource("/sub/deep.rel"), deep);
+}

@@ -1,0 +1,115 @@
+#include "JAudio2/JASTaskThread.h"
+
+#include <cstring>
+
+#include "JKernel/JKRHeap.h"
+#include "narwick/os_message.h"
+
+namespace {
+
+// A command message: the function, whether the argument was copied in, then the copy or the pointer.
+struct JASCallStack {
+  JASTaskThread::Command mFunction;
+  u32 mCopied;
+  u32 mPad;
+  union {
+    void* mPointer;
+    u8 mBytes[8];
+  } mArgument;
+};
+static_assert(sizeof(JASCallStack) == 24);
+
+constexpr u32 kJASCallStackHeader = 16;
+
+// Command messages come from the system heap on this host, not from a chunk pool of their own.
+JKRHeap* jas_command_heap() { return JKRHeap::getSystemHeap(); }
+
+}  // namespace
+
+JASTaskThread::JASTaskThread(int priority, int messageCount, u32 stackSize)
+    : JKRThread(JKRHeap::getSystemHeap(), stackSize, messageCount, priority), mPaused(false) {
+  OSInitMutex(&mPauseMutex);
+  OSInitCond(&mPauseCond);
+}
+
+JASTaskThread::~JASTaskThread() {
+  OSMessage message = nullptr;
+  while (OSReceiveMessage(getMesgQueue(), &message, OS_MESSAGE_NOBLOCK)) {
+    freeCallStack(message);
+  }
+}
+
+void* JASTaskThread::allocCallStack(Command fn, const void* data, u32 length) {
+  const u32 size = length + kJASCallStackHeader < sizeof(JASCallStack) ? sizeof(JASCallStack)
+                                                                       : length + kJASCallStackHeader;
+  auto* message = static_cast<JASCallStack*>(JKRHeap::alloc(size, 0, jas_command_heap()));
+  if (message == nullptr) {
+    return nullptr;
+  }
+  message->mFunction = fn;
+  message->mCopied = 1;
+  if (length != 0) {
+    std::memcpy(message->mArgument.mBytes, data, length);
+  }
+  return message;
+}
+
+void* JASTaskThread::allocCallStack(Command fn, void* argument) {
+  auto* message = static_cast<JASCallStack*>(JKRHeap::alloc(sizeof(JASCallStack), 0, jas_command_heap()));
+  if (message == nullptr) {
+    return nullptr;
+  }
+  message->mFunction = fn;
+  message->mCopied = 0;
+  message->mArgument.mPointer = argument;
+  return message;
+}
+
+void JASTaskThread::freeCallStack(void* message) { JKRHeap::free(message, nullptr); }
+
+int JASTaskThread::post(void* message) {
+  if (message == nullptr) {
+    return 0;
+  }
+  if (!OSSendMessage(getMesgQueue(), message, OS_MESSAGE_NOBLOCK)) {
+    freeCallStack(message);
+    return 0;
+  }
+  return 1;
+}
+
+int JASTaskThread::sendCmdMsg(Command fn, const void* data, u32 length) {
+  return post(allocCallStack(fn, data, length));
+}
+
+int JASTaskThread::sendCmdMsg(Command fn, void* argument) { return post(allocCallStack(fn, argument)); }
+
+void JASTaskThread::pause(bool paused) {
+  OSLockMutex(&mPauseMutex);
+  mPaused = paused;
+  if (!paused) {
+    OSSignalCond(&mPauseCond);
+  }
+  OSUnlockMutex(&mPauseMutex);
+}
+
+void* JASTaskThread::run() {
+  for (;;) {
+    OSMessage received = nullptr;
+    if (!OSReceiveMessage(getMesgQueue(), &received, OS_MESSAGE_BLOCK)) {
+      return nullptr;
+    }
+    auto* message = static_cast<JASCallStack*>(received);
+    if (message == nullptr) {
+      return nullptr;
+    }
+    OSLockMutex(&mPauseMutex);
+    while (mPaused) {
+      OSWaitCond(&mPauseCond, &mPauseMutex);
+    }
+    OSUnlockMutex(&mPauseMutex);
+    message->mFunction(message->mCopied != 0 ? static_cast<void*>(message->mArgument.mBytes)
+                                             : message->mArgument.mPointer);
+    freeCallStack(message);
+  }
+}

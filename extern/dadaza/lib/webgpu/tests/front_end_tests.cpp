@@ -263,18 +263,17 @@ TEST_F(FrontEnd, AWaitEndsWhenAnotherThreadFinishesTheMapping) {
   wgpu::Future future = waited.MapAsync(wgpu::MapMode::Read, 0, 16, wgpu::CallbackMode::WaitAnyOnly,
                                         [&](wgpu::MapAsyncStatus s, wgpu::StringView) { waitedStatus = s; });
   std::atomic<bool> spontaneousOnHelper{false};
-  std::thread::id helperId;
+  const std::thread::id mainId = std::this_thread::get_id();
   spontaneous.MapAsync(wgpu::MapMode::Write, 0, 16, wgpu::CallbackMode::AllowSpontaneous,
                        [&](wgpu::MapAsyncStatus s, wgpu::StringView) {
                          spontaneousOnHelper = s == wgpu::MapAsyncStatus::Success &&
-                                               std::this_thread::get_id() == helperId;
+                                               std::this_thread::get_id() != mainId;
                        });
   std::thread helper([] {
     // Gives the main thread time to start waiting; the wait below ends either way.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     null::complete_held_maps();
   });
-  helperId = helper.get_id();
   wgpu::FutureWaitInfo wait{future};
   EXPECT_EQ(instance.WaitAny(1, &wait, 300'000'000), wgpu::WaitStatus::Success);
   helper.join();

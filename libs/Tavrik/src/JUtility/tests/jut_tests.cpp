@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "JUtility/JUTAssert.h"
 #include "JUtility/JUTConsole.h"
 #include "JUtility/JUTException.h"
 #include "narwick/os.h"
@@ -56,4 +57,31 @@ TEST_F(Routes, LongTextsAreCut) {
 
 TEST(JUTExceptionDeathTest, PanicEndsTheProgramWithTheReason) {
   EXPECT_DEATH(JUTException::panic_f("JKRHeap", 831, "abort %s\n", "%d"), "JKRHeap:831.*abort %d");
+}
+
+TEST_F(Routes, WarningMessageStaysAndLaterWarningsOnlyReachTheConsole) {
+  JUTAssertion::setMessageCount(0);
+  JUTAssertion::setWarningMessage_f(1, "d_a_npc", 40, "bad %s", "path");
+  EXPECT_EQ(JUTAssertion::sMessageLife, 0xFFFFFFFFu);
+  EXPECT_STREQ(JUTAssertion::sMessageFileLine, "WARNING [d_a_npc:40]");
+  EXPECT_STREQ(JUTAssertion::sMessageString, "bad path");
+  EXPECT_TRUE(sink->lines.empty());  // bit 1 clear: nothing printed
+  JUTAssertion::setWarningMessage_f(3, "d_a_npc", 41, "second %d", 2);
+  EXPECT_STREQ(JUTAssertion::sMessageString, "bad path");
+  EXPECT_FALSE(sink->lines.empty());
+  JUTAssertion::setMessageCount(0);
+}
+
+TEST(JUTAssertionLife, CountedMessagesHideBelowFive) {
+  JUTAssertion::setMessageCount(10);
+  std::vector<u32> lives;
+  for (int i = 0; i < 6; ++i) lives.push_back(JUTAssertion::flush_subroutine());
+  EXPECT_EQ(lives, (std::vector<u32>{9, 8, 7, 6, 5, 0}));
+  JUTAssertion::setMessageCount(-3);
+  EXPECT_EQ(JUTAssertion::flush_subroutine(), 0u);
+  JUTAssertion::setConfirmMessage(1, "f", 1, true, "held");
+  EXPECT_EQ(JUTAssertion::sMessageLife, 0u);
+  JUTAssertion::setConfirmMessage(1, "f", 2, false, "broken");
+  EXPECT_STREQ(JUTAssertion::sMessageFileLine, "FAILED [f:2]");
+  JUTAssertion::setMessageCount(0);
 }

@@ -1,0 +1,146 @@
+#include "J2DGraph/J2DGrafContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "narwick/gx.h"
+
+namespace j2d_graf_context {
+
+constexpr JUtility::TColor kWhite(255, 255, 255, 255);
+constexpr J2DGrafContext::Blend kAlphaBlend = {1, 4, 5};  // blend, source alpha, inverse source alpha
+constexpr J2DGrafContext::Blend kNoBlend = {0, 1, 0};
+constexpr u32 kPositionMatrix0 = 0;
+constexpr u32 kOrthographic = 1;
+
+}  // namespace j2d_graf_context
+
+J2DGrafContext::J2DGrafContext(f32 x, f32 y, f32 width, f32 height)
+    : mBounds{{x, y}, {x + width, y + height}},
+      mScissorBounds{{x, y}, {x + width, y + height}},
+      mLineWidth(6),
+      mPrevPos{0.0f, 0.0f} {
+  std::memset(mProjection, 0, sizeof(mProjection));
+  C_MTXIdentity(mPosMtx);
+  setColor(j2d_graf_context::kWhite, j2d_graf_context::kWhite, j2d_graf_context::kWhite,
+           j2d_graf_context::kWhite);
+  setLineWidth(6);
+}
+
+void J2DGrafContext::place(f32 x, f32 y, f32 width, f32 height) {
+  place(JGeometry::TBox2<f32>{{x, y}, {x + width, y + height}});
+}
+
+void J2DGrafContext::place(const JGeometry::TBox2<f32>& box) {
+  mBounds = box;
+  mScissorBounds = box;
+}
+
+void J2DGrafContext::setPort() {
+  setScissor();
+  setup2D();
+  const f32 x = std::max(mBounds.i.x, 0.0f);
+  const f32 y = std::max(mBounds.i.y, 0.0f);
+  GXSetViewport(x, y, mBounds.f.x - x, mBounds.f.y - y, 0.0f, 1.0f);
+}
+
+void J2DGrafContext::setup2D() {
+  GXSetNumChans(1);
+  GXSetNumTexGens(0);
+  GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
+  GXSetChanCtrl(GX_COLOR0A0, 0, 0, 1, 0, 0, 2);  // material from the vertex, no lighting
+  GXSetChanCtrl(GX_COLOR1A1, 0, 0, 0, 0, 0, 2);
+  GXSetCurrentMtx(j2d_graf_context::kPositionMatrix0);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
+  GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetLineWidth(mLineWidth, 0);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+}
+
+void J2DGrafContext::setScissor() {
+  // Kept for the GX scissor; the box is clamped to the 1024-pixel frame.
+  JGeometry::TBox2<f32>& s = mScissorBounds;
+  if (s.i.x <= 0.0f) s.i.x = 0.0f;
+  if (s.i.y <= 0.0f) s.i.y = 0.0f;
+  if (s.f.x >= 1024.0f) s.f.x = 1024.0f;
+  if (s.f.y >= 1024.0f) s.f.y = 1024.0f;
+}
+
+void J2DGrafContext::setColor(JUtility::TColor tl, JUtility::TColor tr, JUtility::TColor bl, JUtility::TColor br) {
+  mColorTL = tl;
+  mColorTR = tr;
+  mColorBL = bl;
+  mColorBR = br;
+  mFirstBlend = j2d_graf_context::kAlphaBlend;
+  mLineBlend = j2d_graf_context::kAlphaBlend;
+  mBoxBlend = j2d_graf_context::kAlphaBlend;
+  if (tl.a == 255) {
+    mFirstBlend = j2d_graf_context::kNoBlend;
+    if (bl.a == 255) {
+      mLineBlend = j2d_graf_context::kNoBlend;
+      if (tr.a == 255 && br.a == 255) {
+        mBoxBlend = j2d_graf_context::kNoBlend;
+      }
+    }
+  }
+}
+
+void J2DGrafContext::setLineWidth(u8 width) {
+  mLineWidth = width;
+  GXSetLineWidth(width, 0);
+}
+
+void J2DGrafContext::fillBox(const JGeometry::TBox2<f32>& box) {
+  GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXBegin(GX_QUADS, 0, 4);
+  GXPosition3f32(box.i.x, box.i.y, 0.0f);
+  GXColor1u32(mColorTL.toUInt32());
+  GXPosition3f32(box.f.x, box.i.y, 0.0f);
+  GXColor1u32(mColorTR.toUInt32());
+  GXPosition3f32(box.f.x, box.f.y, 0.0f);
+  GXColor1u32(mColorBR.toUInt32());
+  GXPosition3f32(box.i.x, box.f.y, 0.0f);
+  GXColor1u32(mColorBL.toUInt32());
+  GXEnd();
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
+}
+
+J2DOrthoGraph::J2DOrthoGraph() : J2DGrafContext(0.0f, 0.0f, 0.0f, 0.0f), mOrtho{}, mNear(0.0f), mFar(0.0f) {
+  setLookat();
+}
+
+J2DOrthoGraph::J2DOrthoGraph(f32 x, f32 y, f32 width, f32 height, f32 nearZ, f32 farZ)
+    : J2DGrafContext(x, y, width, height), mOrtho{{0.0f, 0.0f}, {width, height}}, mNear(-farZ), mFar(-nearZ) {
+  setLookat();
+}
+
+void J2DOrthoGraph::setPort() {
+  J2DGrafContext::setPort();
+  C_MTXOrtho(mProjection, mOrtho.i.y, mOrtho.f.y, mOrtho.i.x, mOrtho.f.x, mNear, mFar);
+  GXSetProjection(mProjection, j2d_graf_context::kOrthographic);
+}
+
+void J2DOrthoGraph::setLookat() {
+  C_MTXIdentity(mPosMtx);
+  GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
+}
+
+void J2DOrthoGraph::setOrtho(const JGeometry::TBox2<f32>& box, f32 nearZ, f32 farZ) {
+  mOrtho = box;
+  mNear = -farZ;
+  mFar = -nearZ;
+}
+
+void J2DFillBox(f32 x, f32 y, f32 width, f32 height, JUtility::TColor color) {
+  J2DFillBox(JGeometry::TBox2<f32>{{x, y}, {x + width, y + height}}, color);
+}
+
+void J2DFillBox(const JGeometry::TBox2<f32>& box, JUtility::TColor color) {
+  J2DOrthoGraph graph;
+  graph.setColor(color, color, color, color);
+  graph.fillBox(box);
+}

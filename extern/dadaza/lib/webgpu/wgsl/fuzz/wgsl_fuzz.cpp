@@ -1,8 +1,11 @@
-// Fuzz entry for the WGSL front end: any bytes must give a module or a located error, within the limits.
+// Fuzz entry for the WGSL front end and the GLSL emitter: any bytes must give a module or a located error,
+// within the limits, and every entry point of an accepted module must lower to GLSL.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
+#include "webgpu/wgsl/glsl.hpp"
 #include "webgpu/wgsl/wgsl.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.ok()) {
     for (const dadaza::wgsl::EntryPoint& entry : result.module->entryPoints) {
       (void)dadaza::wgsl::check_layout(entry, {});
+      dadaza::wgsl::glsl::Program program = dadaza::wgsl::glsl::emit(*result.module, entry);
+      if (program.error.empty() == program.source.empty()) {
+        std::abort();  // a program is either text or a reason
+      }
     }
   }
   return 0;

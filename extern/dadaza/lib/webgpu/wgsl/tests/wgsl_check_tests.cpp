@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/gx_shader_corpus.hpp"
+#include "testing/sdk_log.hpp"
 #include "webgpu/wgsl/tests/wgsl_corpus.hpp"
 #include "webgpu/wgsl/wgsl.hpp"
 
@@ -38,6 +39,7 @@ TEST(WgslCorpus, EveryAcceptedSourceValidates) {
 TEST(WgslCorpus, EveryGxConfigurationValidates) {
   const auto& corpus = testing_support::gx_shader_corpus();
   ASSERT_GE(corpus.size(), 40u);
+  testing_support::SdkLogCapture log;  // the stand-in configurations log their replaced values
   for (const testing_support::GxShaderCase& entry : corpus) {
     SCOPED_TRACE(entry.name);
     std::string text = testing_support::gx_shader_text(entry);

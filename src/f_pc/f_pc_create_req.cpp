@@ -11,7 +11,7 @@
 
 namespace {
 
-const zuzuvavi::Log Log("vesk");
+const zuzuvavi::Log CreateReqLog("vesk");
 int sDoLogCount = 0;
 
 create_request* request_of(node_class* node) {
@@ -61,7 +61,7 @@ s32 fpcCtRq_Do(create_request* request) {
   }
   if (sDoLogCount < 30) {
     ++sDoLogCount;
-    Log.debug("fpcCtRq_Do: phase={} process={}", result, static_cast<const void*>(request->process));
+    CreateReqLog.debug("fpcCtRq_Do: phase={} process={}", result, static_cast<const void*>(request->process));
   }
   if (result == 3 || result == 5) {
     return fpcCtRq_Cancel(request);

@@ -7,7 +7,7 @@
 #include "zuzuvavi/log.hpp"
 
 namespace {
-const zuzuvavi::Log Log("vesk");
+const zuzuvavi::Log DrawingLog("vesk");
 int sHandlerLogCount = 0;
 }  // namespace
 
@@ -24,19 +24,19 @@ s32 fpcDw_Handler(fpcDw_HandlerFuncFunc iterator, fpcDw_HandlerFunc draw) {
   const bool log = sHandlerLogCount < 5;
   if (log) {
     ++sHandlerLogCount;
-    Log.debug("fpcDw_Handler: before BeforeOfDraw");
+    DrawingLog.debug("fpcDw_Handler: before BeforeOfDraw");
   }
   cAPIGph_BeforeOfDraw();
   if (log) {
-    Log.debug("fpcDw_Handler: before draw iteration");
+    DrawingLog.debug("fpcDw_Handler: before draw iteration");
   }
   const s32 result = iterator(draw);
   if (log) {
-    Log.debug("fpcDw_Handler: before AfterOfDraw");
+    DrawingLog.debug("fpcDw_Handler: before AfterOfDraw");
   }
   cAPIGph_AfterOfDraw();
   if (log) {
-    Log.debug("fpcDw_Handler: done");
+    DrawingLog.debug("fpcDw_Handler: done");
   }
   return result;
 }

@@ -11,7 +11,7 @@ namespace {
 
 node_list_class l_fpcPi_Queue = {nullptr, nullptr, 0};
 
-s32 cancel_callback(void* priority) { return fpcPi_Delete(static_cast<process_priority_class*>(priority)); }
+s32 priority_cancel_callback(void* priority) { return fpcPi_Delete(static_cast<process_priority_class*>(priority)); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ s32 fpcPi_Init(process_priority_class* priority, void* process, s32 layer, u16 l
   priority->pending = {layer, list, listPriority};
   priority->current = priority->pending;
   cTg_Create(&priority->tag, process);
-  fpcMtdTg_Init(&priority->cancel_tag, cancel_callback, priority);
+  fpcMtdTg_Init(&priority->cancel_tag, priority_cancel_callback, priority);
   return 1;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-const zuzuvavi::Log Log("vesk");
+const zuzuvavi::Log StdCreateReqLog("vesk");
 int sSubCreateLogCount = 0;
 
 standard_create_request_class* standard(void* request) { return static_cast<standard_create_request_class*>(request); }
@@ -16,7 +16,7 @@ standard_create_request_class* standard(void* request) { return static_cast<stan
 s32 phase_Load(void* object) {
   standard_create_request_class* request = standard(object);
   const s32 result = fpcLd_Load(request->proc_name);
-  Log.debug("[DIAG] fpcSCtRq_phase_Load: procName={} ret={}", request->proc_name, result);
+  StdCreateReqLog.debug("[DIAG] fpcSCtRq_phase_Load: procName={} ret={}", request->proc_name, result);
   switch (result) {
     case 0:
       return cPhs_RES_WAIT;
@@ -29,18 +29,18 @@ s32 phase_Load(void* object) {
 
 s32 phase_CreateProcess(void* object) {
   standard_create_request_class* request = standard(object);
-  Log.debug("fpcSCtRq_phase_CreateProcess: procName={}", request->proc_name);
+  StdCreateReqLog.debug("fpcSCtRq_phase_CreateProcess: procName={}", request->proc_name);
   fpcLy_SetCurrentLayer(request->base.layer);
   base_process_class* process = fpcBs_Create(request->proc_name, request->base.id, request->append);
   if (process == nullptr) {
-    Log.debug("fpcSCtRq_phase_CreateProcess: fpcBs_Create FAILED for procName={}", request->proc_name);
+    StdCreateReqLog.debug("fpcSCtRq_phase_CreateProcess: fpcBs_Create FAILED for procName={}", request->proc_name);
     fpcLd_Free(request->proc_name);
     return cPhs_RES_FAIL;
   }
   // The create data now belongs to the process.
   request->append = nullptr;
   request->base.process = process;
-  Log.debug("fpcSCtRq_phase_CreateProcess: fpcBs_Create OK proc={}", static_cast<const void*>(process));
+  StdCreateReqLog.debug("fpcSCtRq_phase_CreateProcess: fpcBs_Create OK proc={}", static_cast<const void*>(process));
   process->create_request = &request->base;
   return cPhs_RES_NEXT;
 }
@@ -51,7 +51,7 @@ s32 phase_SubCreateProcess(void* object) {
   const s32 result = fpcBs_SubCreate(request->base.process);
   if (sSubCreateLogCount < 20) {
     ++sSubCreateLogCount;
-    Log.debug("fpcSCtRq_phase_SubCreateProcess: pid={} procName={:04x} ret={}", request->base.process->id,
+    StdCreateReqLog.debug("fpcSCtRq_phase_SubCreateProcess: pid={} procName={:04x} ret={}", request->base.process->id,
               static_cast<u16>(request->proc_name), result);
   }
   return result;
@@ -81,7 +81,7 @@ cPhs__Handler sPhases[] = {phase_Load,       phase_CreateProcess, phase_SubCreat
 
 s32 cancel_or_delete(create_request*) { return 1; }
 
-create_request_method_class sMethods = {fpcSCtRq_Handler, cancel_or_delete, cancel_or_delete};
+create_request_method_class sStdCreateMethods = {fpcSCtRq_Handler, cancel_or_delete, cancel_or_delete};
 
 }  // namespace
 
@@ -99,7 +99,7 @@ u32 fpcSCtRq_Request(layer_class* layer, s16 name, stdCreateFunc postMethod, voi
     return fpcM_ERROR_PROCESS_ID_e;
   }
   standard_create_request_class* request = reinterpret_cast<standard_create_request_class*>(
-      fpcCtRq_Create(layer, sizeof(standard_create_request_class), &sMethods));
+      fpcCtRq_Create(layer, sizeof(standard_create_request_class), &sStdCreateMethods));
   if (request == nullptr) {
     return fpcM_ERROR_PROCESS_ID_e;
   }

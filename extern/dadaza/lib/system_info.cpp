@@ -14,7 +14,7 @@
 namespace dadaza {
 namespace {
 
-const Module Log("dadaza::system_info");
+const Module SystemInfoLog("dadaza::system_info");
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,7 +110,7 @@ uint64_t GetMemoryAmount() { return detail::memory_from(read_text("/proc/meminfo
 std::string GetOSVersion() {
   utsname name{};
   if (uname(&name) != 0) {
-    Log.report(DADAZA_LOG_ERROR, "uname failed");
+    SystemInfoLog.report(DADAZA_LOG_ERROR, "uname failed");
     return "Unknown";
   }
   std::string text = std::string(name.sysname) + " " + name.release;
@@ -124,21 +124,21 @@ std::string GetOSVersion() {
 void LogMisc() {
   utsname name{};
   std::string arch = uname(&name) == 0 ? name.machine : "Unknown";
-  Log.report(DADAZA_LOG_INFO, "Architecture: {}", arch);
+  SystemInfoLog.report(DADAZA_LOG_INFO, "Architecture: {}", arch);
 }
 
 void LogGpus() {
   std::vector<std::string> gpus = detail::gpus_from("/sys/bus/pci/devices");
   for (const std::string& gpu : gpus) {
-    Log.report(DADAZA_LOG_INFO, "Detected GPU: {}", gpu);
+    SystemInfoLog.report(DADAZA_LOG_INFO, "Detected GPU: {}", gpu);
   }
 }
 
 void log_system_information() {
-  Log.report(DADAZA_LOG_INFO, "CPU model: {}", GetCpuModel());
-  Log.report(DADAZA_LOG_INFO, "Memory: {} MiB", GetMemoryAmount() >> 20);
+  SystemInfoLog.report(DADAZA_LOG_INFO, "CPU model: {}", GetCpuModel());
+  SystemInfoLog.report(DADAZA_LOG_INFO, "Memory: {} MiB", GetMemoryAmount() >> 20);
   LogMisc();
-  Log.report(DADAZA_LOG_INFO, "OS: {}", GetOSVersion());
+  SystemInfoLog.report(DADAZA_LOG_INFO, "OS: {}", GetOSVersion());
   LogGpus();
 }
 

@@ -20,7 +20,7 @@ using namespace fpc_test;
 
 namespace {
 
-base_process_class* fast_leaf(layer_class* layer) {
+base_process_class* queue_fast_leaf(layer_class* layer) {
   return fpcFCtRq_Request(layer, kLeaf, nullptr, nullptr, nullptr);
 }
 
@@ -53,7 +53,7 @@ bool alive(u32 id) { return world().records[id].deletes == 0; }
 }  // namespace
 
 TEST_F(FrameworkTest, DeletionTakesEffectInTheNextPass) {
-  base_process_class* leaf = fast_leaf(fpcLy_RootLayer());
+  base_process_class* leaf = queue_fast_leaf(fpcLy_RootLayer());
   step();
   const u32 id = leaf->id;
   EXPECT_EQ(fpcM_Delete(leaf), 1);
@@ -86,7 +86,7 @@ TEST_F(FrameworkTest, DeletingASceneTakesItsLayerAlongChildrenFirst) {
 }
 
 TEST_F(FrameworkTest, RefusedDeleteIsRetried) {
-  base_process_class* leaf = fast_leaf(fpcLy_RootLayer());
+  base_process_class* leaf = queue_fast_leaf(fpcLy_RootLayer());
   step();
   const u32 id = leaf->id;
   world().deleteResult = 0;
@@ -117,7 +117,7 @@ TEST_F(FrameworkTest, SceneWithCreationsUnderwayCannotBeDeleted) {
 TEST_F(FrameworkTest, PriorityChangeMovesAProcessInTheNextPass) {
   process_node_class* scene = make_scene(0);
   ASSERT_NE(scene, nullptr);
-  base_process_class* actor = fast_leaf(fpcLy_RootLayer());
+  base_process_class* actor = queue_fast_leaf(fpcLy_RootLayer());
   step();
   EXPECT_EQ(fpcPi_Change(&actor->priority, fpcLy_CURRENT_e, 0xFFFD, 0xFFFD), 0);
   EXPECT_EQ(fpcPi_Change(&actor->priority, scene->layer.layer_id, 4, 0xFFFD), 1);
@@ -151,9 +151,9 @@ TEST_F(FrameworkTest, PriorityOfAnUnplacedProcessChangesAtOnce) {
 }
 
 TEST_F(FrameworkTest, DrawQueueDrawsByPriority) {
-  base_process_class* a = fast_leaf(fpcLy_RootLayer());
-  base_process_class* b = fast_leaf(fpcLy_RootLayer());
-  base_process_class* c = fast_leaf(fpcLy_RootLayer());
+  base_process_class* a = queue_fast_leaf(fpcLy_RootLayer());
+  base_process_class* b = queue_fast_leaf(fpcLy_RootLayer());
+  base_process_class* c = queue_fast_leaf(fpcLy_RootLayer());
   step();
   create_tag_class tags[3];
   fopDwTg_Init(&tags[0], a);
@@ -190,8 +190,8 @@ TEST_F(FrameworkTest, DrawQueueDrawsByPriority) {
 TEST_F(FrameworkTest, SceneOnAPresentationOnlyFrameDrawsTheQueueInstead) {
   process_node_class* scene = make_scene(0);
   ASSERT_NE(scene, nullptr);
-  base_process_class* every = fast_leaf(&scene->layer);
-  base_process_class* simOnly = fast_leaf(&scene->layer);
+  base_process_class* every = queue_fast_leaf(&scene->layer);
+  base_process_class* simOnly = queue_fast_leaf(&scene->layer);
   step();
   static_cast<leafdraw_class*>(every)->interp_draw = 1;
   create_tag_class tags[2];
@@ -234,7 +234,7 @@ TEST_F(FrameworkTest, LayerLookups) {
 }
 
 TEST_F(FrameworkTest, TagsAndLinesRefuseDoubleQueueing) {
-  base_process_class* leaf = fast_leaf(fpcLy_RootLayer());
+  base_process_class* leaf = queue_fast_leaf(fpcLy_RootLayer());
   step();
   const u16 list = leaf->layer_tag.list_id;
   const u16 position = leaf->layer_tag.list_priority;

@@ -18,8 +18,8 @@
 
 namespace vesk::config {
 namespace {
-const zuzuvavi::Log Log("vesk::config");
-const zuzuvavi::Log HostLog("vesk");
+const zuzuvavi::Log ConfigFileLog("vesk::config");
+const zuzuvavi::Log ConfigFileHostLog("vesk");
 
 // Makes the rename itself durable; a folder that cannot be synced costs only durability.
 void sync_folder(const std::filesystem::path& folder) {
@@ -50,19 +50,19 @@ void load_from_user_preferences() {
 }
 
 void load_from_file_name(const char* path) {
-  Log.info("Loading config from '{}'", path);
+  ConfigFileLog.info("Loading config from '{}'", path);
   try {
     LoadFromPath(path);
   } catch (const std::system_error& e) {
     if (e.code() == std::errc::no_such_file_or_directory) {
-      Log.info("Config file did not exist, staying with defaults");
+      ConfigFileLog.info("Config file did not exist, staying with defaults");
     } else {
-      Log.error("Failed to load from config! {}", e.what());
+      ConfigFileLog.error("Failed to load from config! {}", e.what());
     }
   } catch (const nlohmann::json::parse_error& e) {
-    Log.error("Failed to parse config JSON, staying with defaults: {}", e.what());
+    ConfigFileLog.error("Failed to parse config JSON, staying with defaults: {}", e.what());
   } catch (const std::exception& e) {
-    Log.error("Failed to load from config, staying with defaults: {}", e.what());
+    ConfigFileLog.error("Failed to load from config, staying with defaults: {}", e.what());
   }
 }
 
@@ -70,7 +70,7 @@ void LoadFromPath(const char* path) {
   std::vector<uint8_t> bytes = io::FileStream::ReadAllBytes(path);
   nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
   if (!root.is_object()) {
-    Log.error("Config JSON is not an object!");
+    ConfigFileLog.error("Config JSON is not an object!");
     return;
   }
   // The mod update check once shared the application's key.
@@ -85,7 +85,7 @@ void LoadFromPath(const char* path) {
       try {
         var->getImpl()->loadFromJson(*var, value);
       } catch (const std::exception& e) {
-        Log.error("Failed to load key '{}' from config: {}", key, e.what());
+        ConfigFileLog.error("Failed to load key '{}' from config: {}", key, e.what());
       }
     } else {
       s.unregisteredValues.insert_or_assign(key, value);
@@ -99,7 +99,7 @@ void load_arg_override(std::string_view key, std::string_view value) {
     try {
       var->getImpl()->loadFromArg(*var, value);
     } catch (const std::exception& e) {
-      HostLog.fatal("Unable to parse: '{}': {}", value, e.what());
+      ConfigFileHostLog.fatal("Unable to parse: '{}': {}", value, e.what());
     }
     // A text still waiting for a later registration of this name must not win over this one.
     if (auto it = s.unregisteredOverrides.find(key); it != s.unregisteredOverrides.end()) {
@@ -114,7 +114,7 @@ void load_arg_override(std::string_view key, std::string_view value) {
 void apply_cvar_option(std::string_view option) {
   size_t eq = option.find('=');
   if (eq == std::string_view::npos) {
-    HostLog.fatal("--cvar argument has no '=': '{}'", option);
+    ConfigFileHostLog.fatal("--cvar argument has no '=': '{}'", option);
   }
   load_arg_override(option.substr(0, eq), option.substr(eq + 1));
 }
@@ -122,7 +122,7 @@ void apply_cvar_option(std::string_view option) {
 void save() {
   std::filesystem::path path = GetConfigJsonPath();
   std::string pathText = zuzuvavi::io::fs_path_to_string(path);
-  Log.info("Saving config to '{}'", pathText);
+  ConfigFileLog.info("Saving config to '{}'", pathText);
 
   auto& s = detail::store();
   nlohmann::json root = nlohmann::json::object();
@@ -141,7 +141,7 @@ void save() {
     io::FileStream::WriteAllText(tmp, text);
     ReplaceFile(tmp, path);
   } catch (const std::exception& e) {
-    Log.error("Failed to save config to '{}': {}", pathText, e.what());
+    ConfigFileLog.error("Failed to save config to '{}': {}", pathText, e.what());
   }
 }
 

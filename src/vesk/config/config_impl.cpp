@@ -8,7 +8,7 @@
 
 namespace vesk::config {
 namespace {
-const zuzuvavi::Log Log("vesk::config");
+const zuzuvavi::Log ConfigImplLog("vesk::config");
 
 // The parsing functions stop at a NUL; a copy gives them their terminator.
 template <typename R, typename F>
@@ -38,7 +38,7 @@ void throw_type_error(const nlohmann::json& value, const char* expected) {
 void throw_too_large() { throw std::out_of_range("Value is too large"); }
 
 void log_bool_migration(const ConfigVarBase& var) {
-  Log.error("Doing default migration of CVar {} from bool, enum values may not be what is expected!",
+  ConfigImplLog.error("Doing default migration of CVar {} from bool, enum values may not be what is expected!",
             var.getNameString());
 }
 

@@ -14,7 +14,7 @@
 #include "zuzuvavi/log.hpp"
 
 namespace {
-const zuzuvavi::Log Log("vesk::os");
+const zuzuvavi::Log StubsLog("vesk::os");
 
 // Only the main thread's frame loop uses these.
 u32 sRetraceCount = 0;
@@ -145,7 +145,7 @@ f32 GXGetYScaleFactor(u16, u16) { return 0.0f; }
 
 // Processor
 
-void PPCHalt(void) { Log.fatal("PPCHalt: the processor was halted"); }
+void PPCHalt(void) { StubsLog.fatal("PPCHalt: the processor was halted"); }
 void PPCSync(void) {}
 void PPCMtmsr(u32) {}
 u32 PPCMfmsr(void) { return 0; }

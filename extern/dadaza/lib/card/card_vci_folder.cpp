@@ -54,9 +54,9 @@ std::vector<u8> entry_bytes(const File& entry) {
   return bytes;
 }
 
-bool name_too_long(const char* name) { return std::strlen(name) > 32; }
+bool vci_name_too_long(const char* name) { return std::strlen(name) > 32; }
 
-void set_code(char* dst, const char* code, size_t length) {
+void vci_set_code(char* dst, const char* code, size_t length) {
   if (code != nullptr && std::strlen(code) == length) {
     std::memcpy(dst, code, length);
     dst[length] = 0;
@@ -80,7 +80,7 @@ CardVciFolder::VciFile* CardVciFolder::openFileAt(u32 index) {
 }
 
 s32 CardVciFolder::find_file(const char* name) const {
-  if (name == nullptr || name_too_long(name) || m_error != ECardResult::Ready) {
+  if (name == nullptr || vci_name_too_long(name) || m_error != ECardResult::Ready) {
     return -1;
   }
   for (size_t i = 0; i < m_files.size(); ++i) {
@@ -204,11 +204,11 @@ void CardVciFolder::InitCard(const char* game, const char* maker) {
   setCurrentMaker(maker);
 }
 
-void CardVciFolder::setCurrentGame(const char* game) { set_code(m_game, game, 4); }
+void CardVciFolder::setCurrentGame(const char* game) { vci_set_code(m_game, game, 4); }
 
 const char* CardVciFolder::getCurrentGame() const { return std::strlen(m_game) == 4 ? m_game : nullptr; }
 
-void CardVciFolder::setCurrentMaker(const char* maker) { set_code(m_maker, maker, 2); }
+void CardVciFolder::setCurrentMaker(const char* maker) { vci_set_code(m_maker, maker, 2); }
 
 const char* CardVciFolder::getCurrentMaker() const { return std::strlen(m_maker) == 2 ? m_maker : nullptr; }
 
@@ -287,7 +287,7 @@ ECardResult CardVciFolder::createFile(const char* name, u64 size, FileHandle& ha
   if (name == nullptr) {
     return ECardResult::Fatal;
   }
-  if (name_too_long(name)) {
+  if (vci_name_too_long(name)) {
     return ECardResult::NameTooLong;
   }
   if (size == 0 || size % kBlockSize != 0) {
@@ -404,7 +404,7 @@ ECardResult CardVciFolder::renameFile(const char* oldName, const char* newName) 
   if (oldName == nullptr || newName == nullptr) {
     return ECardResult::Fatal;
   }
-  if (name_too_long(newName)) {
+  if (vci_name_too_long(newName)) {
     return ECardResult::NameTooLong;
   }
   const s32 index = find_file(oldName);

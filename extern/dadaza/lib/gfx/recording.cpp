@@ -8,7 +8,7 @@
 namespace dadaza::gfx {
 namespace {
 
-const Module Log("dadaza::gfx");
+const Module RecordingLog("dadaza::gfx");
 
 constexpr uint32_t kDefaultUniformAlignment = 256;
 
@@ -32,7 +32,7 @@ bool same_viewport(const webgpu::Viewport& a, const webgpu::Viewport& b) {
 // Commands need an open pass; outside a frame they are dropped.
 bool check_pass(const char* command) {
   if (!g_recorder.recording) {
-    Log.report(DADAZA_LOG_WARNING, "Dropping command {}", command);
+    RecordingLog.report(DADAZA_LOG_WARNING, "Dropping command {}", command);
     return false;
   }
   return true;
@@ -82,10 +82,10 @@ bool is_offscreen() { return g_recorder.offscreenActive; }
 
 void begin_offscreen(uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) {
-    Log.fatal("begin_offscreen requires nonzero dimensions ({}x{})", width, height);
+    RecordingLog.fatal("begin_offscreen requires nonzero dimensions ({}x{})", width, height);
   }
   if (!g_recorder.recording) {
-    Log.fatal("begin_offscreen called outside of an active recording frame");
+    RecordingLog.fatal("begin_offscreen called outside of an active recording frame");
   }
   // An active offscreen pass is finished first; passes do not nest.
   g_recorder.offscreenActive = true;
@@ -94,10 +94,10 @@ void begin_offscreen(uint32_t width, uint32_t height) {
 
 void end_offscreen() {
   if (!g_recorder.recording) {
-    Log.fatal("finish_current_offscreen called outside of an active recording frame");
+    RecordingLog.fatal("finish_current_offscreen called outside of an active recording frame");
   }
   if (!g_recorder.offscreenActive) {
-    Log.fatal("finish_current_offscreen called without an active offscreen pass");
+    RecordingLog.fatal("finish_current_offscreen called without an active offscreen pass");
   }
   g_recorder.offscreenActive = false;
   g_recorder.offscreenSize = {};
@@ -109,7 +109,7 @@ void pop_debug_group() {}
 
 Range push_uniform(const void* data, uint64_t size) {
   if (!g_recorder.recording) {
-    Log.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", "push_uniform");
+    RecordingLog.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", "push_uniform");
     return {};
   }
   ByteBuffer& buffer = g_recorder.uniforms;
@@ -136,7 +136,7 @@ void begin_recording() {
 
 void end_recording() {
   if (g_recorder.offscreenActive) {
-    Log.fatal("end_frame called while offscreen rendering is active");
+    RecordingLog.fatal("end_frame called while offscreen rendering is active");
   }
   g_recorder.recording = false;
   g_recorder.uniforms.clear();

@@ -8,7 +8,7 @@
 namespace dadaza::gfx {
 namespace {
 
-const Module Log("dadaza::gfx");
+const Module TextureLog("dadaza::gfx");
 
 enum GXTexFilter : uint32_t {
   GX_NEAR,
@@ -32,7 +32,7 @@ FilterModes wgpu_filter_mode(uint32_t filter) {
     case GX_LIN_MIP_NEAR: return {wgpu::FilterMode::Linear, wgpu::MipmapFilterMode::Nearest};
     case GX_NEAR_MIP_LIN: return {wgpu::FilterMode::Nearest, wgpu::MipmapFilterMode::Linear};
     case GX_LIN_MIP_LIN: return {wgpu::FilterMode::Linear, wgpu::MipmapFilterMode::Linear};
-    default: Log.fatal("invalid filter mode {}", filter);
+    default: TextureLog.fatal("invalid filter mode {}", filter);
   }
 }
 
@@ -55,7 +55,7 @@ uint16_t wgpu_aniso(uint32_t aniso) {
     case 1: return std::max<uint16_t>(1, configured / 2);
     case 2: return std::max<uint16_t>(1, configured);
     case 3: return 1;
-    default: Log.fatal("invalid aniso {}", aniso);
+    default: TextureLog.fatal("invalid aniso {}", aniso);
   }
 }
 
@@ -64,7 +64,7 @@ wgpu::AddressMode wgpu_address_mode(uint32_t wrap) {
     case 0: return wgpu::AddressMode::ClampToEdge;
     case 1: return wgpu::AddressMode::Repeat;
     case 2: return wgpu::AddressMode::MirrorRepeat;
-    default: Log.fatal("invalid wrap mode {}", wrap);
+    default: TextureLog.fatal("invalid wrap mode {}", wrap);
   }
 }
 

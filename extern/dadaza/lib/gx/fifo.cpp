@@ -27,7 +27,7 @@ namespace {
 
 using namespace detail;
 
-const Module Log("dadaza::gx::fifo");
+const Module FifoLog("dadaza::gx::fifo");
 
 constexpr uint32_t kInitialCapacity = 65536;
 
@@ -54,12 +54,12 @@ void process_up_to(uint64_t target) {
       uint64_t base = sStreamBase;
       uint64_t end = base + sBufferSize;
       if (done < base || target > end) {
-        Log.fatal("FIFO processing range [{}, {}) is outside buffered range [{}, {})", done, target, base, end);
+        FifoLog.fatal("FIFO processing range [{}, {}) is outside buffered range [{}, {})", done, target, base, end);
       }
       result = process(sBufferData + (done - base), static_cast<uint32_t>(target - done));
     }
     if (result.consumed == 0 || result.consumed > target - done) {
-      Log.fatal("FIFO processor made invalid progress: processed {} of {} remaining bytes", result.consumed,
+      FifoLog.fatal("FIFO processor made invalid progress: processed {} of {} remaining bytes", result.consumed,
                 target - done);
     }
     if (result.drawDone) {
@@ -113,7 +113,7 @@ void init() {
   std::free(sBufferData);
   sBufferData = static_cast<uint8_t*>(std::malloc(kInitialCapacity));
   if (sBufferData == nullptr) {
-    Log.fatal("fifo::init: failed to allocate {} bytes", kInitialCapacity);
+    FifoLog.fatal("fifo::init: failed to allocate {} bytes", kInitialCapacity);
   }
   sBufferSize = 0;
   sBufferCapacity = kInitialCapacity;
@@ -141,14 +141,14 @@ void end_frame() {
 void write_data_grow(const void* data, uint32_t n) {
   uint64_t needed = static_cast<uint64_t>(sBufferSize) + n;
   if (needed > 0xFFFFFFFFull) {
-    Log.fatal("fifo::write_data: buffer size overflow");
+    FifoLog.fatal("fifo::write_data: buffer size overflow");
   }
   uint64_t capacity = std::max<uint64_t>(needed, static_cast<uint64_t>(sBufferCapacity) * 2);
   capacity = std::min<uint64_t>(capacity, 0xFFFFFFFFull);
   auto grow = [&] {
     auto* grown = static_cast<uint8_t*>(std::realloc(sBufferData, capacity));
     if (grown == nullptr) {
-      Log.fatal("fifo::write_data: failed to allocate {} bytes", capacity);
+      FifoLog.fatal("fifo::write_data: failed to allocate {} bytes", capacity);
     }
     sBufferData = grown;
   };
@@ -185,10 +185,10 @@ void finish_draw() {
 
 void patch_u32(uint32_t offset, uint32_t value) {
   if (sInDisplayList || static_cast<uint64_t>(offset) + 4 > sBufferSize) {
-    Log.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, sBufferSize);
+    FifoLog.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, sBufferSize);
   }
   if (sStreamBase + offset < sPublished.load(std::memory_order_acquire)) {
-    Log.fatal("fifo::patch_u32: offset {} is below the published watermark", offset);
+    FifoLog.fatal("fifo::patch_u32: offset {} is below the published watermark", offset);
   }
   uint8_t* p = sBufferData + offset;
   p[0] = static_cast<uint8_t>(value >> 24);
@@ -243,7 +243,7 @@ uint32_t get_buffer_size() { return sBufferSize; }
 
 void clear_buffer() {
   if (sProcessed.load(std::memory_order_acquire) != sPublished.load(std::memory_order_acquire)) {
-    Log.fatal("fifo::clear_buffer: published commands are still pending");
+    FifoLog.fatal("fifo::clear_buffer: published commands are still pending");
   }
   std::lock_guard guard(sBufferMutex);
   sStreamBase = sProcessed.load(std::memory_order_acquire);

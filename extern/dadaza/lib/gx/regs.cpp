@@ -14,7 +14,7 @@
 namespace dadaza::gx::fifo {
 namespace {
 
-const Module Log("dadaza::gx::fifo");
+const Module RegsLog("dadaza::gx::fifo");
 
 using Decoder = void (*)(uint32_t reg, uint32_t value);
 
@@ -52,12 +52,12 @@ uint32_t decode_pixel_fmt(uint32_t peControl, uint32_t cmode1) {
   if (f == 4) {
     uint32_t subtype = bits(cmode1, 9, 2);
     if (subtype == 3) {
-      Log.report(DADAZA_LOG_WARNING, "command_processor: unsupported cmode1 pixel subtype {}", subtype);
+      RegsLog.report(DADAZA_LOG_WARNING, "command_processor: unsupported cmode1 pixel subtype {}", subtype);
       return 4;
     }
     return 4 + subtype;
   }
-  Log.report(DADAZA_LOG_WARNING, "command_processor: unsupported PE pixel format {}", f);
+  RegsLog.report(DADAZA_LOG_WARNING, "command_processor: unsupported PE pixel format {}", f);
   return 0;
 }
 
@@ -216,7 +216,7 @@ void bp_clear_depth(uint32_t, uint32_t v) { g_gxState.clearDepth = bits(v, 0, 24
 
 void bp_efb_copy(uint32_t, uint32_t v) {
   if (bit(v, 14)) {
-    Log.report(DADAZA_LOG_WARNING, "STUB: display copy is not implemented");
+    RegsLog.report(DADAZA_LOG_WARNING, "STUB: display copy is not implemented");
     return;
   }
   copy_tex(reinterpret_cast<const void*>(static_cast<uintptr_t>(g_gxState.texCopyDstAddr)), bit(v, 11));
@@ -507,7 +507,7 @@ void cp_vat_c(uint32_t reg, uint32_t v) {
 
 void cp_array_base(uint32_t, uint32_t) {
   // Array addresses arrive only through the host array command.
-  Log.report(DADAZA_LOG_ERROR, "CP_REG_ARRAYBASE_ID is not supported. Use GX_DADAZA_LOAD_ARRAYBASE instead.");
+  RegsLog.report(DADAZA_LOG_ERROR, "CP_REG_ARRAYBASE_ID is not supported. Use GX_DADAZA_LOAD_ARRAYBASE instead.");
 }
 
 void cp_array_stride(uint32_t reg, uint32_t v) { g_gxState.arrays[reg - 0xA7].stride = static_cast<uint8_t>(bits(v, 0, 8)); }

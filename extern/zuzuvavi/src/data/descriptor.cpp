@@ -21,7 +21,7 @@ using nlohmann::json;
 namespace zuzuvavi::data::detail {
 namespace {
 
-const Log Log("zuzuvavi::data");
+const Log DescriptorLog("zuzuvavi::data");
 
 std::string text(const fs::path& path) { return io::fs_path_to_string(path); }
 
@@ -72,7 +72,7 @@ std::optional<LocationDescriptor> parse_descriptor(std::istream& in, const fs::p
     // Reads the first JSON value; whatever follows it is ignored.
     in >> value;
     if (!value.is_object()) {
-      Log.warn("Ignoring data location descriptor '{}' with unsupported format", text(file));
+      DescriptorLog.warn("Ignoring data location descriptor '{}' with unsupported format", text(file));
       return std::nullopt;
     }
     bool version_one = false;
@@ -83,7 +83,7 @@ std::optional<LocationDescriptor> parse_descriptor(std::istream& in, const fs::p
       version_one = *version == 1;
     }
     if (!version_one) {
-      Log.warn("Ignoring data location descriptor '{}' with unsupported format", text(file));
+      DescriptorLog.warn("Ignoring data location descriptor '{}' with unsupported format", text(file));
       return std::nullopt;
     }
     std::string mode;
@@ -97,7 +97,7 @@ std::optional<LocationDescriptor> parse_descriptor(std::istream& in, const fs::p
     } else if (mode == "custom") {
       descriptor.mode = LocationMode::Custom;
     } else {
-      Log.warn("Ignoring data location descriptor '{}' with unknown mode '{}'", text(file), mode);
+      DescriptorLog.warn("Ignoring data location descriptor '{}' with unknown mode '{}'", text(file), mode);
       return std::nullopt;
     }
     if (auto custom = value.find("customPath"); custom != value.end() && custom->is_string()) {
@@ -107,11 +107,11 @@ std::optional<LocationDescriptor> parse_descriptor(std::istream& in, const fs::p
       descriptor.previous_path = io::fs_path_from_utf8(previous->get_ref<const std::string&>());
     }
   } catch (const std::exception& e) {
-    Log.warn("Ignoring data location descriptor '{}': {}", text(file), e.what());
+    DescriptorLog.warn("Ignoring data location descriptor '{}': {}", text(file), e.what());
     return std::nullopt;
   }
   if (descriptor.mode == LocationMode::Custom && descriptor.custom_path.empty()) {
-    Log.warn("Ignoring custom data location descriptor '{}' without a path", text(file));
+    DescriptorLog.warn("Ignoring custom data location descriptor '{}' without a path", text(file));
     return std::nullopt;
   }
   return descriptor;
@@ -170,7 +170,7 @@ std::optional<LocatedDescriptor> ManagerBackend::read_location_descriptor() cons
       in.open(candidate, std::ios::in | std::ios::binary);
     }
     if (!in.is_open()) {
-      Log.warn("Ignoring unreadable data location descriptor '{}'", text(candidate));
+      DescriptorLog.warn("Ignoring unreadable data location descriptor '{}'", text(candidate));
       continue;
     }
     if (auto descriptor = parse_descriptor(in, candidate)) {

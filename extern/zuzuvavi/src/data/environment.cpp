@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace zuzuvavi::data::detail {
 namespace {
 
-const Log Log("zuzuvavi::data");
+const Log EnvironmentLog("zuzuvavi::data");
 
 fs::path sdl_pref_path(const std::string& organization, const std::string& application) {
   char* text = SDL_GetPrefPath(organization.c_str(), application.c_str());
@@ -115,16 +115,16 @@ Environment discover_environment(const AppInfo& app, const Options& options) {
   Environment env;
   env.preference_path = sdl_pref_path(app.organization, app.application);
   if (env.preference_path.empty()) {
-    Log.error("Unable to get the SDL preference path: {}", SDL_GetError());
+    EnvironmentLog.error("Unable to get the SDL preference path: {}", SDL_GetError());
   }
   for (const LegacyAppIdentity& identity : options.legacy_identities) {
     if (identity.application.empty()) {
-      Log.warn("Ignoring a legacy SDL identity with an empty application name");
+      EnvironmentLog.warn("Ignoring a legacy SDL identity with an empty application name");
       continue;
     }
     fs::path legacy = sdl_pref_path(identity.organization, identity.application);
     if (legacy.empty()) {
-      Log.warn("Unable to get the legacy SDL preference path for '{}': {}", identity.application, SDL_GetError());
+      EnvironmentLog.warn("Unable to get the legacy SDL preference path for '{}': {}", identity.application, SDL_GetError());
       continue;
     }
     bool duplicate = !env.preference_path.empty() && same_path(legacy, env.preference_path);

@@ -27,9 +27,9 @@ std::string_view mode_id(LocationMode mode) {
 namespace detail {
 namespace {
 
-const Log Log("zuzuvavi::data");
+const Log ManagerLog("zuzuvavi::data");
 
-std::string text(const fs::path& path) { return io::fs_path_to_string(path); }
+std::string manager_text(const fs::path& path) { return io::fs_path_to_string(path); }
 
 }  // namespace
 
@@ -93,8 +93,8 @@ fs::path ManagerBackend::default_data_path() const {
     if (validate_writable_data_path(environment.base_path).ok()) {
       return environment.base_path;
     }
-    Log.warn("Executable directory '{}' is not writable; using '{}'", text(environment.base_path),
-             text(environment.preference_path));
+    ManagerLog.warn("Executable directory '{}' is not writable; using '{}'", manager_text(environment.base_path),
+             manager_text(environment.preference_path));
   }
   return environment.preference_path;
 }
@@ -107,7 +107,7 @@ fs::path ManagerBackend::resolve_data_path(const std::optional<LocationDescripto
     if (!environment.base_path.empty() && !options.portable_directory.empty()) {
       return environment.base_path / options.portable_directory;
     }
-    Log.warn("Ignoring portable data mode because this application disables it");
+    ManagerLog.warn("Ignoring portable data mode because this application disables it");
     return default_data_path();
   }
   return descriptor->custom_path;
@@ -253,7 +253,7 @@ Status ManagerBackend::open_folder(const fs::path& folder) const {
   if (environment.open_url && environment.open_url(folder_url(normalized), error)) {
     return {};
   }
-  Log.warn("Failed to open folder '{}': {}", text(normalized), error);
+  ManagerLog.warn("Failed to open folder '{}': {}", manager_text(normalized), error);
   return Status{StatusCode::OpenFailed, normalized, {}};
 }
 

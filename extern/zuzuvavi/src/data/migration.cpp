@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 namespace zuzuvavi::data::detail {
 namespace {
 
-const Log Log("zuzuvavi::data");
+const Log MigrationLog("zuzuvavi::data");
 
-std::string text(const fs::path& path) { return io::fs_path_to_string(path); }
+std::string migration_text(const fs::path& path) { return io::fs_path_to_string(path); }
 
 // `path` is `folder` or lies inside it; both already normalized.
 bool normalized_inside(const fs::path& folder, const fs::path& path) {
@@ -64,7 +64,7 @@ struct Migration {
     fs::create_directories(parent, ec);
     if (ec) {
       ++counts.failures;
-      Log.warn("Failed to create migration target parent '{}': {}", text(parent), ec.message());
+      MigrationLog.warn("Failed to create migration target parent '{}': {}", migration_text(parent), ec.message());
       return false;
     }
     return true;
@@ -78,7 +78,7 @@ struct Migration {
       return;
     }
     ++counts.failures;
-    Log.warn("Migrated '{}' but failed to remove the source: {}", text(entry),
+    MigrationLog.warn("Migrated '{}' but failed to remove the source: {}", migration_text(entry),
              ec ? ec.message() : std::string("source still exists"));
   }
 
@@ -100,7 +100,7 @@ struct Migration {
     bool copied = fs::copy_file(entry, destination, fs::copy_options::skip_existing, ec);
     if (ec) {
       ++counts.failures;
-      Log.warn("Failed to migrate file '{}' to '{}': {}", text(entry), text(destination), ec.message());
+      MigrationLog.warn("Failed to migrate file '{}' to '{}': {}", migration_text(entry), migration_text(destination), ec.message());
       // A half-copied file must not pass for the data at the next start; the source still holds it all.
       std::error_code ignored;
       fs::remove(destination, ignored);
@@ -126,7 +126,7 @@ struct Migration {
     fs::copy_symlink(entry, destination, ec);
     if (ec) {
       ++counts.failures;
-      Log.warn("Failed to migrate symlink '{}' to '{}': {}", text(entry), text(destination), ec.message());
+      MigrationLog.warn("Failed to migrate symlink '{}' to '{}': {}", migration_text(entry), migration_text(destination), ec.message());
       return;
     }
     ++counts.symlinks_moved;
@@ -224,19 +224,19 @@ MigrationCounts migrate_directory(const fs::path& source, const fs::path& target
   }
   if (ec) {
     m.counts.failures = 1;
-    Log.warn("Failed to inspect migration source '{}': {}", text(root), ec.message());
+    MigrationLog.warn("Failed to inspect migration source '{}': {}", migration_text(root), ec.message());
     return m.counts;
   }
   fs::create_directories(target, ec);
   if (ec) {
     m.counts.failures = 1;
-    Log.warn("Failed to create migration target '{}': {}", text(target), ec.message());
+    MigrationLog.warn("Failed to create migration target '{}': {}", migration_text(target), ec.message());
     return m.counts;
   }
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   if (ec) {
     m.counts.failures = 1;
-    Log.warn("Failed to begin migration scan for '{}': {}", text(root), ec.message());
+    MigrationLog.warn("Failed to begin migration scan for '{}': {}", migration_text(root), ec.message());
     return m.counts;
   }
 
@@ -250,7 +250,7 @@ MigrationCounts migrate_directory(const fs::path& source, const fs::path& target
     fs::file_status own = fs::symlink_status(entry, ec);
     if (ec) {
       ++m.counts.failures;
-      Log.warn("Failed to inspect migration source '{}': {}", text(entry), ec.message());
+      MigrationLog.warn("Failed to inspect migration source '{}': {}", migration_text(entry), ec.message());
     } else {
       const bool is_directory = own.type() == fs::file_type::directory;
       const fs::path relative = entry.lexically_relative(root);
@@ -286,7 +286,7 @@ MigrationCounts migrate_directory(const fs::path& source, const fs::path& target
               fs::create_directories(destination, create_error);
               if (create_error) {
                 ++m.counts.failures;
-                Log.warn("Failed to create migration target directory '{}': {}", text(destination),
+                MigrationLog.warn("Failed to create migration target directory '{}': {}", migration_text(destination),
                          create_error.message());
                 it.disable_recursion_pending();
               } else {
@@ -307,7 +307,7 @@ MigrationCounts migrate_directory(const fs::path& source, const fs::path& target
     it.increment(ec);
     if (ec) {
       ++m.counts.failures;
-      Log.warn("Migration scan error under '{}': {}", text(root), ec.message());
+      MigrationLog.warn("Migration scan error under '{}': {}", migration_text(root), ec.message());
       ec.clear();
     }
   }
@@ -318,10 +318,10 @@ MigrationCounts migrate_directory(const fs::path& source, const fs::path& target
   const MigrationCounts& c = m.counts;
   if (c.files_moved != 0 || c.symlinks_moved != 0 || c.sources_removed != 0 || c.existing_targets_skipped != 0 ||
       c.failures != 0) {
-    Log.info(
+    MigrationLog.info(
         "Finished data migration from '{}' to '{}': {} files, {} symlinks, {} sources removed, {} existing "
         "targets skipped, {} failures",
-        text(root), text(target), c.files_moved, c.symlinks_moved, c.sources_removed, c.existing_targets_skipped,
+        migration_text(root), migration_text(target), c.files_moved, c.symlinks_moved, c.sources_removed, c.existing_targets_skipped,
         c.failures);
   }
   return m.counts;

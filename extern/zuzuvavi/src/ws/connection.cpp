@@ -10,7 +10,7 @@ namespace zuzuvavi::ws {
 namespace detail {
 namespace {
 
-const Log Log("zuzuvavi::ws");
+const Log ConnectionLog("zuzuvavi::ws");
 
 std::mutex g_connectionsMutex;
 std::vector<std::weak_ptr<ConnectionState>> g_connections;
@@ -529,9 +529,9 @@ void DeadlineManager::run() {
       }
     }
   } catch (const std::exception& e) {
-    Log.error("{}: {}", "run", e.what());
+    ConnectionLog.error("{}: {}", "run", e.what());
   } catch (...) {
-    Log.error("{}: unknown exception", "run");
+    ConnectionLog.error("{}: unknown exception", "run");
   }
 }
 
@@ -553,9 +553,9 @@ void DeadlineManager::shutdown() {
     }
     thread.join();
   } catch (const std::exception& e) {
-    Log.fatal("{}: {}", "shutdown", e.what());
+    ConnectionLog.fatal("{}: {}", "shutdown", e.what());
   } catch (...) {
-    Log.fatal("{}: unknown exception", "shutdown");
+    ConnectionLog.fatal("{}: unknown exception", "shutdown");
   }
   std::lock_guard lock(m_mutex);
   m_entries.clear();

@@ -25,7 +25,7 @@
 namespace zuzuvavi::ws::detail {
 namespace {
 
-const Log Log("zuzuvavi::ws");
+const Log TransportLog("zuzuvavi::ws");
 namespace platform = zuzuvavi::net::detail::platform;
 using platform::kInvalidSocket;
 using platform::NativeSocket;
@@ -371,9 +371,9 @@ void SocketTransport::abort() {
     m_socket = kInvalidSocket;
     m_wakeup.close();
   } catch (const std::exception& e) {
-    Log.error("{}: {}", "abort", e.what());
+    TransportLog.error("{}: {}", "abort", e.what());
   } catch (...) {
-    Log.error("{}: unknown exception", "abort");
+    TransportLog.error("{}: unknown exception", "abort");
   }
 }
 
@@ -399,10 +399,10 @@ void SocketTransport::run() {
   try {
     run_phases();
   } catch (const std::exception& e) {
-    Log.error("{}: {}", "on_status", e.what());
+    TransportLog.error("{}: {}", "on_status", e.what());
     fail_unexpected_callback();
   } catch (...) {
-    Log.error("{}: unknown exception", "on_status");
+    TransportLog.error("{}: unknown exception", "on_status");
     fail_unexpected_callback();
   }
   // A connection that has ended lets its peer know at once rather than when the owner lets go.
@@ -418,9 +418,9 @@ void SocketTransport::fail_unexpected_callback() {
     std::lock_guard lock(m_mutex);
     fail_locked(Error::TransportFailed, "WebSocket transport callback failed");
   } catch (const std::exception& e) {
-    Log.error("{}: {}", "fail_unexpected_callback", e.what());
+    TransportLog.error("{}: {}", "fail_unexpected_callback", e.what());
   } catch (...) {
-    Log.error("{}: unknown exception", "fail_unexpected_callback");
+    TransportLog.error("{}: unknown exception", "fail_unexpected_callback");
   }
 }
 

@@ -22,10 +22,10 @@ JSUList<JKRADCommand> JKRDvdAramRipper::sDvdAramAsyncList;
 
 namespace {
 
-OSMutex gDecompMutex;
-std::once_flag gDecompMutexOnce;
+OSMutex gAramRipperDecompMutex;
+std::once_flag gAramRipperDecompMutexOnce;
 
-constexpr u32 kRingSize = 0x1120;
+constexpr u32 kAramRipperRingSize = 0x1120;
 constexpr u32 kStagingSize = 0x100;
 
 s32 read_with_retry(JKRDvdFile* file, void* buffer, s32 length, s32 offset) {
@@ -219,15 +219,15 @@ bool JKRDvdAramRipper::syncAram(JKRADCommand* command, int noBlock) {
 
 int JKRDecompressFromDVDToAram(JKRDvdFile* file, u32 address, u32 srcLength, u32 outLimit, u32 skip,
                                u32* outSize) {
-  std::call_once(gDecompMutexOnce, [] { OSInitMutex(&gDecompMutex); });
-  OSLockMutex(&gDecompMutex);
+  std::call_once(gAramRipperDecompMutexOnce, [] { OSInitMutex(&gAramRipperDecompMutex); });
+  OSLockMutex(&gAramRipperDecompMutex);
   if (outSize != nullptr) {
     *outSize = 0;
   }
   JKRHeap* system = JKRHeap::getSystemHeap();
   const u32 bufferSize = std::max<u32>(JKRRoundDown32(JKRDvdAramRipper::sSZSBufferSize), 64);
   u8* buffer = static_cast<u8*>(JKRHeap::alloc(bufferSize, 32, system));
-  u8* ring = static_cast<u8*>(JKRHeap::alloc(kRingSize, 0, system));
+  u8* ring = static_cast<u8*>(JKRHeap::alloc(kAramRipperRingSize, 0, system));
   u8* staging = static_cast<u8*>(JKRHeap::alloc(kStagingSize, 32, system));
   int result = -1;
   if (buffer != nullptr && ring != nullptr && staging != nullptr) {
@@ -246,7 +246,7 @@ int JKRDecompressFromDVDToAram(JKRDvdFile* file, u32 address, u32 srcLength, u32
         VIWaitForRetrace();
       }
     });
-    JKRYaz0Output output(address, outLimit, skip, ring, kRingSize, staging, kStagingSize,
+    JKRYaz0Output output(address, outLimit, skip, ring, kAramRipperRingSize, staging, kStagingSize,
                          [](const u8* data, u32 length, u32 aramAddress) {
                            return JKRAramPiece::orderSync(0, reinterpret_cast<uintptr_t>(data), aramAddress, length,
                                                           nullptr);
@@ -261,6 +261,6 @@ int JKRDecompressFromDVDToAram(JKRDvdFile* file, u32 address, u32 srcLength, u32
   JKRHeap::free(staging, nullptr);
   JKRHeap::free(ring, nullptr);
   JKRHeap::free(buffer, nullptr);
-  OSUnlockMutex(&gDecompMutex);
+  OSUnlockMutex(&gAramRipperDecompMutex);
   return result;
 }

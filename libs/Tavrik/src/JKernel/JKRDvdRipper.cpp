@@ -17,10 +17,10 @@ JKRHeap* JKRDvdRipper::sHeap = nullptr;
 
 namespace {
 
-OSMutex gDecompMutex;
-std::once_flag gDecompMutexOnce;
+OSMutex gDvdDecompMutex;
+std::once_flag gDvdDecompMutexOnce;
 
-constexpr u32 kRingSize = 0x1120;
+constexpr u32 kDvdRingSize = 0x1120;
 
 // A refill of the streaming decoder retries every failure but a cancel, whatever errorRetry says.
 s32 refill_read(JKRDvdFile* file, void* buffer, s32 length, s32 offset) {
@@ -172,8 +172,8 @@ void* JKRDvdRipper::loadToMainRAM(JKRDvdFile* file, u8* dst, JKRExpandSwitch exp
 
 int JKRDecompressFromDVD(JKRDvdFile* file, void* dst, u32 srcLength, u32 outLimit, u32 skip, u32 srcOffset,
                          u32* outSize) {
-  std::call_once(gDecompMutexOnce, [] { OSInitMutex(&gDecompMutex); });
-  OSLockMutex(&gDecompMutex);
+  std::call_once(gDvdDecompMutexOnce, [] { OSInitMutex(&gDvdDecompMutex); });
+  OSLockMutex(&gDvdDecompMutex);
   u32 written = 0;
   if (outSize != nullptr) {
     *outSize = 0;
@@ -183,7 +183,7 @@ int JKRDecompressFromDVD(JKRDvdFile* file, void* dst, u32 srcLength, u32 outLimi
   u8* buffer = static_cast<u8*>(JKRHeap::alloc(bufferSize, -32, heap));
   u8* ring = nullptr;
   if (skip != 0 && buffer != nullptr) {
-    ring = static_cast<u8*>(JKRHeap::alloc(kRingSize, -4, heap));
+    ring = static_cast<u8*>(JKRHeap::alloc(kDvdRingSize, -4, heap));
   }
   int result = -1;
   if (buffer != nullptr && (skip == 0 || ring != nullptr)) {
@@ -197,7 +197,7 @@ int JKRDecompressFromDVD(JKRDvdFile* file, void* dst, u32 srcLength, u32 outLimi
                                           : refill_read(file, to, static_cast<s32>(length),
                                                         static_cast<s32>(offset));
                          });
-    JKRYaz0Output output(static_cast<u8*>(dst), outLimit, skip, ring, ring != nullptr ? kRingSize : 0);
+    JKRYaz0Output output(static_cast<u8*>(dst), outLimit, skip, ring, ring != nullptr ? kDvdRingSize : 0);
     if (window.fill()) {
       result = JKRDecodeYaz0Stream(window, output);
     }
@@ -212,6 +212,6 @@ int JKRDecompressFromDVD(JKRDvdFile* file, void* dst, u32 srcLength, u32 outLimi
   if (buffer != nullptr) {
     JKRHeap::free(buffer, nullptr);
   }
-  OSUnlockMutex(&gDecompMutex);
+  OSUnlockMutex(&gDvdDecompMutex);
   return result;
 }

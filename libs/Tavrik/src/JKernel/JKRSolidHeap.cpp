@@ -6,17 +6,17 @@
 
 namespace {
 
-constexpr uintptr_t round_up(uintptr_t value, uintptr_t alignment) {
+constexpr uintptr_t solid_round_up(uintptr_t value, uintptr_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
 }
 
-constexpr uintptr_t round_down(uintptr_t value, uintptr_t alignment) { return value / alignment * alignment; }
+constexpr uintptr_t solid_round_down(uintptr_t value, uintptr_t alignment) { return value / alignment * alignment; }
 
-constexpr u32 kObjectSize = static_cast<u32>(round_up(sizeof(JKRSolidHeap), 16));
+constexpr u32 kSolidObjectSize = static_cast<u32>(solid_round_up(sizeof(JKRSolidHeap), 16));
 // The game reserves 272 bytes of management overhead per solid heap.
-static_assert(kObjectSize <= 272, "the solid heap object must fit the overhead the game reserves");
+static_assert(kSolidObjectSize <= 272, "the solid heap object must fit the overhead the game reserves");
 
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t solid_addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ JKRSolidHeap* JKRSolidHeap::create(u32 size, JKRHeap* parent, bool errorFlag) {
     return nullptr;
   }
   return new (memory)
-      JKRSolidHeap(static_cast<u8*>(memory) + kObjectSize, blockSize - kObjectSize, parent, errorFlag);
+      JKRSolidHeap(static_cast<u8*>(memory) + kSolidObjectSize, blockSize - kSolidObjectSize, parent, errorFlag);
 }
 
 JKRSolidHeap::JKRSolidHeap(void* start, u32 size, JKRHeap* parent, bool errorFlag)
@@ -53,8 +53,8 @@ s32 JKRSolidHeap::adjustSize() {
     return -1;
   }
   JKRHeapLock lock(this);
-  const u32 headSize = static_cast<u32>(round_up(addr(mSolidHead) - addr(mStart), 32));
-  const u32 total = static_cast<u32>(addr(mStart) - addr(this)) + headSize;
+  const u32 headSize = static_cast<u32>(solid_round_up(solid_addr(mSolidHead) - solid_addr(mStart), 32));
+  const u32 total = static_cast<u32>(solid_addr(mStart) - solid_addr(this)) + headSize;
   if (parent->resize(this, total) != -1) {
     mFreeSize = 0;
     mSize = headSize;
@@ -78,9 +78,9 @@ void* JKRSolidHeap::do_alloc(u32 size, int alignment) {
 }
 
 void* JKRSolidHeap::allocFromHead(u32 size, u32 alignment) {
-  const u64 request = round_up(size, 8);
-  const uintptr_t data = round_up(addr(mSolidHead), alignment);
-  const u64 cost = (data - addr(mSolidHead)) + request;
+  const u64 request = solid_round_up(size, 8);
+  const uintptr_t data = solid_round_up(solid_addr(mSolidHead), alignment);
+  const u64 cost = (data - solid_addr(mSolidHead)) + request;
   if (cost > mFreeSize) {
     JUTWarningConsole_f("allocFromHead: cannot alloc memory (0x%x byte).\n", static_cast<u32>(cost));
     if (mErrorFlag && mErrorHandler != nullptr) {
@@ -94,8 +94,8 @@ void* JKRSolidHeap::allocFromHead(u32 size, u32 alignment) {
 }
 
 void* JKRSolidHeap::allocFromTail(u32 size, u32 alignment) {
-  const u64 request = round_up(size, 8);
-  const u64 cost = request > addr(mSolidTail) ? ~0ull : addr(mSolidTail) - round_down(addr(mSolidTail) - request, alignment);
+  const u64 request = solid_round_up(size, 8);
+  const u64 cost = request > solid_addr(mSolidTail) ? ~0ull : solid_addr(mSolidTail) - solid_round_down(solid_addr(mSolidTail) - request, alignment);
   if (cost > mFreeSize) {
     JUTWarningConsole_f("allocFromTail: cannot alloc memory (0x%x byte).\n", static_cast<u32>(cost));
     if (mErrorFlag && mErrorHandler != nullptr) {
@@ -181,7 +181,7 @@ void JKRSolidHeap::do_destroy() {
 void JKRSolidHeap::state_register(TState* state, u32 id) const {
   state->mId = id;
   state->mUsedSize = mSize - mFreeSize;
-  state->mCheckCode = static_cast<u32>(addr(mSolidTail) * 3 + addr(mSolidHead));
+  state->mCheckCode = static_cast<u32>(solid_addr(mSolidTail) * 3 + solid_addr(mSolidHead));
 }
 
 bool JKRSolidHeap::state_compare(const TState& a, const TState& b) const {

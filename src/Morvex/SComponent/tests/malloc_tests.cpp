@@ -25,20 +25,20 @@ TEST(cMl, AllocatesFromTheFrameworkHeapsTail) {
 }
 
 namespace {
-int gCalls = 0;
+int gMallocCalls = 0;
 }
 
 TEST(cAPIGph, HooksCallTheInstalledEntriesOnly) {
   const cAPI_Interface saved = g_cAPI_Interface;
-  gCalls = 0;
+  gMallocCalls = 0;
   cAPIGph_Painter();  // empty entries do nothing
-  g_cAPI_Interface.painter = [] { gCalls += 1; };
-  g_cAPI_Interface.beforeOfDraw = [] { gCalls += 10; };
-  g_cAPI_Interface.afterOfDraw = [] { gCalls += 100; };
+  g_cAPI_Interface.painter = [] { gMallocCalls += 1; };
+  g_cAPI_Interface.beforeOfDraw = [] { gMallocCalls += 10; };
+  g_cAPI_Interface.afterOfDraw = [] { gMallocCalls += 100; };
   cAPIGph_Painter();
   cAPIGph_BeforeOfDraw();
   cAPIGph_AfterOfDraw();
-  EXPECT_EQ(gCalls, 111);
+  EXPECT_EQ(gMallocCalls, 111);
   g_cAPI_Interface = saved;
 }
 

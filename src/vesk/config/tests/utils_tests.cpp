@@ -8,7 +8,7 @@
 using namespace vesk::utils;
 
 namespace {
-std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> utils_bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 }  // namespace
 
 TEST(Base64, EncodesWithPadding) {
@@ -16,10 +16,10 @@ TEST(Base64, EncodesWithPadding) {
       {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [plain, encoded] : cases) {
-    EXPECT_EQ(base64_encode(bytes_of(plain)), encoded);
+    EXPECT_EQ(base64_encode(utils_bytes_of(plain)), encoded);
     std::vector<uint8_t> out{9};
     EXPECT_TRUE(base64_decode(encoded, out)) << encoded;
-    EXPECT_EQ(out, bytes_of(plain));
+    EXPECT_EQ(out, utils_bytes_of(plain));
   }
   EXPECT_EQ(base64_encode({0xFB, 0xFF}), "+/8=");
 }

@@ -10,7 +10,7 @@
 namespace dadaza::os {
 namespace {
 
-const Module Log("dadaza::os::alloc");
+const Module AllocLog("dadaza::os::alloc");
 
 struct HeapDesc;
 
@@ -421,27 +421,27 @@ s32 OSReferentSize(void* ptr) {
 }
 
 void OSDumpHeap(OSHeapHandle heap) {
-  Log.report(DADAZA_LOG_INFO, "OSDumpHeap({})", heap);
+  AllocLog.report(DADAZA_LOG_INFO, "OSDumpHeap({})", heap);
   HeapDesc* desc = valid_heap(heap);
   if (desc == nullptr) {
-    Log.report(DADAZA_LOG_INFO, "--------Invalid");
+    AllocLog.report(DADAZA_LOG_INFO, "--------Invalid");
     return;
   }
   if (OSCheckHeap(heap) < 0) {
-    Log.report(DADAZA_LOG_INFO, "--------Broken");
+    AllocLog.report(DADAZA_LOG_INFO, "--------Broken");
     return;
   }
   auto dump = [](const Cell* cell) {
-    Log.report(DADAZA_LOG_INFO, "{}\t{}\t{}\t{}\t{}", static_cast<const void*>(cell), cell->size,
+    AllocLog.report(DADAZA_LOG_INFO, "{}\t{}\t{}\t{}\t{}", static_cast<const void*>(cell), cell->size,
                reinterpret_cast<const void*>(end_of(cell)), static_cast<const void*>(cell->prev),
                static_cast<const void*>(cell->next));
   };
-  Log.report(DADAZA_LOG_INFO, "addr\tsize\t\tend\t\tprev\t\tnext");
-  Log.report(DADAZA_LOG_INFO, "--------Allocated");
+  AllocLog.report(DADAZA_LOG_INFO, "addr\tsize\t\tend\t\tprev\t\tnext");
+  AllocLog.report(DADAZA_LOG_INFO, "--------Allocated");
   for (const Cell* cell = desc->allocatedList; cell != nullptr; cell = cell->next) {
     dump(cell);
   }
-  Log.report(DADAZA_LOG_INFO, "--------Free");
+  AllocLog.report(DADAZA_LOG_INFO, "--------Free");
   for (const Cell* cell = desc->freeList; cell != nullptr; cell = cell->next) {
     dump(cell);
   }

@@ -21,7 +21,7 @@ bool osInitialized = false;
 namespace dadaza::os {
 namespace {
 
-const Module Log("dadaza::os");
+const Module MemoryLog("dadaza::os");
 
 constexpr u32 kLockedCacheSize = 16 * 1024;
 constexpr u32 kCacheBlock = 32;
@@ -81,7 +81,7 @@ void DadazaOSInitMemory(void) {
   }
   auto* block = static_cast<u8*>(std::calloc(size, 1));
   if (block == nullptr) {
-    Log.fatal("Failed to allocate 0x{:X} bytes of main memory!", size);
+    MemoryLog.fatal("Failed to allocate 0x{:X} bytes of main memory!", size);
   }
   MEM1Start = block;
   MEM1End = block + size;

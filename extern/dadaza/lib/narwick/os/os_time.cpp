@@ -13,7 +13,7 @@
 namespace dadaza::os {
 namespace {
 
-const Module Log("dadaza::os");
+const Module TimeLog("dadaza::os");
 
 constexpr s64 kTicksPerSecond = OS_TIMER_CLOCK;
 constexpr s64 kUnixTo2000Seconds = 946684800;
@@ -131,13 +131,13 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
   td->msec = static_cast<s32>(rest % 1000000 / 1000);
   td->usec = static_cast<s32>(rest % 1000);
   if (td->usec < 0) {
-    Log.fatal("0 <= td->usec");
+    TimeLog.fatal("0 <= td->usec");
   }
   if (td->msec < 0) {
-    Log.fatal("0 <= td->msec");
+    TimeLog.fatal("0 <= td->msec");
   }
   if (td->sec < 0) {
-    Log.fatal("0 <= td->sec");
+    TimeLog.fatal("0 <= td->sec");
   }
 }
 

@@ -247,7 +247,7 @@ class FakePortal {
   std::vector<Call> m_calls;
 };
 
-fs_::DialogAnswer run_backend(const std::shared_ptr<fs_::Backend>& backend, fs_::DialogRequest request) {
+fs_::DialogAnswer portal_run_backend(const std::shared_ptr<fs_::Backend>& backend, fs_::DialogRequest request) {
   // Shared with the dialog's thread, which may outlive a failed wait.
   struct Slot {
     std::mutex mutex;
@@ -290,7 +290,7 @@ TEST_F(Portal, OpenFileSendsItsOptionsAndReadsTheChosenUris) {
   EXPECT_STREQ(backend->name(), "portal");
   EXPECT_TRUE(backend->capabilities().can_open_folder);
   portal.respond(0, {"file:///home/me/a%20disc.iso", "file:///b.iso"});
-  auto answer = run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {{"Discs", "iso;gcm"}}, "/home/me", true});
+  auto answer = portal_run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {{"Discs", "iso;gcm"}}, "/home/me", true});
   EXPECT_FALSE(answer.failed) << answer.error;
   EXPECT_EQ(answer.paths, (std::vector<std::string>{"/home/me/a disc.iso", "/b.iso"}));
   auto calls = portal.calls();
@@ -307,24 +307,24 @@ TEST_F(Portal, FoldersExportsCancelsAndFailures) {
   ASSERT_NE(backend, nullptr);
 
   portal.respond(0, {"file:///data/saves"});
-  auto answer = run_backend(backend, {fs_::DialogKind::OpenFolder, nullptr, {}, "", false});
+  auto answer = portal_run_backend(backend, {fs_::DialogKind::OpenFolder, nullptr, {}, "", false});
   EXPECT_EQ(answer.paths, std::vector<std::string>{"/data/saves"});
 
   portal.respond(0, {"file:///out/copy.bin"});
-  answer = run_backend(backend, {fs_::DialogKind::SaveFile, nullptr, {}, "copy.bin", false});
+  answer = portal_run_backend(backend, {fs_::DialogKind::SaveFile, nullptr, {}, "copy.bin", false});
   EXPECT_EQ(answer.paths, std::vector<std::string>{"/out/copy.bin"});
 
   portal.respond(1, {});
-  answer = run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {}, "", false});
+  answer = portal_run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {}, "", false});
   EXPECT_FALSE(answer.failed);
   EXPECT_TRUE(answer.paths.empty());
 
   portal.respond(2, {});
-  answer = run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {}, "", false});
+  answer = portal_run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {}, "", false});
   EXPECT_TRUE(answer.failed);
 
   portal.respond(0, {"https://example.invalid/x"});
-  answer = run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {}, "", false});
+  answer = portal_run_backend(backend, {fs_::DialogKind::OpenFile, nullptr, {}, "", false});
   EXPECT_TRUE(answer.failed);
   EXPECT_EQ(answer.error, "Unsupported location: https://example.invalid/x");
 

@@ -23,7 +23,7 @@ using Directive = TransportObserver::Directive;
 
 namespace {
 
-constexpr const char* kUrl = "https://example.test/pack.zip";
+constexpr const char* kEngineUrl = "https://example.test/pack.zip";
 
 // One scripted exchange: the final response, body blocks, and what the transport reports at the end.
 struct Exchange {
@@ -87,14 +87,14 @@ struct FakeTransport {
 
 Request memory_request(uint64_t limit = 1048576) {
   Request r;
-  r.url = kUrl;
+  r.url = kEngineUrl;
   r.max_body_bytes = limit;
   return r;
 }
 
 std::string resume_metadata(const std::string& etag, std::optional<uint64_t> size) {
   nlohmann::json root = {{"encoding", "identity"},
-                         {"url", kUrl},
+                         {"url", kEngineUrl},
                          {"validator", {{"type", "etag"}, {"value", etag}}},
                          {"version", 1}};
   if (size) {

@@ -161,7 +161,7 @@ Options plain(const std::string& url) {
   return o;
 }
 
-Event wait_event(Connection& connection) {
+Event transport_wait_event(Connection& connection) {
   Event event;
   if (!wait_until([&] { return connection.poll(event); }, 5000ms)) {
     ADD_FAILURE() << "no event arrived";
@@ -193,7 +193,7 @@ TEST(WsTransport, UpgradeCarriesHeadersProtocolsAndThePath) {
   o.headers = {{"X-Token", "abc"}, {"X-Second", ""}};
   o.protocols = {"chat.v1", "chat.v2"};
   Connection connection = zuzuvavi::ws::connect(o);
-  Event opened = wait_event(connection);
+  Event opened = transport_wait_event(connection);
   ASSERT_EQ(opened.kind, EventKind::Opened) << opened.error_message;
   EXPECT_EQ(opened.protocol, "chat.v2");
   bool served_by = false;
@@ -210,24 +210,24 @@ TEST(WsTransport, UpgradeCarriesHeadersProtocolsAndThePath) {
   EXPECT_EQ(request.header("Sec-WebSocket-Protocol"), "chat.v1, chat.v2");
   EXPECT_NE(request.header("Host").find("127.0.0.1:"), std::string::npos);
   connection.close(1000, "");
-  EXPECT_EQ(wait_event(connection).kind, EventKind::Closed);
+  EXPECT_EQ(transport_wait_event(connection).kind, EventKind::Closed);
 }
 
 TEST(WsTransport, MessagesGoOutMaskedAndComeBackWhole) {
   WsServer server(nullptr, echo_until_close);
   Connection connection = zuzuvavi::ws::connect(plain(server.url()));
-  ASSERT_EQ(wait_event(connection).kind, EventKind::Opened);
+  ASSERT_EQ(transport_wait_event(connection).kind, EventKind::Opened);
   std::string big(200000, 'b');
   EXPECT_EQ(connection.send(MessageKind::Text, "hello"), SendResult::Ok);
   EXPECT_EQ(connection.send(MessageKind::Binary, big), SendResult::Ok);
   EXPECT_EQ(connection.send(MessageKind::Text, ""), SendResult::Ok);
-  Event first = wait_event(connection);
+  Event first = transport_wait_event(connection);
   EXPECT_EQ(first.message_kind, MessageKind::Text);
   EXPECT_EQ(first.data, "hello");
-  Event second = wait_event(connection);
+  Event second = transport_wait_event(connection);
   EXPECT_EQ(second.message_kind, MessageKind::Binary);
   EXPECT_EQ(second.data, big);
-  Event third = wait_event(connection);
+  Event third = transport_wait_event(connection);
   EXPECT_EQ(third.kind, EventKind::Message);
   EXPECT_EQ(third.data, "");
 }
@@ -250,11 +250,11 @@ TEST(WsTransport, FragmentedMessagesAreDeliveredWholeAndPingsAnswered) {
     }
   });
   Connection connection = zuzuvavi::ws::connect(plain(server.url()));
-  ASSERT_EQ(wait_event(connection).kind, EventKind::Opened);
-  Event text = wait_event(connection);
+  ASSERT_EQ(transport_wait_event(connection).kind, EventKind::Opened);
+  Event text = transport_wait_event(connection);
   EXPECT_EQ(text.message_kind, MessageKind::Text);
   EXPECT_EQ(text.data, std::string(65536, 't') + std::string(65536, 't') + "end");
-  Event binary = wait_event(connection);
+  Event binary = transport_wait_event(connection);
   EXPECT_EQ(binary.message_kind, MessageKind::Binary);
   EXPECT_EQ(binary.data, "\x01\x02\x03");
   EXPECT_TRUE(pong_seen.wait(5000ms));
@@ -273,10 +273,10 @@ TEST(WsTransport, ThisSideFirstCloseEndsWithThePeersAnswer) {
     }
   });
   Connection connection = zuzuvavi::ws::connect(plain(server.url()));
-  ASSERT_EQ(wait_event(connection).kind, EventKind::Opened);
+  ASSERT_EQ(transport_wait_event(connection).kind, EventKind::Opened);
   EXPECT_EQ(connection.send(MessageKind::Text, "last words"), SendResult::Ok);
   EXPECT_EQ(connection.close(3001, "done"), CloseResult::Ok);
-  Event closed = wait_event(connection);
+  Event closed = transport_wait_event(connection);
   EXPECT_EQ(closed.kind, EventKind::Closed);
   EXPECT_EQ(closed.error, Error::None) << closed.error_message;
   EXPECT_EQ(closed.close_code, 4000);
@@ -297,9 +297,9 @@ TEST(WsTransport, PeerFirstCloseIsEchoed) {
     }
   });
   Connection connection = zuzuvavi::ws::connect(plain(server.url()));
-  ASSERT_EQ(wait_event(connection).kind, EventKind::Opened);
-  EXPECT_EQ(wait_event(connection).data, "before");
-  Event closed = wait_event(connection);
+  ASSERT_EQ(transport_wait_event(connection).kind, EventKind::Opened);
+  EXPECT_EQ(transport_wait_event(connection).data, "before");
+  Event closed = transport_wait_event(connection);
   EXPECT_EQ(closed.kind, EventKind::Closed);
   EXPECT_EQ(closed.error, Error::None) << closed.error_message;
   EXPECT_EQ(closed.close_code, 4000);
@@ -317,7 +317,7 @@ TEST(WsTransport, ARefusedUpgradeReportsItsStatusAndHeaders) {
   });
   Connection connection =
       zuzuvavi::ws::connect(plain("ws://127.0.0.1:" + std::to_string(server.port()) + "/nowhere"));
-  Event closed = wait_event(connection);
+  Event closed = transport_wait_event(connection);
   EXPECT_EQ(closed.kind, EventKind::Closed);
   EXPECT_EQ(closed.error, Error::UpgradeRefused);
   EXPECT_EQ(closed.error_message, "WebSocket upgrade was refused");
@@ -346,8 +346,8 @@ TEST(WsTransport, AnOversizedMessageClosesWith1009AndEndsAtTheCloseDeadline) {
   o.max_message_bytes = 64;
   o.close_timeout_ms = 100;
   Connection connection = zuzuvavi::ws::connect(o);
-  ASSERT_EQ(wait_event(connection).kind, EventKind::Opened);
-  Event closed = wait_event(connection);
+  ASSERT_EQ(transport_wait_event(connection).kind, EventKind::Opened);
+  Event closed = transport_wait_event(connection);
   EXPECT_EQ(closed.kind, EventKind::Closed);
   EXPECT_EQ(closed.error, Error::MessageTooLarge);
   EXPECT_EQ(closed.error_message, "Message limit exceeded");
@@ -360,7 +360,7 @@ TEST(WsTransport, AServerThatNeverAnswersTheUpgradeTimesOut) {
   Options o = plain("ws://127.0.0.1:" + std::to_string(server.port()) + "/");
   o.connect_timeout_ms = 100;
   Connection connection = zuzuvavi::ws::connect(o);
-  Event closed = wait_event(connection);
+  Event closed = transport_wait_event(connection);
   EXPECT_EQ(closed.error, Error::TimedOut);
   EXPECT_EQ(closed.error_message, "WebSocket handshake timed out");
   release.open();
@@ -373,7 +373,7 @@ TEST(WsTransport, AClosedPortFailsTheConnection) {
     port = probe.port();
   }
   Connection connection = zuzuvavi::ws::connect(plain("ws://127.0.0.1:" + std::to_string(port) + "/"));
-  Event closed = wait_event(connection);
+  Event closed = transport_wait_event(connection);
   EXPECT_EQ(closed.error, Error::TransportFailed);
   EXPECT_EQ(closed.error_message.rfind("WebSocket connection failed: ", 0), 0u) << closed.error_message;
 }
@@ -386,18 +386,18 @@ TEST(WsTransport, WssTrustsOnlyTheGivenAuthority) {
   Options o = plain(server.url("wss"));
   o.allow_plaintext = false;
   Connection connection = zuzuvavi::ws::connect(o);
-  Event opened = wait_event(connection);
+  Event opened = transport_wait_event(connection);
   ASSERT_EQ(opened.kind, EventKind::Opened) << opened.error_message;
   EXPECT_EQ(connection.send(MessageKind::Text, "secret"), SendResult::Ok);
-  EXPECT_EQ(wait_event(connection).data, "secret");
+  EXPECT_EQ(transport_wait_event(connection).data, "secret");
   connection.close(1000, "");
-  EXPECT_EQ(wait_event(connection).close_code, 4000);
+  EXPECT_EQ(transport_wait_event(connection).close_code, 4000);
 
   TempDir other;
   TestCertificate stranger(other.path());
   zuzuvavi::ws::detail::set_ca_bundle_for_testing(stranger.cert_file);
   Connection refused = zuzuvavi::ws::connect(o);
-  Event failed = wait_event(refused);
+  Event failed = transport_wait_event(refused);
   EXPECT_EQ(failed.error, Error::TransportFailed);
   EXPECT_EQ(failed.error_message.rfind("WebSocket TLS handshake failed: ", 0), 0u) << failed.error_message;
   zuzuvavi::ws::detail::set_ca_bundle_for_testing({});
@@ -419,7 +419,7 @@ TEST(WsTransport, DroppingAnOpenConnectionSendsGoingAway) {
   });
   {
     Connection connection = zuzuvavi::ws::connect(plain(server.url()));
-    ASSERT_EQ(wait_event(connection).kind, EventKind::Opened);
+    ASSERT_EQ(transport_wait_event(connection).kind, EventKind::Opened);
   }
   EXPECT_TRUE(closed.wait(5000ms));
   EXPECT_EQ(close_code.load(), 1001);
@@ -430,7 +430,7 @@ TEST(WsTransport, ABadRequestHeaderStopsTheStart) {
     Options o = plain("ws://127.0.0.1:9/");
     o.headers = {bad};
     Connection connection = zuzuvavi::ws::connect(o);
-    Event closed = wait_event(connection);
+    Event closed = transport_wait_event(connection);
     EXPECT_EQ(closed.kind, EventKind::Closed);
     EXPECT_EQ(closed.error, Error::TransportFailed);
     EXPECT_EQ(closed.error_message.rfind("Failed to start WebSocket", 0), 0u) << closed.error_message;

@@ -16,10 +16,10 @@ using testing_support::yay0_encode;
 
 namespace {
 
-const u8* bytes(const std::string& s) { return reinterpret_cast<const u8*>(s.data()); }
+const u8* decomp_bytes(const std::string& s) { return reinterpret_cast<const u8*>(s.data()); }
 
 // Repetitive text that the encoders turn into every kind of item.
-std::string sample(size_t size) {
+std::string decomp_sample(size_t size) {
   std::string text;
   const std::string noise = pattern_bytes(97, 7);
   while (text.size() < size) {
@@ -32,7 +32,7 @@ std::string sample(size_t size) {
 }
 
 s32 decode(const std::string& block, std::vector<u8>& out, u32 limit) {
-  return JKRDecomp::decode(bytes(block), static_cast<u32>(block.size()), out.data(), limit, 0);
+  return JKRDecomp::decode(decomp_bytes(block), static_cast<u32>(block.size()), out.data(), limit, 0);
 }
 
 class DecompTest : public heap_test::HeapTest {};
@@ -41,7 +41,7 @@ class DecompTest : public heap_test::HeapTest {};
 
 TEST_F(DecompTest, DecodesWhatTheEncodersWrote) {
   for (size_t size : {1u, 17u, 18u, 273u, 4096u, 20000u}) {
-    const std::string data = sample(size);
+    const std::string data = decomp_sample(size);
     for (const std::string& block : {yaz0_encode(data), yay0_encode(data)}) {
       std::vector<u8> out(size + 64, 0xEE);
       EXPECT_EQ(decode(block, out, static_cast<u32>(out.size())), static_cast<s32>(size)) << block.substr(0, 4);
@@ -61,7 +61,7 @@ TEST_F(DecompTest, OutputLimitStopsInsideABackReference) {
       EXPECT_EQ(out[i], i < limit ? 'a' : 0xEE) << "limit " << limit << " byte " << i;
     }
   }
-  const std::string data = sample(5000);
+  const std::string data = decomp_sample(5000);
   std::vector<u8> out(5000, 0xEE);
   EXPECT_EQ(decode(yay0_encode(data), out, 1234), 1234);
   EXPECT_EQ(std::string(out.begin(), out.begin() + 1234), data.substr(0, 1234));
@@ -83,23 +83,23 @@ TEST_F(DecompTest, KindsAreTakenFromTheFirstBytes) {
   for (const Case& c : {Case{"Yaz0", COMPRESSION_YAZ0}, Case{"Yay0", COMPRESSION_YAY0}, Case{"ASR!", COMPRESSION_ASR},
                         Case{"Yax0", COMPRESSION_NONE}, Case{"YAZ0", COMPRESSION_NONE}, Case{"RARC", COMPRESSION_NONE}}) {
     std::string block = c.head + std::string(28, '\x01');
-    EXPECT_EQ(JKRDecomp::checkCompressed(bytes(block)), c.kind) << c.head;
+    EXPECT_EQ(JKRDecomp::checkCompressed(decomp_bytes(block)), c.kind) << c.head;
     std::vector<u8> out(64, 0xEE);
     if (c.kind != COMPRESSION_YAZ0 && c.kind != COMPRESSION_YAY0) {
       EXPECT_EQ(decode(block, out, 64), 0) << c.head;
       EXPECT_EQ(out[0], 0xEE) << c.head;
     }
   }
-  EXPECT_EQ(JKRDecomp::checkCompressed(bytes("Yaz"), 3), COMPRESSION_NONE);
+  EXPECT_EQ(JKRDecomp::checkCompressed(decomp_bytes("Yaz"), 3), COMPRESSION_NONE);
 }
 
 TEST_F(DecompTest, MalformedBlocksEndWithAnErrorInsideBothBuffers) {
-  const std::string good = yaz0_encode(sample(3000));
+  const std::string good = yaz0_encode(decomp_sample(3000));
   struct Case {
     const char* what;
     std::string block;
   };
-  std::string yay0 = yay0_encode(sample(3000));
+  std::string yay0 = yay0_encode(decomp_sample(3000));
   std::string badLinks = yay0;
   testing_support::put_be32(badLinks, 8, 0x7FFFFFF0);
   std::string badBytes = yay0;
@@ -123,10 +123,10 @@ TEST_F(DecompTest, MalformedBlocksEndWithAnErrorInsideBothBuffers) {
 }
 
 TEST_F(DecompTest, SkipDropsTheFirstBytesAndKeepsTheirHistory) {
-  const std::string data = sample(6000);
+  const std::string data = decomp_sample(6000);
   for (const std::string& block : {yaz0_encode(data), yay0_encode(data)}) {
     std::vector<u8> out(6000, 0);
-    EXPECT_EQ(JKRDecomp::decode(bytes(block), static_cast<u32>(block.size()), out.data(), 6000, 100), 5900);
+    EXPECT_EQ(JKRDecomp::decode(decomp_bytes(block), static_cast<u32>(block.size()), out.data(), 6000, 100), 5900);
     EXPECT_EQ(std::string(out.begin(), out.begin() + 5900), data.substr(100));
   }
 }
@@ -135,16 +135,16 @@ TEST_F(DecompTest, OrdersRunOnTheThreadInArrivalOrder) {
   JKRDecomp::create(8);
   ASSERT_NE(JKRDecomp::getObject(), nullptr);
   EXPECT_EQ(JKRDecomp::create(8), JKRDecomp::getObject()) << "one thread only";
-  const std::string data = sample(9000);
+  const std::string data = decomp_sample(9000);
   const std::string block = yaz0_encode(data);
   std::vector<u8> out(9000, 0);
-  EXPECT_TRUE(JKRDecomp::orderSync(bytes(block), static_cast<u32>(block.size()), out.data(), 9000, 0));
+  EXPECT_TRUE(JKRDecomp::orderSync(decomp_bytes(block), static_cast<u32>(block.size()), out.data(), 9000, 0));
   EXPECT_EQ(std::string(out.begin(), out.end()), data);
 
   std::vector<u8> a(9000, 0);
   std::vector<u8> b(9000, 0);
-  JKRDecompCommand* first = JKRDecomp::orderAsync(bytes(block), static_cast<u32>(block.size()), a.data(), 9000, 0, nullptr);
-  JKRDecompCommand* second = JKRDecomp::orderAsync(bytes(block), static_cast<u32>(block.size()), b.data(), 100, 0, nullptr);
+  JKRDecompCommand* first = JKRDecomp::orderAsync(decomp_bytes(block), static_cast<u32>(block.size()), a.data(), 9000, 0, nullptr);
+  JKRDecompCommand* second = JKRDecomp::orderAsync(decomp_bytes(block), static_cast<u32>(block.size()), b.data(), 100, 0, nullptr);
   EXPECT_TRUE(JKRDecomp::sync(second, 0));
   EXPECT_TRUE(JKRDecomp::sync(first, 1)) << "the earlier order completed first";
   EXPECT_EQ(first->mResult, 9000);
@@ -154,7 +154,7 @@ TEST_F(DecompTest, OrdersRunOnTheThreadInArrivalOrder) {
 
   std::vector<u8> bad(9000, 0);
   const std::string broken = block.substr(0, 40);
-  EXPECT_FALSE(JKRDecomp::orderSync(bytes(broken), static_cast<u32>(broken.size()), bad.data(), 9000, 0));
+  EXPECT_FALSE(JKRDecomp::orderSync(decomp_bytes(broken), static_cast<u32>(broken.size()), bad.data(), 9000, 0));
   JKRDecomp::destroy();
 }
 

@@ -13,15 +13,15 @@ using heap_test::sink;
 
 namespace {
 
-struct Probe : JKRDisposer {
-  Probe(std::vector<int>* log, int id) : mLog(log), mId(id) {}
-  ~Probe() override { mLog->push_back(mId); }
+struct TreeProbe : JKRDisposer {
+  TreeProbe(std::vector<int>* log, int id) : mLog(log), mId(id) {}
+  ~TreeProbe() override { mLog->push_back(mId); }
   std::vector<int>* mLog;
   int mId;
 };
 
-Probe* make_probe(JKRHeap* heap, std::vector<int>* log, int id) {
-  return new (heap->alloc(sizeof(Probe), 0)) Probe(log, id);
+TreeProbe* make_probe(JKRHeap* heap, std::vector<int>* log, int id) {
+  return new (heap->alloc(sizeof(TreeProbe), 0)) TreeProbe(log, id);
 }
 
 }  // namespace
@@ -113,20 +113,20 @@ TEST_F(HeapTest, NamesAreCutTo31Characters) {
 TEST_F(HeapTest, DisposeRangeDestroysExactlyTheObjectsInside) {
   JKRExpHeap* heap = keep(JKRExpHeap::create(0x10000, nullptr, false));
   std::vector<int> log;
-  Probe* p1 = make_probe(heap, &log, 1);
-  Probe* p2 = make_probe(heap, &log, 2);
-  Probe* p3 = make_probe(heap, &log, 3);
+  TreeProbe* p1 = make_probe(heap, &log, 1);
+  TreeProbe* p2 = make_probe(heap, &log, 2);
+  TreeProbe* p3 = make_probe(heap, &log, 3);
   EXPECT_EQ(p1->mHeap, heap);
   EXPECT_EQ(heap->getDisposerList().getNumVorus(), 3u);
   u8* begin = reinterpret_cast<u8*>(p2 < p3 ? p2 : p3);
-  u8* end = reinterpret_cast<u8*>(p2 < p3 ? p3 : p2) + sizeof(Probe);
+  u8* end = reinterpret_cast<u8*>(p2 < p3 ? p3 : p2) + sizeof(TreeProbe);
   heap->dispose(begin, end);
   EXPECT_EQ(log, (std::vector<int>{2, 3}));
   EXPECT_EQ(heap->getDisposerList().getNumVorus(), 1u);
-  EXPECT_FALSE(heap->dispose(p1, sizeof(Probe)));
+  EXPECT_FALSE(heap->dispose(p1, sizeof(TreeProbe)));
   EXPECT_EQ(log, (std::vector<int>{2, 3, 1}));
 
-  Probe onStack(&log, 9);
+  TreeProbe onStack(&log, 9);
   EXPECT_EQ(onStack.mHeap, nullptr);
 }
 

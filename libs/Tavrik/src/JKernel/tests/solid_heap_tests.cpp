@@ -8,7 +8,7 @@ using heap_test::sink;
 
 namespace {
 
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t solid_addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 class SolidHeapTest : public HeapTest {
  protected:
@@ -29,7 +29,7 @@ TEST_F(SolidHeapTest, HeadAllocationsMoveTheHeadPointer) {
   const u32 size = heap->mSize;
   EXPECT_EQ(heap->getFreeSize(), static_cast<s32>(size));
   // Start 32-aligned for the expected padding below.
-  if (addr(heap->mStart) % 32 != 0) {
+  if (solid_addr(heap->mStart) % 32 != 0) {
     heap->alloc(16, 0);
   }
   u8* start = heap->mSolidHead;
@@ -45,7 +45,7 @@ TEST_F(SolidHeapTest, HeadAllocationsMoveTheHeadPointer) {
 TEST_F(SolidHeapTest, TailAllocationsAndFreeTail) {
   const u32 before = heap->mFreeSize;
   u8* tail = heap->mSolidTail;
-  ASSERT_EQ(addr(tail) % 16, 0u);
+  ASSERT_EQ(solid_addr(tail) % 16, 0u);
   EXPECT_EQ(heap->alloc(10, -16), tail - 16);
   EXPECT_EQ(heap->mFreeSize, before - 16);
   heap->alloc(3, -4);
@@ -62,7 +62,7 @@ TEST_F(SolidHeapTest, RequestsThatDoNotFitReportTheFullCost) {
   const u32 before = heap->mFreeSize;
   u8* head = heap->mSolidHead;
   EXPECT_EQ(heap->alloc(before, 64), nullptr);
-  const u32 padding = static_cast<u32>(((addr(head) + 63) & ~uintptr_t{63}) - addr(head));
+  const u32 padding = static_cast<u32>(((solid_addr(head) + 63) & ~uintptr_t{63}) - solid_addr(head));
   char expected[80];
   std::snprintf(expected, sizeof(expected), "allocFromHead: cannot alloc memory (0x%x byte).",
                 padding + ((before + 7) & ~7u));

@@ -31,9 +31,9 @@ class OSHeap : public ::testing::Test {
   u8* heapStart = nullptr;
 };
 
-std::vector<std::string> g_lines;
-void capture(DadazaLogLevel, const char*, const char* message, uint32_t length) {
-  g_lines.emplace_back(message, length);
+std::vector<std::string> g_alloc_lines;
+void alloc_capture(DadazaLogLevel, const char*, const char* message, uint32_t length) {
+  g_alloc_lines.emplace_back(message, length);
 }
 
 std::vector<std::pair<void*, u32>> g_visited;
@@ -236,16 +236,16 @@ TEST_F(OSHeap, VisitAndDumpListEveryBlock) {
   EXPECT_EQ(g_visited[0], std::make_pair(b, u32{128 - 32 + 32}));
   EXPECT_EQ(g_visited[1], std::make_pair(a, u32{32}));
 
-  g_lines.clear();
-  dadaza::g_config.logSink = capture;
+  g_alloc_lines.clear();
+  dadaza::g_config.logSink = alloc_capture;
   OSDumpHeap(h);
   OSDumpHeap(3);
   dadaza::g_config.logSink = nullptr;
-  ASSERT_EQ(g_lines.size(), 9u);
-  EXPECT_EQ(g_lines[0], "OSDumpHeap(0)");
-  EXPECT_EQ(g_lines[1], "addr\tsize\t\tend\t\tprev\t\tnext");
-  EXPECT_EQ(g_lines[2], "--------Allocated");
-  EXPECT_EQ(g_lines[5], "--------Free");
-  EXPECT_EQ(g_lines[7], "OSDumpHeap(3)");
-  EXPECT_EQ(g_lines[8], "--------Invalid");
+  ASSERT_EQ(g_alloc_lines.size(), 9u);
+  EXPECT_EQ(g_alloc_lines[0], "OSDumpHeap(0)");
+  EXPECT_EQ(g_alloc_lines[1], "addr\tsize\t\tend\t\tprev\t\tnext");
+  EXPECT_EQ(g_alloc_lines[2], "--------Allocated");
+  EXPECT_EQ(g_alloc_lines[5], "--------Free");
+  EXPECT_EQ(g_alloc_lines[7], "OSDumpHeap(3)");
+  EXPECT_EQ(g_alloc_lines[8], "--------Invalid");
 }

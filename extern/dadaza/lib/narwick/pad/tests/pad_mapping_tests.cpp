@@ -13,8 +13,8 @@ using pad_test::put_le32;
 
 namespace {
 
-constexpr u16 kGenericVendor = 0x1234;
-constexpr u16 kGenericProduct = 0x5678;
+constexpr u16 kMappingGenericVendor = 0x1234;
+constexpr u16 kMappingGenericProduct = 0x5678;
 const std::string kGenericFile = "Pad_1234_5678.controller";
 
 struct Record {
@@ -112,7 +112,7 @@ TEST_P(PadDefaultTables, FollowTheGamepadKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PadDefaultTables,
-    ::testing::Values(DefaultCase{"Generic", kGenericVendor, kGenericProduct, 1, {0, 1, 3, 2, 9, -1}},
+    ::testing::Values(DefaultCase{"Generic", kMappingGenericVendor, kMappingGenericProduct, 1, {0, 1, 3, 2, 9, -1}},
                       DefaultCase{"Xbox360", 0x045E, 0x028E, 2, {0, 1, 3, 2, 9, -1}},
                       DefaultCase{"PS5", 0x054C, 0x0CE6, 6, {0, 1, 3, 2, 9, -1}},
                       DefaultCase{"ProPad", 0x057E, 0x2009, 7, {1, 0, 3, 2, 9, -1}},
@@ -129,7 +129,7 @@ TEST_F(GamepadTest, DefaultTablesCanBeReplacedBeforeInit) {
   mapping.buttons[0].nativeButton = 7;
   PADSetDefaultMapping(&mapping, 13);  // no such type: only the axes change
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   add_pad(0x057E, 0x2009, "Pro", 1);
   EXPECT_EQ(native_for(0, PAD_BUTTON_A), 20);
   EXPECT_EQ(native_for(0, PAD_BUTTON_RIGHT), 31);
@@ -140,7 +140,7 @@ TEST_F(GamepadTest, DefaultTablesCanBeReplacedBeforeInit) {
 
 TEST_F(GamepadTest, RestoringDefaultsKeepsDeadZonesAndRumble) {
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   PADSetButtonMapping(0, {17, PAD_BUTTON_A, 0});
   PADAxisMapping axis{-1, 1, 3, PAD_AXIS_RIGHT_X_POS, 0};
   PADSetAxisMapping(0, &axis);
@@ -178,7 +178,7 @@ TEST_F(GamepadTest, MappingCallsWithoutAGamepadDoNothing) {
 
 TEST_F(GamepadTest, WholeTablesAreSetEntryByEntry) {
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   PADButtonMapping buttons[12];
   for (int i = 0; i < 12; ++i) buttons[i] = {i, dadaza::pad::kButtonOrder[11 - i], 0};
   buttons[5].padButton = 0x0080;  // no such entry: skipped
@@ -198,7 +198,7 @@ TEST_F(GamepadTest, WholeTablesAreSetEntryByEntry) {
 
 TEST_F(GamepadTest, ControllersByIndexAndPort) {
   PADInit();
-  u32 a = add_pad(kGenericVendor, kGenericProduct, "First", 0);
+  u32 a = add_pad(kMappingGenericVendor, kMappingGenericProduct, "First", 0);
   add_pad(0x057E, 0x0337, "Adapter", 2);
   EXPECT_EQ(PADCount(), 2u);
   EXPECT_STREQ(PADGetNameForControllerIndex(0), "First");
@@ -217,8 +217,8 @@ TEST_F(GamepadTest, ControllersByIndexAndPort) {
   EXPECT_FALSE(PADIsVCAdapter(0));
   u32 vid = 1, pid = 1;
   PADGetVidPid(0, &vid, &pid);
-  EXPECT_EQ(vid, kGenericVendor);
-  EXPECT_EQ(pid, kGenericProduct);
+  EXPECT_EQ(vid, kMappingGenericVendor);
+  EXPECT_EQ(pid, kMappingGenericProduct);
   PADGetVidPid(3, &vid, &pid);
   EXPECT_EQ(vid, 0u);
   EXPECT_EQ(pid, 0u);
@@ -227,8 +227,8 @@ TEST_F(GamepadTest, ControllersByIndexAndPort) {
 
 TEST_F(GamepadTest, MovingAGamepadToAPortIsRemembered) {
   PADInit();
-  u32 a = add_pad(kGenericVendor, kGenericProduct, "First", 0);
-  u32 b = add_pad(kGenericVendor, 0x9999, "Second", 1);
+  u32 a = add_pad(kMappingGenericVendor, kMappingGenericProduct, "First", 0);
+  u32 b = add_pad(kMappingGenericVendor, 0x9999, "Second", 1);
   PADSetPortForIndex(1, 0);
   EXPECT_EQ(dadaza::input::player_index(b), 0);
   EXPECT_EQ(dadaza::input::player_index(a), -1) << "the gamepad on the port loses it";
@@ -246,7 +246,7 @@ TEST_F(GamepadTest, MovingAGamepadToAPortIsRemembered) {
 
 TEST_F(GamepadTest, CapturingAPressedButtonOrPulledAxis) {
   PADInit();
-  u32 id = add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  u32 id = add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   EXPECT_EQ(PADGetNativeButtonPressed(0), -1);
   button(id, 14);
   button(id, 6);
@@ -283,7 +283,7 @@ TEST(PadNativeNames, SdlMappingStringNames) {
 
 TEST_F(GamepadTest, MappingFileRoundTrip) {
   PADInit();
-  u32 id = add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  u32 id = add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   PADSetButtonMapping(0, {10, PAD_TRIGGER_R, 0});
   PADGetDeadZones(0)->stickDeadZone = 4000;
   PADGetDeadZones(0)->triggerThresholdsEnabled = 0;
@@ -299,7 +299,7 @@ TEST_F(GamepadTest, MappingFileRoundTrip) {
 
   dadaza::input::remove_controller(id);
   for (int i = SDL_NumJoysticks() - 1; i >= 0; --i) SDL_JoystickDetachVirtual(i);
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   EXPECT_EQ(native_for(0, PAD_TRIGGER_R), 10);
   EXPECT_EQ(PADGetDeadZones(0)->stickDeadZone, 4000);
   u16 low = 0, high = 0;
@@ -313,7 +313,7 @@ TEST_F(GamepadTest, Version3FileLeavesForceRumbleAndSavesAsVersion4) {
   r.deadZones.substickDeadZone = 100;
   testing_support::write_file(config_path(kGenericFile), pad_file(r, 3, 7, 8));
   PADInit();
-  u32 id = add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  u32 id = add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   pad(id).forceDeviceRumble = true;
   EXPECT_EQ(PADGetDeadZones(0)->substickDeadZone, 100);
   EXPECT_TRUE(pad(id).forceDeviceRumble);
@@ -329,7 +329,7 @@ TEST_F(GamepadTest, CorruptAxesResetOnlyTheAxes) {
   std::swap(r.axes[2], r.axes[3]);
   testing_support::write_file(config_path(kGenericFile), pad_file(r));
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   EXPECT_EQ(PADGetDeadZones(0)->stickDeadZone, 100);
   EXPECT_EQ(native_for(0, PAD_BUTTON_A), 15);
   u32 count = 0;
@@ -347,7 +347,7 @@ TEST_F(GamepadTest, CorruptButtonsResetOnlyTheButtons) {
   r.axes[0].sign = -1;
   testing_support::write_file(config_path(kGenericFile), pad_file(r));
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 1);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 1);
   EXPECT_EQ(PADGetDeadZones(1)->stickDeadZone, 100);
   EXPECT_EQ(native_for(1, PAD_BUTTON_A), 0);
   EXPECT_EQ(native_for(1, PAD_BUTTON_START), 6);
@@ -367,7 +367,7 @@ class PadMappingFileRejected : public GamepadTest, public ::testing::WithParamIn
 TEST_P(PadMappingFileRejected, KeepsTheDefaults) {
   testing_support::write_file(config_path(kGenericFile), GetParam().bytes);
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   EXPECT_EQ(native_for(0, PAD_BUTTON_A), 0);
   EXPECT_EQ(PADGetDeadZones(0)->stickDeadZone, 8000);
   std::string warning = GetParam().warning;
@@ -429,8 +429,8 @@ TEST_F(GamepadTest, AdapterPadsShareOneFileBySlot) {
 
 TEST_F(GamepadTest, GamepadsOfOneModelShareAFileAndTheLastSavedWins) {
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 1);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 1);
   PADGetDeadZones(0)->stickDeadZone = 1000;
   PADGetDeadZones(1)->stickDeadZone = 2000;
   PADSerializeMappings();
@@ -441,8 +441,8 @@ TEST_F(GamepadTest, GamepadsOfOneModelShareAFileAndTheLastSavedWins) {
 
 TEST_F(GamepadTest, GamepadWithoutAPortDoesNotOverwriteTheFile) {
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
-  add_pad(kGenericVendor, kGenericProduct, "Pad", -1);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", -1);
   PADGetDeadZones(0)->stickDeadZone = 1000;
   PADSerializeMappings();
   Record expected = standard_record();
@@ -452,7 +452,7 @@ TEST_F(GamepadTest, GamepadWithoutAPortDoesNotOverwriteTheFile) {
 
 TEST_F(GamepadTest, GamepadNamesCannotLeaveTheConfigFolder) {
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "../evil/pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "../evil/pad", 0);
   PADGetDeadZones(0);
   PADSerializeMappings();
   EXPECT_TRUE(std::filesystem::exists(config_path(".._evil_pad_1234_5678.controller")));
@@ -463,7 +463,7 @@ TEST_F(GamepadTest, MappingWriteFailureKeepsWhatIsThere) {
   // A folder where the file should be: the writer cannot replace it.
   testing_support::write_file(config_path(kGenericFile) / "inside", "old");
   PADInit();
-  add_pad(kGenericVendor, kGenericProduct, "Pad", 0);
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
   PADSerializeMappings();
   EXPECT_EQ(testing_support::read_file(config_path(kGenericFile) / "inside"), "old");
   const std::string prefix = "Unable to open controller bindings! Path: \"" + config_path(kGenericFile).string() + "\": ";

@@ -1,6 +1,10 @@
 # Helpers shared by every library of the tree.
 include_guard(GLOBAL)
 
+# Unity builds: about this much source (bytes) per combined source, so that no one compile takes long.
+set(VEL_UNITY_LIBRARY_BYTES 24000)
+set(VEL_UNITY_TEST_BYTES 48000)
+
 # Warnings for our own code; VELLUMIRE_WERROR turns them into errors (CI).
 function(vel_warnings target)
   target_compile_options(${target} PRIVATE
@@ -20,12 +24,48 @@ function(vel_collect_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# vel_unity(target bytes): with VELLUMIRE_UNITY, compiles the target's sources as a few combined sources
+# of about <bytes> of code each, in the order of its source list. The sources of one target must be
+# unity-clean: no two file-local names (static functions, anonymous-namespace names, file-scope constants
+# and types) alike, every file includes what it uses, no file-scope `using namespace` in a header, no
+# macro left defined at the end of a file.
+function(vel_unity target bytes)
+  if(NOT VELLUMIRE_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(group 0)
+  set(size 0)
+  foreach(src IN LISTS srcs)
+    if(NOT src MATCHES "\\.(cpp|c)$")
+      continue()
+    endif()
+    # A source that two targets of one folder share keeps the group the first gave it.
+    get_source_file_property(grouped "${src}" UNITY_GROUP)
+    if(grouped)
+      continue()
+    endif()
+    file(SIZE "${src}" n)
+    math(EXPR next "${size} + ${n}")
+    if(size GREATER 0 AND next GREATER bytes)
+      math(EXPR group "${group} + 1")
+      set(next ${n})
+    endif()
+    set(size ${next})
+    set_source_files_properties("${src}" PROPERTIES UNITY_GROUP "${target}_${group}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # Types of one source that use another's anonymous namespace are fine once combined.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # vel_library(name
 #   DIRS <folders whose sources form the library>
 #   [OBJECT] [INCLUDES <public include dirs>] [DEPS <public deps>] [PRIVATE_DEPS <deps>]
-#   [LINK_ONLY <libraries linked for their definitions only, whose headers stay out of reach>])
+#   [LINK_ONLY <libraries linked for their definitions only, whose headers stay out of reach>]
+#   [NOT_UNITY <why the sources cannot be combined>])
 function(vel_library name)
-  cmake_parse_arguments(ARG "OBJECT" "" "DIRS;INCLUDES;DEPS;PRIVATE_DEPS;DEFINES;LINK_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECT" "NOT_UNITY" "DIRS;INCLUDES;DEPS;PRIVATE_DEPS;DEFINES;LINK_ONLY" ${ARGN})
   vel_collect_sources(srcs ${ARG_DIRS})
   if(NOT srcs)
     # A library whose code has not been written yet still links.
@@ -41,6 +81,9 @@ function(vel_library name)
     add_library(${name} STATIC ${srcs})
   endif()
   vel_warnings(${name})
+  if(NOT ARG_NOT_UNITY)
+    vel_unity(${name} ${VEL_UNITY_LIBRARY_BYTES})
+  endif()
   if(ARG_INCLUDES)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   endif()
@@ -145,19 +188,48 @@ function(vel_check_layers)
   endif()
 endfunction()
 
-# vel_tests(name DIRS <test folders> DEPS <libraries under test>)
+# Test code is compiled with less optimisation and debug information than the product: the tests check
+# results, which -ffp-contract=off and the code itself fix, not the code the compiler makes of them.
+set(VEL_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>" -Winvalid-pch)
+
+# The headers every test program parses, precompiled once (vel_test_pch) and reused by each test program.
+# A test program must then see the same definitions as vel_test_pch: -Winvalid-pch (an error in CI) says
+# when one does not.
+set(VEL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstring> <functional> <memory> <string> <vector>)
+set(VEL_TEST_PCH_LIBS GTest::gtest Threads::Threads)
+
+# vel_test_compile(target [SHARED_PCH | OWN_PCH]): test code's options, with the shared precompiled header
+# or one of the target's own (for a target compiled with other options, such as a sanitizer).
+function(vel_test_compile target)
+  target_compile_options(${target} PRIVATE ${VEL_TEST_COMPILE_OPTIONS})
+  if(NOT ARGN OR NOT VELLUMIRE_PCH)
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE ${VEL_TEST_PCH_LIBS})
+  if(ARGN STREQUAL "SHARED_PCH")
+    target_precompile_headers(${target} REUSE_FROM vel_test_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE ${VEL_TEST_PCH_HEADERS})
+  endif()
+endfunction()
+
+# vel_tests(name DIRS <test folders> DEPS <libraries under test> [NOT_UNITY <why>])
 # One GoogleTest program per library; every test case becomes a CTest test.
 function(vel_tests name)
   if(NOT VELLUMIRE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NOT_UNITY" "DIRS;DEPS;PROPERTIES" ${ARGN})
   vel_collect_sources(srcs ${ARG_DIRS})
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   vel_warnings(${name})
+  vel_test_compile(${name} SHARED_PCH)
+  if(NOT ARG_NOT_UNITY)
+    vel_unity(${name} ${VEL_UNITY_TEST_BYTES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vellumire_testing GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

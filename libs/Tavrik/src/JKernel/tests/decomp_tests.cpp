@@ -160,7 +160,7 @@ TEST_F(DecompTest, OrdersRunOnTheThreadInArrivalOrder) {
 
 TEST_F(DecompTest, OrdersBeyondTheQueueWaitForRoomInsteadOfBeingDropped) {
   JKRDecomp::create(8);
-  const std::string data = sample(4000);
+  const std::string data = decomp_sample(4000);
   const std::string block = yaz0_encode(data);
   // Four times the queue's eight slots, posted without waiting for any.
   constexpr int kOrders = 32;
@@ -168,7 +168,7 @@ TEST_F(DecompTest, OrdersBeyondTheQueueWaitForRoomInsteadOfBeingDropped) {
   std::vector<JKRDecompCommand*> orders;
   for (auto& out : outputs) {
     orders.push_back(
-        JKRDecomp::orderAsync(bytes(block), static_cast<u32>(block.size()), out.data(), 4000, 0, nullptr));
+        JKRDecomp::orderAsync(decomp_bytes(block), static_cast<u32>(block.size()), out.data(), 4000, 0, nullptr));
     ASSERT_NE(orders.back(), nullptr);
   }
   for (int i = 0; i < kOrders; ++i) {

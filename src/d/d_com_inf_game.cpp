@@ -1,48 +1,231 @@
 #include "d/d_com_inf_game.h"
 
+#include <cstring>
+#include <new>
+
 #include "d/actor/d_a_vodoz.h"
-#include "d/d_stage.h"
+#include "d/d_meter2_info.h"
+#include "d/d_particle.h"
+#include "d/d_simple_model.h"
 
-namespace {
+dComIfG_inf_c g_dComIfG_gameInfo;
 
-fopAc_ac_c* l_players[3] = {};
-dStage_stageDt_c l_stageData;
-u8 l_pauseFlag = 0;
-u8 l_heapLockFlag = 0;
-msg_class* l_msgObject = nullptr;
-u8 l_mesgAnimeTagInfo = 0;
-u8 l_mesgCameraTagInfo = 0;
+// ---- Play state
 
-}  // namespace
+dComIfG_play_c::dComIfG_play_c() { ct(); }
 
-fopAc_ac_c* dComIfGp_getPlayer(int index) { return index >= 0 && index < 3 ? l_players[index] : nullptr; }
+void dComIfG_play_c::ct() {
+  mWindowNum = 0;
+  mLayerOld = 0;
+  mParticle = nullptr;
+  std::memset(mLastPlayStageName, 0, sizeof(mLastPlayStageName));
+  init();
+}
 
-void dComIfGp_setPlayer(int index, fopAc_ac_c* player) {
-  if (index >= 0 && index < 3) {
-    l_players[index] = player;
+void dComIfG_play_c::init() {
+  mPlayerInfoActor = nullptr;
+  mPlayerInfoCameraID = -1;
+  mPlayerPtr[0] = nullptr;
+  mPlayerPtr[1] = nullptr;
+  mCameraInfo[0].mCamera = nullptr;
+  if (mItem.mGameoverStatus == 2) {
+    dComIfGp_roomControl_initZone();
+  }
+  mItem.mGameoverStatus = 0;
+}
+
+void dComIfG_play_c::itemInit() {
+  dMeter2Info_Initialize();
+  mItem = dComIfG_play_item_c{};
+  mItem.mOxygen = 600;
+  mItem.mNowOxygen = 600;
+  mItem.mMaxOxygen = 600;
+  mItem.mNowVibration = dComIfGs_getOptVibration();
+}
+
+void dComIfG_play_c::createParticle() { mParticle = new (std::nothrow) dPa_control_c(); }
+
+dSmplMdl_draw_c* dComIfG_play_c::createSimpleModel() {
+  if (mSimpleModel == nullptr) {
+    mSimpleModel = new (std::nothrow) dSmplMdl_draw_c();
+  }
+  return mSimpleModel;
+}
+
+void dComIfG_play_c::deleteSimpleModel() {
+  delete mSimpleModel;
+  mSimpleModel = nullptr;
+}
+
+void dComIfG_play_c::setStartStage(const dStage_startStage_c* stage) {
+  mLayerOld = mStartStage.getLayer();
+  mStartStage = *stage;
+}
+
+void dComIfG_play_c::setWarpItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 a, u8 b) {
+  dSv_setStageName(mItem.mWarpStageName, stage);
+  mWarpPos = pos;
+  mWarpAngle = angle;
+  mWarpRoomNo = room;
+  mWarpItemData[0] = a;
+  mWarpItemData[1] = b;
+}
+
+s16 dComIfG_play_c::getItemMaxBombNumCount(u8 item) const {
+  switch (item) {
+    case dSv_ITEM_NORMAL_BOMB: return mItem.mItemMaxBombNumCount1;
+    case dSv_ITEM_WATER_BOMB: return mItem.mItemMaxBombNumCount2;
+    case dSv_ITEM_POKE_BOMB: return mItem.mItemMaxBombNumCount3;
+    default: return 0;
   }
 }
 
-daVodoz_c* dComIfGp_getDiveVizode() { return static_cast<daVodoz_c*>(l_players[0]); }
+// ---- Game info
 
-dStage_stageDt_c& dComIfGp_getStage() { return l_stageData; }
+void dComIfG_inf_c::ct() {
+  mFadeBrightness = 255;
+  play.ct();
+  mWorldDark = 0;
+  mSharedState = -1;
+  mPolyDamageOff = 0;
+  mGrassHide = 0;
+  mTargetWarpPt = 0xFF;
+  mSelectWarpPt = 0xFF;
+}
 
-u8 dComIfGp_isPauseFlag() { return l_pauseFlag; }
-void dComIfGp_onPauseFlag() { l_pauseFlag = 1; }
-void dComIfGp_offPauseFlag() { l_pauseFlag = 0; }
+void dComIfG_ct() { g_dComIfG_gameInfo.ct(); }
 
-u8 dComIfGp_isHeapLockFlag() { return l_heapLockFlag; }
-void dComIfGp_setHeapLockFlag(u8 flag) { l_heapLockFlag = flag; }
-void dComIfGp_offHeapLockFlag() { l_heapLockFlag = 0; }
+u8 dComIfG_getBrightness() { return g_dComIfG_gameInfo.mFadeBrightness; }
+void dComIfG_setBrightness(u8 brightness) { g_dComIfG_gameInfo.mFadeBrightness = brightness; }
+bool dComIfG_isDebugMode() { return g_dComIfG_gameInfo.mIsDebugMode != 0; }
+dBgS& dComIfG_Bgsp() { return g_dComIfG_gameInfo.play.mBgs; }
+dCcS& dComIfG_Ccsp() { return g_dComIfG_gameInfo.play.mCcs; }
+dCcS* dComIfG_Ccsp2() { return &g_dComIfG_gameInfo.play.mCcs; }
 
-msg_class* dComIfGp_getMsgObjectClass() { return l_msgObject; }
-void dComIfGp_setMsgObjectClass(msg_class* object) { l_msgObject = object; }
+// ---- Save
 
-u8 dComIfGp_getMesgAnimeTagInfo() { return l_mesgAnimeTagInfo; }
-void dComIfGp_setMesgAnimeTagInfo(u8 tag) { l_mesgAnimeTagInfo = tag; }
-void dComIfGp_clearMesgAnimeTagInfo() { l_mesgAnimeTagInfo = 0; }
-u8 dComIfGp_getMesgCameraTagInfo() { return l_mesgCameraTagInfo; }
-void dComIfGp_setMesgCameraTagInfo(u8 tag) { l_mesgCameraTagInfo = tag; }
-void dComIfGp_clearMesgCameraTagInfo() { l_mesgCameraTagInfo = 0; }
+dSv_info_c& dComIfGs_getSaveInfo() { return g_dComIfG_gameInfo.info; }
+void dComIfGs_BossLife_public_Set(s8 value) { g_dComIfG_gameInfo.mSharedState = value; }
+s8 dComIfGs_BossLife_public_Get() { return g_dComIfG_gameInfo.mSharedState; }
+void dComIfGs_sense_type_change_Set(s8 value) { g_dComIfG_gameInfo.mSharedState = value; }
+s8 dComIfGs_sense_type_change_Get() { return g_dComIfG_gameInfo.mSharedState; }
+void dComIfGs_shake_kandelaar() { g_dComIfG_gameInfo.mSharedState = 1; }
+bool dComIfGs_shake_kandelaar_check() { return g_dComIfG_gameInfo.mSharedState == 2; }
+void dComIfGs_PolyDamageOff_Set(s8 value) { g_dComIfG_gameInfo.mPolyDamageOff = value; }
+s8 dComIfGs_PolyDamageOff_Check() { return g_dComIfG_gameInfo.mPolyDamageOff; }
+void dComIfGs_Grass_hide_Set(s8 value) { g_dComIfG_gameInfo.mGrassHide = value; }
+s8 dComIfGs_Grass_hide_Check() { return g_dComIfG_gameInfo.mGrassHide; }
+
+void dComIfGs_onEventBit(u16 flag) { g_dComIfG_gameInfo.info.mSavedata.mEvent.onEventBit(flag); }
+void dComIfGs_offEventBit(u16 flag) { g_dComIfG_gameInfo.info.mSavedata.mEvent.offEventBit(flag); }
+BOOL dComIfGs_isEventBit(u16 flag) { return g_dComIfG_gameInfo.info.mSavedata.mEvent.isEventBit(flag); }
+u8 dComIfGs_getItem(int slot, bool mix) { return g_dComIfG_gameInfo.info.getPlayer().mItem.getItem(slot, mix); }
+void dComIfGs_setItem(int slot, u8 item) { g_dComIfG_gameInfo.info.getPlayer().mItem.setItem(slot, item); }
+
+void dComIfGs_setSelectItemIndex(int button, u8 slot) {
+  g_dComIfG_gameInfo.info.getPlayer().mPlayerStatusA.setSelectItemIndex(button, slot);
+  dComIfGp_setSelectItem(button);
+}
+
+u8 dComIfGs_getBombMax(u8 item) { return g_dComIfG_gameInfo.info.getPlayer().mItemMax.getBombNum(item); }
+u8 dComIfGs_getBottleMax() { return 10; }
+void dComIfGs_setBombNum(u8 bag, u8 num) { g_dComIfG_gameInfo.info.getPlayer().mItemRecord.setBombNum(bag, num); }
+u8 dComIfGs_getOptVibration() { return g_dComIfG_gameInfo.info.getPlayer().mConfig.getVibration(); }
+void dComIfGs_initZone() { g_dComIfG_gameInfo.info.initZone(); }
+
+// ---- Play state accessors
+
+dComIfG_play_c& dComIfGp_getPlay() { return g_dComIfG_gameInfo.play; }
+void dComIfGp_init() { g_dComIfG_gameInfo.play.init(); }
+void dComIfGp_itemDataInit() { g_dComIfG_gameInfo.play.itemInit(); }
+void dComIfGp_world_dark_set(u8 dark) { g_dComIfG_gameInfo.mWorldDark = dark; }
+u8 dComIfGp_world_dark_get() { return g_dComIfG_gameInfo.mWorldDark; }
+void dComIfGp_TargetWarpPt_set(u8 point) { g_dComIfG_gameInfo.mTargetWarpPt = point; }
+u8 dComIfGp_TargetWarpPt_get() { return g_dComIfG_gameInfo.mTargetWarpPt; }
+void dComIfGp_SelectWarpPt_set(u8 point) { g_dComIfG_gameInfo.mSelectWarpPt = point; }
+u8 dComIfGp_SelectWarpPt_get() { return g_dComIfG_gameInfo.mSelectWarpPt; }
+
+bool dComIfGp_TransportWarp_check() {
+  const dComIfG_inf_c& info = g_dComIfG_gameInfo;
+  return info.mTargetWarpPt == info.mSelectWarpPt && info.mTargetWarpPt != 0xFF;
+}
+
+int dComIfGp_roomControl_getZoneNo(int room) { return dStage_roomControl_c::getZoneNo(room); }
+void dComIfGp_roomControl_initZone() { dStage_roomControl_c::initZone(); }
+
+void dComIfGp_setSelectItem(int button) {
+  if (button < 0 || button > 3) {
+    return;
+  }
+  dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+  const u8 index = g_dComIfG_gameInfo.info.getPlayer().mPlayerStatusA.getSelectItemIndex(button);
+  if (button == 2 || index == dSv_ITEM_NONE) {
+    item.mSelectItem[button] = index;
+    return;
+  }
+  item.mSelectItem[button] = dComIfGs_getItem(index, false);
+  if (item.mSelectItem[button] == dSv_ITEM_NONE) {
+    dComIfGs_setSelectItemIndex(button, dSv_ITEM_NONE);
+  }
+}
+
+u8 dComIfGp_getSelectItemRaw(int button) {
+  return button >= 0 && button < 4 ? g_dComIfG_gameInfo.play.mItem.mSelectItem[button] : static_cast<u8>(dSv_ITEM_NONE);
+}
+
+void dComIfGp_setItem(u8 slot, u8 item) {
+  g_dComIfG_gameInfo.play.mItem.mItemSlot = slot;
+  g_dComIfG_gameInfo.play.mItem.mItemID = item;
+}
+
+u8 dComIfGp_getNowVibration() { return g_dComIfG_gameInfo.play.getNowVibration(); }
+void dComIfGp_setNowVibration(u8 on) { g_dComIfG_gameInfo.play.setNowVibration(on); }
+u8 dComIfGp_getGameoverStatus() { return g_dComIfG_gameInfo.play.mItem.mGameoverStatus; }
+void dComIfGp_setGameoverStatus(u8 status) { g_dComIfG_gameInfo.play.mItem.mGameoverStatus = status; }
+JKRExpHeap* dComIfGp_getExpHeap2D() { return g_dComIfG_gameInfo.play.mExpHeap2D; }
+void dComIfGp_setExpHeap2D(JKRExpHeap* heap) { g_dComIfG_gameInfo.play.mExpHeap2D = heap; }
+s32 dComIfGp_getOxygen() { return g_dComIfG_gameInfo.play.mItem.mOxygen; }
+s32 dComIfGp_getNowOxygen() { return g_dComIfG_gameInfo.play.mItem.mNowOxygen; }
+s32 dComIfGp_getMaxOxygen() { return g_dComIfG_gameInfo.play.mItem.mMaxOxygen; }
+void dComIfGp_setItemGemCount(s32 count) { g_dComIfG_gameInfo.play.mItem.mItemRupeeCount += count; }
+s32 dComIfGp_getItemGemCount() { return g_dComIfG_gameInfo.play.mItem.mItemRupeeCount; }
+
+fopAc_ac_c* dComIfGp_getPlayer(int index) { return index == 0 ? g_dComIfG_gameInfo.play.mPlayerInfoActor : nullptr; }
+
+void dComIfGp_setPlayer(int index, fopAc_ac_c* player) {
+  if (index == 0) {
+    g_dComIfG_gameInfo.play.mPlayerInfoActor = player;
+    g_dComIfG_gameInfo.play.mPlayerPtr[0] = player;
+  }
+}
+
+daVodoz_c* dComIfGp_getDiveVizode() { return static_cast<daVodoz_c*>(g_dComIfG_gameInfo.play.mPlayerPtr[0]); }
+fopAc_ac_c* dComIfGp_getHorseActor() { return g_dComIfG_gameInfo.play.mPlayerPtr[1]; }
+
+void dComIfGp_setPlayerPtr(int index, fopAc_ac_c* actor) {
+  if (index == 0 || index == 1) {
+    g_dComIfG_gameInfo.play.mPlayerPtr[index] = actor;
+  }
+}
+
+dStage_stageDt_c& dComIfGp_getStage() { return g_dComIfG_gameInfo.play.mStageData; }
+
+u8 dComIfGp_isPauseFlag() { return g_dComIfG_gameInfo.play.mItem.mPauseFlag; }
+void dComIfGp_onPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 1; }
+void dComIfGp_offPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 0; }
+
+u8 dComIfGp_isHeapLockFlag() { return g_dComIfG_gameInfo.play.mItem.mHeapLockFlag; }
+void dComIfGp_setHeapLockFlag(u8 flag) { g_dComIfG_gameInfo.play.mItem.mHeapLockFlag = flag; }
+void dComIfGp_offHeapLockFlag() { g_dComIfG_gameInfo.play.mItem.mHeapLockFlag = 0; }
+
+msg_class* dComIfGp_getMsgObjectClass() { return g_dComIfG_gameInfo.play.mItem.mMsgObjectClass; }
+void dComIfGp_setMsgObjectClass(msg_class* object) { g_dComIfG_gameInfo.play.mItem.mMsgObjectClass = object; }
+
+u8 dComIfGp_getMesgAnimeTagInfo() { return g_dComIfG_gameInfo.play.mItem.mMesgAnimeTagInfo; }
+void dComIfGp_setMesgAnimeTagInfo(u8 tag) { g_dComIfG_gameInfo.play.mItem.mMesgAnimeTagInfo = tag; }
+void dComIfGp_clearMesgAnimeTagInfo() { g_dComIfG_gameInfo.play.mItem.mMesgAnimeTagInfo = 0; }
+u8 dComIfGp_getMesgCameraTagInfo() { return g_dComIfG_gameInfo.play.mItem.mMesgCameraTagInfo; }
+void dComIfGp_setMesgCameraTagInfo(u8 tag) { g_dComIfG_gameInfo.play.mItem.mMesgCameraTagInfo = tag; }
+void dComIfGp_clearMesgCameraTagInfo() { g_dComIfG_gameInfo.play.mItem.mMesgCameraTagInfo = 0; }
 
 u32 dComIfGp_particle_set(u32, u16, const cXyz*, const void*, const csXyz*, const cXyz*, u8) { return 0; }

@@ -1,19 +1,280 @@
 #pragma once
-// Accessors over the global game state.
+// The global game object and the accessors over it.
+#include "Morvex/SComponent/c_xyz.h"
+#include "d/d_attention.h"
+#include "d/d_bg_s.h"
+#include "d/d_cc_s.h"
+#include "d/d_drawlist.h"
+#include "d/d_event.h"
+#include "d/d_event_manager.h"
+#include "d/d_resorce.h"
+#include "d/d_save.h"
+#include "d/d_stage.h"
+#include "d/d_vibration.h"
 #include "narwick/types.h"
 
 class fopAc_ac_c;
 class daVodoz_c;
-class dStage_stageDt_c;
+class JKRArchive;
+class JKRAramArchive;
+class JKRExpHeap;
+class J2DGrafContext;
+class dPa_control_c;
+class dSmplMdl_draw_c;
+class dTimer_c;
+class camera_process_class;
+class view_class;
+class view_port_class;
 struct msg_class;
-struct cXyz;
 struct csXyz;
 
+// The camera record of the play state.
+struct dComIfG_camera_info_class {
+  camera_process_class* mCamera = nullptr;
+  s8 mWindowNo = 0;
+  s8 mPlayer1No = 0;
+  s8 mPlayer2No = 0;
+  u32 mCameraAttentionStatus = 0;
+  f32 mCameraZoomScale = 0.0f;
+  f32 mCameraZoomForcus = 0.0f;
+  const char* mCameraParamFileName = nullptr;
+  cXyz mCameraPos;
+  cXyz mCameraTarget;
+  f32 mCameraFovy = 0.0f;
+  s16 mCameraBank = 0;
+};
+
+struct dComIfG_MesgCamInfo_c {
+  s32 mBasicID = 0;
+  s32 mAttr = 0;
+  fopAc_ac_c* mActor[10] = {};
+};
+
+// The part of the play state that the file-select screen resets: pending item counts, button states and the
+// small flags of the item and message systems. The 2D heap is kept.
+struct dComIfG_play_item_c {
+  msg_class* mMsgObjectClass = nullptr;
+  f32 mItemLifeCount = 0.0f;
+  s32 mItemRupeeCount = 0;
+  s16 mItemKeyNumCount = 0;
+  s16 mItemMaxLifeCount = 0;
+  s16 mItemMagicCount = 0;
+  s16 mItemNowMagicCount = 0;
+  s16 mItemMaxMagicCount = 0;
+  s32 mItemOilCount = 0;
+  s32 mItemNowOil = 0;
+  s32 mItemMaxOilCount = 0;
+  s32 mOxygen = 0;
+  s32 mNowOxygen = 0;
+  s32 mMaxOxygen = 0;
+  s32 mOxygenCount = 0;
+  s32 mMaxOxygenCount = 0;
+  s16 mItemArrowNumCount = 0;
+  s16 mItemPachinkoNumCount = 0;
+  s16 mItemMaxArrowNumCount = 0;
+  s16 mItemBombNumCount[3] = {};
+  s16 mItemMaxBombNumCount1 = 0;  // item 0x70
+  s16 mItemMaxBombNumCount2 = 0;  // item 0x71
+  s32 mMessageCountNum = 0;
+  s16 mItemMaxBombNumCount3 = 0;  // item 0x72
+  u16 mItemNowLife = 0;
+  u8 mMesgStatus = 0;
+  u8 mButtonStatus[16] = {};
+  u8 mButtonSetFlag[16] = {};
+  u8 mSelectItem[4] = {};
+  u8 mSelectEquip[3] = {};
+  u8 mMesgAnimeAttrInfo = 0;
+  u8 mMesgFaceAnimeAttrInfo = 0;
+  u8 mMesgAnimeTagInfo = 0;
+  u8 mMesgCameraTagInfo = 0;
+  u8 mItemSlot = 0;
+  u8 mItemID = 0;
+  u8 mAdvanceDirection = 0;
+  u8 mMesgCancelButton = 0;
+  u8 mGameoverStatus = 0;
+  u8 mHeapLockFlag = 0;
+  u8 mSubHeapLockFlag[2] = {};
+  u8 mNowVibration = 0;
+  u8 mWolfAbility[8] = {};
+  u8 mNeedLightDropNum = 0;
+  u8 mMesgBgm = 0;
+  u8 mPauseFlag = 0;
+  u8 mItemLifeCountType = 0;
+  u8 mOxygenShowFlag = 0;
+  u8 mShow2D = 0;
+  JKRExpHeap* mSubExpHeap2D[2] = {};
+  JKRExpHeap* mMsgExpHeap = nullptr;
+  char mWarpStageName[8] = {};
+};
+
+class dComIfG_play_c {
+ public:
+  dComIfG_play_c();
+  void ct();
+  void init();
+  void itemInit();
+  void createParticle();
+  dSmplMdl_draw_c* createSimpleModel();
+  void deleteSimpleModel();
+  void setStartStage(const dStage_startStage_c* stage);
+  void setWarpItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 a, u8 b);
+
+  void setTimerNowTimeMs(s32 ms) { mTimerNowTimeMs = ms; }
+  s32 getTimerNowTimeMs() const { return mTimerNowTimeMs; }
+  void setTimerLimitTimeMs(s32 ms) { mTimerLimitTimeMs = ms; }
+  s32 getTimerLimitTimeMs() const { return mTimerLimitTimeMs; }
+  void setTimerMode(s32 mode) { mTimerMode = mode; }
+  s32 getTimerMode() const { return mTimerMode; }
+  void setTimerType(u8 type) { mTimerType = type; }
+  u8 getTimerType() const { return mTimerType; }
+  void setTimerPtr(dTimer_c* timer) { mTimerPtr = timer; }
+  dTimer_c* getTimerPtr() const { return mTimerPtr; }
+
+  void setItemBombNumCount(u8 bag, s16 n) { mItem.mItemBombNumCount[bag] = static_cast<s16>(mItem.mItemBombNumCount[bag] + n); }
+  s16 getItemBombNumCount(u8 bag) const { return mItem.mItemBombNumCount[bag]; }
+  void clearItemBombNumCount(u8 bag) { mItem.mItemBombNumCount[bag] = 0; }
+  s16 getItemMaxBombNumCount(u8 item) const;
+  void setNowVibration(u8 on) { mItem.mNowVibration = on; }
+  u8 getNowVibration() const { return mItem.mNowVibration; }
+
+  dBgS mBgs;
+  dCcS mCcs;
+  dStage_startStage_c mStartStage;
+  dStage_nextStage_c mNextStage;
+  dStage_stageDt_c mStageData;
+  dStage_roomControl_c mRoomControl;
+  dEvt_control_c mEvent;
+  dEvent_manager_c mEvtManager;
+  dAttention_c mAttention;
+  dVibration_c mVibration;
+  JKRAramArchive* mFieldMapArchive = nullptr;
+  JKRArchive* mMsgArchive[11] = {};
+  // Demo message, meter button, font, ruby, animation, collect, field map, dungeon map, option, item icon, name,
+  // error, all-map, message common, ring, card icon.
+  JKRArchive* mMenuArchive[16] = {};
+  JKRArchive* mMsgDtArchive[2] = {};
+  JKRArchive* mMain2DArchive = nullptr;
+  dPa_control_c* mParticle = nullptr;
+  dSmplMdl_draw_c* mSimpleModel = nullptr;
+  u8 mWindowNum = 0;
+  s8 mLayerOld = 0;
+  u16 mStatus = 0;
+  dDlst_window_c mWindow[1];
+  s8 mWindowCameraNo[2] = {};
+  dComIfG_camera_info_class mCameraInfo[1];
+  fopAc_ac_c* mPlayerInfoActor = nullptr;
+  s8 mPlayerInfoCameraID = -1;
+  fopAc_ac_c* mPlayerPtr[2] = {};  // the player, the horse
+  dComIfG_play_item_c mItem;
+  JKRExpHeap* mExpHeap2D = nullptr;
+  cXyz mWarpPos;
+  s16 mWarpAngle = 0;
+  s8 mWarpRoomNo = 0;
+  u8 mWarpItemData[2] = {};
+  dComIfG_MesgCamInfo_c mMesgCamInfo;
+  u32 mPlayerStatus[2] = {};
+  dTimer_c* mTimerPtr = nullptr;
+  s32 mTimerNowTimeMs = 0;
+  s32 mTimerLimitTimeMs = 0;
+  s32 mTimerMode = -1;
+  u8 mTimerType = 0;
+  dDlst_window_c* mCurrentWindow = nullptr;
+  view_class* mCurrentView = nullptr;
+  view_port_class* mCurrentViewport = nullptr;
+  J2DGrafContext* mCurrentGrafPort = nullptr;
+  void* mItemTable = nullptr;
+  char mLastPlayStageName[8] = {};
+};
+
+class dComIfG_inf_c {
+ public:
+  dComIfG_inf_c() { ct(); }
+  void ct();
+
+  dSv_info_c info;
+  dComIfG_play_c play;
+  dDlst_list_c drawlist;
+  dRes_control_c mResControl;
+  u8 mFadeBrightness = 0;
+  u8 mWorldDark = 0;
+  s8 mSharedState = 0;  // boss life, sense type change and lantern shake share this byte
+  s8 mPolyDamageOff = 0;
+  s8 mGrassHide = 0;
+  u8 mTargetWarpPt = 0;
+  u8 mSelectWarpPt = 0;
+  u8 mIsDebugMode = 0;
+};
+
+extern dComIfG_inf_c g_dComIfG_gameInfo;
+
+void dComIfG_ct();
+
+// ---- The rest
+u8 dComIfG_getBrightness();
+void dComIfG_setBrightness(u8 brightness);
+bool dComIfG_isDebugMode();
+dBgS& dComIfG_Bgsp();
+dCcS& dComIfG_Ccsp();
+dCcS* dComIfG_Ccsp2();
+
+// ---- The save
+dSv_info_c& dComIfGs_getSaveInfo();
+void dComIfGs_BossLife_public_Set(s8 value);
+s8 dComIfGs_BossLife_public_Get();
+void dComIfGs_sense_type_change_Set(s8 value);
+s8 dComIfGs_sense_type_change_Get();
+void dComIfGs_shake_kandelaar();
+bool dComIfGs_shake_kandelaar_check();
+void dComIfGs_PolyDamageOff_Set(s8 value);
+s8 dComIfGs_PolyDamageOff_Check();
+void dComIfGs_Grass_hide_Set(s8 value);
+s8 dComIfGs_Grass_hide_Check();
+void dComIfGs_onEventBit(u16 flag);
+void dComIfGs_offEventBit(u16 flag);
+BOOL dComIfGs_isEventBit(u16 flag);
+u8 dComIfGs_getItem(int slot, bool mix);
+void dComIfGs_setItem(int slot, u8 item);
+void dComIfGs_setSelectItemIndex(int button, u8 slot);
+u8 dComIfGs_getBombMax(u8 item);
+u8 dComIfGs_getBottleMax();
+void dComIfGs_setBombNum(u8 bag, u8 num);
+u8 dComIfGs_getOptVibration();
+void dComIfGs_initZone();
+
+// ---- The play state
+dComIfG_play_c& dComIfGp_getPlay();
+void dComIfGp_init();
+void dComIfGp_itemDataInit();
+void dComIfGp_world_dark_set(u8 dark);
+u8 dComIfGp_world_dark_get();
+void dComIfGp_TargetWarpPt_set(u8 point);
+u8 dComIfGp_TargetWarpPt_get();
+void dComIfGp_SelectWarpPt_set(u8 point);
+u8 dComIfGp_SelectWarpPt_get();
+bool dComIfGp_TransportWarp_check();
+int dComIfGp_roomControl_getZoneNo(int room);
+void dComIfGp_roomControl_initZone();
+void dComIfGp_setSelectItem(int button);
+u8 dComIfGp_getSelectItemRaw(int button);
+void dComIfGp_setItem(u8 slot, u8 item);
+u8 dComIfGp_getNowVibration();
+void dComIfGp_setNowVibration(u8 on);
+u8 dComIfGp_getGameoverStatus();
+void dComIfGp_setGameoverStatus(u8 status);
+JKRExpHeap* dComIfGp_getExpHeap2D();
+void dComIfGp_setExpHeap2D(JKRExpHeap* heap);
+s32 dComIfGp_getOxygen();
+s32 dComIfGp_getNowOxygen();
+s32 dComIfGp_getMaxOxygen();
+void dComIfGp_setItemGemCount(s32 count);
+s32 dComIfGp_getItemGemCount();
 
 fopAc_ac_c* dComIfGp_getPlayer(int index);
 void dComIfGp_setPlayer(int index, fopAc_ac_c* player);
 // The player actor itself, or null.
 daVodoz_c* dComIfGp_getDiveVizode();
+fopAc_ac_c* dComIfGp_getHorseActor();
+void dComIfGp_setPlayerPtr(int index, fopAc_ac_c* actor);
 // The current stage's data.
 dStage_stageDt_c& dComIfGp_getStage();
 

@@ -5,6 +5,9 @@
 namespace d_meter2_info {
 namespace {
 dMeter2_c* l_meter = nullptr;
+// The hot-water timers of the four bottle slots.
+s16 l_hotSpringTimer[4] = {};
+constexpr s16 kHotSpringTime = 900;
 }  // namespace
 }  // namespace d_meter2_info
 
@@ -16,5 +19,27 @@ void dMeter2_c::emphasisButtonDelete() {
   mEmphasisButton = 0;
   if (dComIfGp_isHeapLockFlag() == 8) {
     dComIfGp_offHeapLockFlag();
+  }
+}
+
+void dMeter2Info_Initialize() {
+  for (s16& timer : d_meter2_info::l_hotSpringTimer) {
+    timer = 0;
+  }
+}
+
+void dMeter2Info_setHotSpringTimer(u8 slot) {
+  if (slot >= 11 && slot < 15) {
+    d_meter2_info::l_hotSpringTimer[slot - 11] = d_meter2_info::kHotSpringTime;
+  }
+}
+
+s16 dMeter2Info_getHotSpringTimer(u8 slot) {
+  return slot >= 11 && slot < 15 ? d_meter2_info::l_hotSpringTimer[slot - 11] : 0;
+}
+
+void dMeter2Info_getString(u32, char* out, size_t size) {
+  if (out != nullptr && size > 0) {
+    out[0] = '\0';
   }
 }

@@ -29,6 +29,34 @@ class dStage_roomDt_c : public dStage_dt_c {};
 
 struct dStage_roomStatus_c {
   dStage_roomDt_c mRoomDt;
+  s8 mZoneCount = 0;  // zone keep count
+  s8 mZoneNo = -1;    // the save's zone of the room, -1 for none
+};
+
+// The stage being played: name, start point, room, layer and dark area.
+class dStage_startStage_c {
+ public:
+  void set(const char* name, s8 room, s16 point, s8 layer);
+  const char* getName() const { return mName; }
+  s16 getPoint() const { return mPoint; }
+  s8 getRoomNo() const { return mRoomNo; }
+  s8 getLayer() const { return mLayer; }
+  void setLayer(s8 layer) { mLayer = layer; }
+  s8 getDarkArea() const { return mDarkArea; }
+
+  char mName[8] = {};
+  s16 mPoint = 0;
+  s8 mRoomNo = 0;
+  s8 mLayer = 0;
+  s8 mDarkArea = 0;
+};
+
+// The requested next stage: the start-stage fields plus the request flag and the wipe.
+class dStage_nextStage_c : public dStage_startStage_c {
+ public:
+  s8 mEnabled = 0;
+  s8 mWipe = 0;
+  u8 mWipeSpeed = 0;
 };
 
 class dStage_roomControl_c {
@@ -37,4 +65,14 @@ class dStage_roomControl_c {
   static dStage_roomStatus_c mStatus[ROOM_MAX];
   // The process id of the stage scene.
   static u32 mProcID;
+
+  // Frees every zone of the save and forgets each room's zone.
+  static void initZone();
+  // The save's zone of the room, -1 for none or a room outside the table.
+  static int getZoneNo(int room) { return room >= 0 && room < ROOM_MAX ? mStatus[room].mZoneNo : -1; }
+  static void setZoneNo(int room, int zone) {
+    if (room >= 0 && room < ROOM_MAX) {
+      mStatus[room].mZoneNo = static_cast<s8>(zone);
+    }
+  }
 };

@@ -53,6 +53,8 @@ void complete_held_maps();
 size_t held_map_count();
 // Reports an error on the device as if a call had failed validation (or run out of memory).
 void inject_error(WGPUDevice device, WGPUErrorType type, std::string_view message);
+// Loses the device as a driver would (Unknown or FailedCreation reasons, say): its lost callback fires once.
+void lose_device(WGPUDevice device, WGPUDeviceLostReason reason, std::string_view message);
 // Sends a message to the device's logging callback, else to the instance's.
 void send_log_message(WGPUDevice device, WGPULoggingType type, std::string_view message);
 

@@ -1682,6 +1682,13 @@ void inject_error(WGPUDevice device, WGPUErrorType type, std::string_view messag
   }
 }
 
+void lose_device(WGPUDevice device, WGPUDeviceLostReason reason, std::string_view message) {
+  wgpu_impl::Call call("NullLoseDevice", false);
+  if (device != nullptr) {
+    device->lose(reason, std::string(message));
+  }
+}
+
 void send_log_message(WGPUDevice device, WGPULoggingType type, std::string_view message) {
   WGPULoggingCallbackInfo info{};
   {

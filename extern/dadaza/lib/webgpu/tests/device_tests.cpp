@@ -210,4 +210,19 @@ TEST_F(RendererDevice, DeviceErrorsWarnDuringStartUpAndEndTheProcessAfter) {
       "WebGPU error 2: too late");
 }
 
+TEST_F(RendererDevice, ALostDeviceWarnsDuringStartUpAndEndsTheProcessAfter) {
+  ASSERT_TRUE(gpu::initialize(DADAZA_BACKEND_NULL, false));
+  EXPECT_DEATH(
+      {
+        dadaza::g_config.logSink = nullptr;  // to standard error
+        null::lose_device(gpu::g_device.Get(), WGPUDeviceLostReason_Unknown, "driver reset");
+      },
+      "Device lost: driver reset");
+  gpu::g_initialized.store(false);  // as while start-up still runs
+  device_log_lines().clear();
+  null::lose_device(gpu::g_device.Get(), WGPUDeviceLostReason_FailedCreation, "no memory");
+  ASSERT_EQ(device_log_lines().size(), 1u);
+  EXPECT_EQ(device_log_lines()[0], "2 Device lost: no memory");
+}
+
 }  // namespace

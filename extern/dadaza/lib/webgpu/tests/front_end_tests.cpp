@@ -613,6 +613,42 @@ TEST_F(FrontEnd, InjectedErrorsGoToScopesOrTheUncapturedCallback) {
   EXPECT_EQ(null::count_calls("NullInjectError"), 0u);  // hooks leave no call-log entries
 }
 
+TEST_F(FrontEnd, ALostDeviceReportsItsReasonOnceAndTakesNoMoreErrors) {
+  struct Lost {
+    int calls = 0;
+    WGPUDeviceLostReason reason{};
+    std::string message;
+  } lost;
+  wgpu::DeviceDescriptor desc;
+  desc.deviceLostCallbackInfo.mode = wgpu::CallbackMode::AllowProcessEvents;
+  desc.deviceLostCallbackInfo.userdata1 = &lost;
+  desc.deviceLostCallbackInfo.callback = [](WGPUDevice const*, WGPUDeviceLostReason r, WGPUStringView m, void* u,
+                                            void*) {
+    auto* out = static_cast<Lost*>(u);
+    ++out->calls;
+    out->reason = r;
+    out->message.assign(m.data, m.length);
+  };
+  desc.uncapturedErrorCallbackInfo.callback = record_front_end_error;
+  desc.uncapturedErrorCallbackInfo.userdata1 = &errors;
+  wgpu::Device lostDevice;
+  adapter.RequestDevice(&desc, wgpu::CallbackMode::AllowSpontaneous,
+                        [&](wgpu::RequestDeviceStatus, wgpu::Device d, wgpu::StringView) { lostDevice = std::move(d); });
+  ASSERT_TRUE(lostDevice);
+  null::lose_device(lostDevice.Get(), WGPUDeviceLostReason_Unknown, "driver reset");
+  EXPECT_EQ(lost.calls, 0);  // AllowProcessEvents: delivered by the next processing
+  instance.ProcessEvents();
+  ASSERT_EQ(lost.calls, 1);
+  EXPECT_EQ(lost.reason, WGPUDeviceLostReason_Unknown);
+  EXPECT_EQ(lost.message, "driver reset");
+  null::lose_device(lostDevice.Get(), WGPUDeviceLostReason_Unknown, "again");
+  null::inject_error(lostDevice.Get(), WGPUErrorType_Validation, "after the loss");
+  lostDevice = nullptr;
+  instance.ProcessEvents();
+  EXPECT_EQ(lost.calls, 1);
+  EXPECT_TRUE(errors.messages.empty());
+}
+
 TEST_F(FrontEnd, AdapterHooksSetTypeFeaturesAndLimits) {
   null::Controls controls;
   controls.adapterType = WGPUAdapterType_DiscreteGPU;

@@ -57,6 +57,33 @@ void dComIfG_play_c::deleteSimpleModel() {
   mSimpleModel = nullptr;
 }
 
+void dComIfG_play_c::drawSimpleModel() {
+  if (mSimpleModel != nullptr) {
+    mSimpleModel->draw();
+  }
+}
+
+int dComIfG_play_c::addSimpleModel(const void* modelData, int room, u8 flags) {
+  if (mSimpleModel == nullptr || !mSimpleModel->addModel(modelData, room, flags)) {
+    return -1;
+  }
+  return 1;
+}
+
+int dComIfG_play_c::removeSimpleModel(const void* modelData, int room) {
+  if (mSimpleModel == nullptr) {
+    return 0;
+  }
+  mSimpleModel->removeModel(modelData, room);
+  return 1;
+}
+
+void dComIfG_play_c::entrySimpleModel(const void* model, int room) {
+  if (mSimpleModel != nullptr) {
+    mSimpleModel->entry(model, room);
+  }
+}
+
 void dComIfG_play_c::setStartStage(const dStage_startStage_c* stage) {
   mLayerOld = mStartStage.getLayer();
   mStartStage = *stage;
@@ -189,6 +216,143 @@ s32 dComIfGp_getNowOxygen() { return g_dComIfG_gameInfo.play.mItem.mNowOxygen; }
 s32 dComIfGp_getMaxOxygen() { return g_dComIfG_gameInfo.play.mItem.mMaxOxygen; }
 void dComIfGp_setItemGemCount(s32 count) { g_dComIfG_gameInfo.play.mItem.mItemRupeeCount += count; }
 s32 dComIfGp_getItemGemCount() { return g_dComIfG_gameInfo.play.mItem.mItemRupeeCount; }
+
+// ---- Archives, heaps and windows of the play state
+JKRArchive* dComIfGp_getDemoMsgArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[0]; }
+void dComIfGp_setDemoMsgArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[0] = archive; }
+JKRArchive* dComIfGp_getMeterButtonArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[1]; }
+void dComIfGp_setMeterButtonArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[1] = archive; }
+JKRArchive* dComIfGp_getFontArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[2]; }
+void dComIfGp_setFontArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[2] = archive; }
+JKRArchive* dComIfGp_getRubyArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[3]; }
+void dComIfGp_setRubyArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[3] = archive; }
+JKRArchive* dComIfGp_getAnmArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[4]; }
+void dComIfGp_setAnmArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[4] = archive; }
+JKRArchive* dComIfGp_getCollectResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[5]; }
+void dComIfGp_setCollectResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[5] = archive; }
+JKRArchive* dComIfGp_getFmapResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[6]; }
+void dComIfGp_setFmapResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[6] = archive; }
+JKRArchive* dComIfGp_getDmapResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[7]; }
+void dComIfGp_setDmapResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[7] = archive; }
+JKRArchive* dComIfGp_getOptionResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[8]; }
+void dComIfGp_setOptionResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[8] = archive; }
+JKRArchive* dComIfGp_getItemIconArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[9]; }
+void dComIfGp_setItemIconArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[9] = archive; }
+JKRArchive* dComIfGp_getNameResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[10]; }
+void dComIfGp_setNameResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[10] = archive; }
+void dComIfGp_setErrorResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[11] = archive; }
+JKRArchive* dComIfGp_getAllMapArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[12]; }
+void dComIfGp_setAllMapArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[12] = archive; }
+JKRArchive* dComIfGp_getMsgCommonArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[13]; }
+void dComIfGp_setMsgCommonArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[13] = archive; }
+JKRArchive* dComIfGp_getRingResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[14]; }
+void dComIfGp_setRingResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[14] = archive; }
+JKRArchive* dComIfGp_getCardIconResArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[15]; }
+void dComIfGp_setCardIconResArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMenuArchive[15] = archive; }
+JKRArchive* dComIfGp_getMsgArchive(int index) { return index >= 0 && index < 11 ? g_dComIfG_gameInfo.play.mMsgArchive[index] : nullptr; }
+void dComIfGp_setMsgArchive(int index, JKRArchive* archive) {
+  if (index >= 0 && index < 11) {
+    g_dComIfG_gameInfo.play.mMsgArchive[index] = archive;
+  }
+}
+JKRArchive* dComIfGp_getMsgDtArchive(int index) { return index >= 0 && index < 2 ? g_dComIfG_gameInfo.play.mMsgDtArchive[index] : nullptr; }
+void dComIfGp_setMsgDtArchive(int index, JKRArchive* archive) {
+  if (index >= 0 && index < 2) {
+    g_dComIfG_gameInfo.play.mMsgDtArchive[index] = archive;
+  }
+}
+JKRArchive* dComIfGp_getMain2DArchive() { return g_dComIfG_gameInfo.play.mMain2DArchive; }
+void dComIfGp_setMain2DArchive(JKRArchive* archive) { g_dComIfG_gameInfo.play.mMain2DArchive = archive; }
+JKRAramArchive* dComIfGp_getFieldMapArchive2() { return g_dComIfG_gameInfo.play.mFieldMapArchive; }
+void dComIfGp_setFieldMapArchive2(JKRAramArchive* archive) { g_dComIfG_gameInfo.play.mFieldMapArchive = archive; }
+JKRExpHeap* dComIfGp_getMsgExpHeap() { return g_dComIfG_gameInfo.play.mItem.mMsgExpHeap; }
+void dComIfGp_setMsgExpHeap(JKRExpHeap* heap) { g_dComIfG_gameInfo.play.mItem.mMsgExpHeap = heap; }
+u8 dComIfGp_getWindowNum() { return g_dComIfG_gameInfo.play.mWindowNum; }
+void dComIfGp_setWindowNum(u8 num) { g_dComIfG_gameInfo.play.mWindowNum = num; }
+s8 dComIfGp_getLayerOld() { return g_dComIfG_gameInfo.play.mLayerOld; }
+BOOL dComIfGp_checkStatus(u16 mask) { return (g_dComIfG_gameInfo.play.mStatus & mask) != 0; }
+void dComIfGp_setStatus(u16 status) { g_dComIfG_gameInfo.play.mStatus = status; }
+void dComIfGp_onStatus(u16 mask) { g_dComIfG_gameInfo.play.mStatus = static_cast<u16>(g_dComIfG_gameInfo.play.mStatus | mask); }
+dDlst_window_c* dComIfGp_getWindow(int index) { return index == 0 ? &g_dComIfG_gameInfo.play.mWindow[0] : nullptr; }
+
+void dComIfGp_setWindow(u8 index, f32 x, f32 y, f32 width, f32 height, f32 nearZ, f32 farZ, int cameraId, int mode) {
+  if (index != 0) {
+    return;
+  }
+  dDlst_window_c& window = g_dComIfG_gameInfo.play.mWindow[0];
+  window.setViewPort(x, y, width, height, nearZ, farZ);
+  window.setScissor(x, y, width, height);
+  g_dComIfG_gameInfo.play.mWindowCameraNo[0] = static_cast<s8>(cameraId);
+  g_dComIfG_gameInfo.play.mWindowCameraNo[1] = static_cast<s8>(mode);
+}
+
+dComIfG_camera_info_class& dComIfGp_getCameraInfo(int) { return g_dComIfG_gameInfo.play.mCameraInfo[0]; }
+camera_process_class* dComIfGp_getCamera(int index) { return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mCamera : nullptr; }
+
+void dComIfGp_setPlayerInfo(int index, fopAc_ac_c* player, int cameraId) {
+  if (index == 0) {
+    g_dComIfG_gameInfo.play.mPlayerInfoActor = player;
+    g_dComIfG_gameInfo.play.mPlayerInfoCameraID = static_cast<s8>(cameraId);
+  }
+}
+
+s8 dComIfGp_getPlayerCameraID(int index) { return index == 0 ? g_dComIfG_gameInfo.play.mPlayerInfoCameraID : -1; }
+u8 dComIfGp_getAdvanceDirection() { return g_dComIfG_gameInfo.play.mItem.mAdvanceDirection; }
+void dComIfGp_setAdvanceDirection(u8 direction) { g_dComIfG_gameInfo.play.mItem.mAdvanceDirection = direction; }
+u8 dComIfGp_checkMesgCancelButton() { return g_dComIfG_gameInfo.play.mItem.mMesgCancelButton; }
+void dComIfGp_setMesgCancelButton(u8 button) { g_dComIfG_gameInfo.play.mItem.mMesgCancelButton = button; }
+u8 dComIfGp_getMesgStatus() { return g_dComIfG_gameInfo.play.mItem.mMesgStatus; }
+u8 dComIfGp_getMesgAnimeAttrInfo() { return g_dComIfG_gameInfo.play.mItem.mMesgAnimeAttrInfo; }
+void dComIfGp_setMesgAnimeAttrInfo(u8 attr) { g_dComIfG_gameInfo.play.mItem.mMesgAnimeAttrInfo = attr; }
+void dComIfGp_clearMesgAnimeAttrInfo() { g_dComIfG_gameInfo.play.mItem.mMesgAnimeAttrInfo = 0; }
+u8 dComIfGp_getMesgFaceAnimeAttrInfo() { return g_dComIfG_gameInfo.play.mItem.mMesgFaceAnimeAttrInfo; }
+void dComIfGp_setMesgFaceAnimeAttrInfo(u8 attr) { g_dComIfG_gameInfo.play.mItem.mMesgFaceAnimeAttrInfo = attr; }
+void dComIfGp_clearMesgFaceAnimeAttrInfo() { g_dComIfG_gameInfo.play.mItem.mMesgFaceAnimeAttrInfo = 0; }
+void dComIfGp_setSelectEquipClothes(u8 item) { g_dComIfG_gameInfo.play.mItem.mSelectEquip[0] = item; }
+void dComIfGp_setSelectEquipSword(u8 item) { g_dComIfG_gameInfo.play.mItem.mSelectEquip[1] = item; }
+void dComIfGp_setSelectEquipShield(u8 item) { g_dComIfG_gameInfo.play.mItem.mSelectEquip[2] = item; }
+u8 dComIfGp_getNeedLightDropNum() { return g_dComIfG_gameInfo.play.mItem.mNeedLightDropNum; }
+void dComIfGp_setNeedLightDropNum(u8 num) { g_dComIfG_gameInfo.play.mItem.mNeedLightDropNum = num; }
+u8 dComIfGp_checkMesgBgm() { return g_dComIfG_gameInfo.play.mItem.mMesgBgm; }
+void dComIfGp_setMesgBgmOn() { g_dComIfG_gameInfo.play.mItem.mMesgBgm = 1; }
+void dComIfGp_setMesgBgmOff() { g_dComIfG_gameInfo.play.mItem.mMesgBgm = 0; }
+u8 dComIfGp_getItemLifeCountType() { return g_dComIfG_gameInfo.play.mItem.mItemLifeCountType; }
+u8 dComIfGp_getOxygenShowFlag() { return g_dComIfG_gameInfo.play.mItem.mOxygenShowFlag; }
+void dComIfGp_onOxygenShowFlag() { g_dComIfG_gameInfo.play.mItem.mOxygenShowFlag = 1; }
+void dComIfGp_offOxygenShowFlag() { g_dComIfG_gameInfo.play.mItem.mOxygenShowFlag = 0; }
+u8 dComIfGp_2dShowCheck() { return g_dComIfG_gameInfo.play.mItem.mShow2D; }
+void dComIfGp_2dShowOn() { g_dComIfG_gameInfo.play.mItem.mShow2D = 1; }
+void dComIfGp_2dShowOff() { g_dComIfG_gameInfo.play.mItem.mShow2D = 0; }
+dComIfG_MesgCamInfo_c* dComIfGp_getMesgCameraInfo() { return &g_dComIfG_gameInfo.play.mMesgCamInfo; }
+BOOL dComIfGp_checkPlayerStatus0(int, u32 mask) { return (g_dComIfG_gameInfo.play.mPlayerStatus[0] & mask) != 0; }
+void dComIfGp_setPlayerStatus0(int, u32 mask) { g_dComIfG_gameInfo.play.mPlayerStatus[0] |= mask; }
+void dComIfGp_clearPlayerStatus0(int, u32 mask) { g_dComIfG_gameInfo.play.mPlayerStatus[0] &= ~mask; }
+BOOL dComIfGp_checkPlayerStatus1(int, u32 mask) { return (g_dComIfG_gameInfo.play.mPlayerStatus[1] & mask) != 0; }
+void dComIfGp_setPlayerStatus1(int, u32 mask) { g_dComIfG_gameInfo.play.mPlayerStatus[1] |= mask; }
+void dComIfGp_clearPlayerStatus1(int, u32 mask) { g_dComIfG_gameInfo.play.mPlayerStatus[1] &= ~mask; }
+void dComIfGp_setCurrentWindow(dDlst_window_c* window) { g_dComIfG_gameInfo.play.mCurrentWindow = window; }
+void dComIfGp_setCurrentView(view_class* view) { g_dComIfG_gameInfo.play.mCurrentView = view; }
+void dComIfGp_setCurrentViewport(view_port_class* viewport) { g_dComIfG_gameInfo.play.mCurrentViewport = viewport; }
+J2DGrafContext* dComIfGp_getCurrentGrafPort() { return g_dComIfG_gameInfo.play.mCurrentGrafPort; }
+void dComIfGp_setCurrentGrafPort(J2DGrafContext* port) { g_dComIfG_gameInfo.play.mCurrentGrafPort = port; }
+void* dComIfGp_getItemTable() { return g_dComIfG_gameInfo.play.mItemTable; }
+void dComIfGp_setItemTable(void* table) { g_dComIfG_gameInfo.play.mItemTable = table; }
+
+void dComIfGp_setLastPlayStageName(const char* name) {
+  std::memset(g_dComIfG_gameInfo.play.mLastPlayStageName, 0, sizeof(g_dComIfG_gameInfo.play.mLastPlayStageName));
+  std::strncpy(g_dComIfG_gameInfo.play.mLastPlayStageName, name, sizeof(g_dComIfG_gameInfo.play.mLastPlayStageName) - 1);
+}
+
+const char* dComIfGp_getLastPlayStageName() { return g_dComIfG_gameInfo.play.mLastPlayStageName; }
+u8 dComIfGs_getWolfAbility(int index) { return index >= 0 && index < 8 ? g_dComIfG_gameInfo.play.mItem.mWolfAbility[index] : 0; }
+void dComIfGp_particle_create() { g_dComIfG_gameInfo.play.createParticle(); }
+dPa_control_c* dComIfGp_particle_get() { return g_dComIfG_gameInfo.play.mParticle; }
+dSmplMdl_draw_c* dComIfGp_createSimpleModel() { return g_dComIfG_gameInfo.play.createSimpleModel(); }
+void dComIfGp_deleteSimpleModel() { g_dComIfG_gameInfo.play.deleteSimpleModel(); }
+void dComIfGp_drawSimpleModel() { g_dComIfG_gameInfo.play.drawSimpleModel(); }
+int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags) { return g_dComIfG_gameInfo.play.addSimpleModel(modelData, room, flags); }
+int dComIfGp_removeSimpleModel(const void* modelData, int room) { return g_dComIfG_gameInfo.play.removeSimpleModel(modelData, room); }
+void dComIfGp_entrySimpleModel(const void* model, int room) { g_dComIfG_gameInfo.play.entrySimpleModel(model, room); }
 
 fopAc_ac_c* dComIfGp_getPlayer(int index) { return index == 0 ? g_dComIfG_gameInfo.play.mPlayerInfoActor : nullptr; }
 

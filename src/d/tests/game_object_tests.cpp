@@ -8,6 +8,8 @@
 #include "d/actor/d_a_obj_carry.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_meter2_info.h"
+#include "d/d_particle.h"
+#include "d/d_simple_model.h"
 #include "save_test_support.h"
 
 namespace {
@@ -139,6 +141,92 @@ TEST_F(GameObject, SimpleModelIsMadeOnce) {
   EXPECT_EQ(play.createSimpleModel(), first);
   play.deleteSimpleModel();
   EXPECT_EQ(play.mSimpleModel, nullptr);
+}
+
+TEST_F(GameObject, SimpleModelOperationsWithAndWithoutTheObject) {
+  dComIfGp_deleteSimpleModel();
+  int model = 0;
+  EXPECT_EQ(dComIfGp_addSimpleModel(&model, 2, 0), -1);
+  EXPECT_EQ(dComIfGp_removeSimpleModel(&model, 2), 0);
+  dComIfGp_entrySimpleModel(&model, 2);
+  dComIfGp_drawSimpleModel();
+
+  dSmplMdl_draw_c* object = dComIfGp_createSimpleModel();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(dComIfGp_addSimpleModel(&model, 2, 1), 1);
+  dComIfGp_entrySimpleModel(&model, 2);
+  EXPECT_EQ(object->mModels[0].mEntryCount, 1);
+  dComIfGp_drawSimpleModel();
+  EXPECT_EQ(object->mDrawCount, 1u);
+  EXPECT_EQ(dComIfGp_removeSimpleModel(&model, 2), 1);
+  EXPECT_EQ(object->mModels[0].mModelData, nullptr);
+  for (int i = 0; i < dSmplMdl_draw_c::MODEL_MAX; ++i) {
+    EXPECT_EQ(dComIfGp_addSimpleModel(&model, i, 0), 1);
+  }
+  EXPECT_EQ(dComIfGp_addSimpleModel(&model, 99, 0), -1);
+  dComIfGp_deleteSimpleModel();
+}
+
+TEST_F(GameObject, ArchiveAndFlagAccessors) {
+  auto* a = reinterpret_cast<JKRArchive*>(0x100);
+  auto* b = reinterpret_cast<JKRArchive*>(0x200);
+  dComIfGp_setFontArchive(a);
+  dComIfGp_setCardIconResArchive(b);
+  EXPECT_EQ(dComIfGp_getFontArchive(), a);
+  EXPECT_EQ(dComIfGp_getCardIconResArchive(), b);
+  EXPECT_EQ(dComIfGp_getRubyArchive(), nullptr);
+  dComIfGp_setMsgArchive(10, a);
+  EXPECT_EQ(dComIfGp_getMsgArchive(10), a);
+  EXPECT_EQ(dComIfGp_getMsgArchive(11), nullptr);
+  dComIfGp_setMsgDtArchive(0, b);
+  EXPECT_EQ(dComIfGp_getMsgDtArchive(), b);
+  dComIfGp_setFontArchive(nullptr);
+  dComIfGp_setCardIconResArchive(nullptr);
+  dComIfGp_setMsgArchive(10, nullptr);
+  dComIfGp_setMsgDtArchive(0, nullptr);
+
+  dComIfGp_setStatus(0x10);
+  dComIfGp_onStatus(0x01);
+  EXPECT_TRUE(dComIfGp_checkStatus(0x01));
+  EXPECT_TRUE(dComIfGp_checkStatus(0x10));
+  EXPECT_FALSE(dComIfGp_checkStatus(0x02));
+  dComIfGp_setStatus(0);
+
+  dComIfGp_setLastPlayStageName("F_SP10345");
+  EXPECT_STREQ(dComIfGp_getLastPlayStageName(), "F_SP103");
+
+  dComIfGp_setPlayerStatus0(0, 0x5);
+  dComIfGp_clearPlayerStatus0(0, 0x1);
+  EXPECT_FALSE(dComIfGp_checkPlayerStatus0(0, 0x1));
+  EXPECT_TRUE(dComIfGp_checkPlayerStatus0(0, 0x4));
+  EXPECT_FALSE(dComIfGp_checkPlayerStatus1(0, 0x4));
+  dComIfGp_clearPlayerStatus0(0, 0xFFFFFFFF);
+
+  dComIfGp_setWindow(0, 0, 0, 608, 448, 0, 1, 0, 2);
+  EXPECT_EQ(dComIfGp_getWindow(0)->mViewPort[2], 608.0f);
+  EXPECT_EQ(g_dComIfG_gameInfo.play.mWindowCameraNo[1], 2);
+}
+
+TEST_F(GameObject, ParticleControlIsReplacedOnCreate) {
+  dComIfGp_particle_create();
+  dPa_control_c* first = dComIfGp_particle_get();
+  ASSERT_NE(first, nullptr);
+  dComIfGp_particle_create();
+  EXPECT_NE(dComIfGp_particle_get(), nullptr);
+  delete first;
+  delete dComIfGp_particle_get();
+  g_dComIfG_gameInfo.play.mParticle = nullptr;
+}
+
+TEST_F(GameObject, DrawListsStartEmpty) {
+  dDlst_list_c& lists = g_dComIfG_gameInfo.drawlist;
+  lists.add2DEntry();
+  lists.mWipeRate = 0.5f;
+  lists.reset();
+  EXPECT_EQ(lists.get2DListCount(), 0);
+  EXPECT_EQ(lists.mWipeRate, 0.5f);
+  lists.init();
+  EXPECT_EQ(lists.mWipeRate, 0.0f);
 }
 
 TEST_F(GameObject, SetStartStageKeepsThePreviousLayer) {

@@ -111,10 +111,11 @@ TEST_F(ThreadSwitchTest, SwitchesAddUpLoadPerRegisteredThread) {
   EXPECT_EQ(b.mLoadCost, start + 40500u);
 
   JKRThreadName_ names[] = {{1, const_cast<char*>("alpha")}, {0, nullptr}};
-  JUTConsole console;
-  console.print("stale");
-  manager->draw(names, &console);
-  const std::string& out = console.getText();
+  JUTConsole* console = JUTConsole::create(60, 40, nullptr);
+  console->print("stale");
+  manager->draw(names, console);
+  const std::string out = console->getText();
+  jkrDelete(console);
   EXPECT_EQ(out.find("stale"), std::string::npos) << "draw clears the console";
   EXPECT_NE(out.find(" total: switch:  4  time:324000(1f)\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" [     alpha] switch:    2  cost:87.5%\n"), std::string::npos) << out;

@@ -15,8 +15,8 @@
 namespace {
 
 using namespace dadaza::input;
-using detail::Candidate;
-using detail::Match;
+using dadaza::input::detail::Candidate;
+using dadaza::input::detail::Match;
 
 // GUID texts in SDL's standard form: bus, crc, vendor, 0, product, 0, version, driver.
 const std::string kXboxUsb = "030000005e0400008e02000014010000";        // 045e:028e on USB
@@ -55,7 +55,7 @@ std::vector<std::pair<uint8_t, std::string>> four_ports(uint8_t mode1 = 0, const
 }
 
 TEST(PortPreferenceFile, ReadsVersionsTwoAndThree) {
-  auto v3 = detail::parse_port_preferences(file_bytes(kPortPreferencesMagic, 3, four_ports(), true));
+  auto v3 = dadaza::input::detail::parse_port_preferences(file_bytes(kPortPreferencesMagic, 3, four_ports(), true));
   ASSERT_TRUE(v3.has_value());
   EXPECT_EQ(v3->ports[2].mode, PortMode::Device);
   EXPECT_EQ(v3->ports[2].identity.guid, kXboxUsb);
@@ -64,7 +64,7 @@ TEST(PortPreferenceFile, ReadsVersionsTwoAndThree) {
   EXPECT_EQ(v3->rumble->low, 0x1111);
   EXPECT_EQ(v3->rumble->high, 0x2222);
 
-  auto v2 = detail::parse_port_preferences(file_bytes(kPortPreferencesMagic, 2, four_ports(), false));
+  auto v2 = dadaza::input::detail::parse_port_preferences(file_bytes(kPortPreferencesMagic, 2, four_ports(), false));
   ASSERT_TRUE(v2.has_value());
   EXPECT_FALSE(v2->rumble.has_value());
   EXPECT_EQ(v2->ports[2].identity.guid, kXboxUsb);
@@ -88,9 +88,9 @@ TEST(PortPreferenceFile, MalformedFilesAreRefused) {
       {"empty", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(detail::parse_port_preferences(c.bytes).has_value()) << c.what;
+    EXPECT_FALSE(dadaza::input::detail::parse_port_preferences(c.bytes).has_value()) << c.what;
   }
-  EXPECT_TRUE(detail::parse_port_preferences(file_bytes(kPortPreferencesMagic, 3, four_ports(2, std::string(256, 'a')), true))
+  EXPECT_TRUE(dadaza::input::detail::parse_port_preferences(file_bytes(kPortPreferencesMagic, 3, four_ports(2, std::string(256, 'a')), true))
                   .has_value());
 }
 
@@ -98,8 +98,8 @@ TEST(PortPreferenceFile, WritingCutsStringsAndRoundTrips) {
   std::array<PortPreference, 4> ports{};
   ports[1] = {PortMode::Device, {std::string(300, 'g'), "abc"}};
   ports[0].mode = PortMode::Empty;
-  auto bytes = detail::serialize_port_preferences(ports, {7, 9});
-  auto parsed = detail::parse_port_preferences(bytes);
+  auto bytes = dadaza::input::detail::serialize_port_preferences(ports, {7, 9});
+  auto parsed = dadaza::input::detail::parse_port_preferences(bytes);
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->ports[0].mode, PortMode::Empty);
   EXPECT_EQ(parsed->ports[1].identity.guid, std::string(256, 'g'));
@@ -109,11 +109,11 @@ TEST(PortPreferenceFile, WritingCutsStringsAndRoundTrips) {
 }
 
 TEST(ControllerIdentity, SerialsNormaliseAndEmptyNeverMatches) {
-  EXPECT_EQ(detail::normalize_serial("AB-CD:EF"), "abcdef");
-  EXPECT_EQ(detail::normalize_serial(nullptr), "");
-  EXPECT_TRUE(detail::serials_match("AB-CD:EF", "abcdef"));
-  EXPECT_FALSE(detail::serials_match("", ""));
-  EXPECT_FALSE(detail::serials_match("abc", ""));
+  EXPECT_EQ(dadaza::input::detail::normalize_serial("AB-CD:EF"), "abcdef");
+  EXPECT_EQ(dadaza::input::detail::normalize_serial(nullptr), "");
+  EXPECT_TRUE(dadaza::input::detail::serials_match("AB-CD:EF", "abcdef"));
+  EXPECT_FALSE(dadaza::input::detail::serials_match("", ""));
+  EXPECT_FALSE(dadaza::input::detail::serials_match("abc", ""));
 }
 
 TEST(ControllerIdentity, StrongAndWeakMatches) {
@@ -136,7 +136,7 @@ TEST(ControllerIdentity, StrongAndWeakMatches) {
       {{"", ""}, {"", ""}, Match::None},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(detail::compare_identity(cases[i].remembered, cases[i].candidate), cases[i].expected) << "case " << i;
+    EXPECT_EQ(dadaza::input::detail::compare_identity(cases[i].remembered, cases[i].candidate), cases[i].expected) << "case " << i;
   }
 }
 
@@ -149,7 +149,7 @@ std::array<PortPreference, 4> prefs_with(uint32_t port, PortMode mode, Controlle
 TEST(PortAssignment, ReconnectThroughAnotherDriverKeepsPortByWeakMatch) {
   auto prefs = prefs_with(1, PortMode::Device, {kXboxUsb, "abcdef"});
   std::vector<Candidate> pads = {{10, 0, {kOtherPad, ""}, "other"}, {11, 2, {kXboxBluetooth, "AB:CD:EF"}, "xbox"}};
-  EXPECT_FALSE(detail::assign_ports(prefs, pads).has_value());
+  EXPECT_FALSE(dadaza::input::detail::assign_ports(prefs, pads).has_value());
   EXPECT_EQ(pads[0].playerIndex, 0);
   EXPECT_EQ(pads[1].playerIndex, 1);
 }
@@ -157,7 +157,7 @@ TEST(PortAssignment, ReconnectThroughAnotherDriverKeepsPortByWeakMatch) {
 TEST(PortAssignment, StrongMatchWinsOverEarlierWeakMatch) {
   auto prefs = prefs_with(1, PortMode::Device, {kXboxUsb, ""});
   std::vector<Candidate> pads = {{10, -1, {kXboxBluetooth, ""}, "bt"}, {11, -1, {kXboxUsb, ""}, "usb"}};
-  auto autoAssigned = detail::assign_ports(prefs, pads);
+  auto autoAssigned = dadaza::input::detail::assign_ports(prefs, pads);
   EXPECT_EQ(pads[1].playerIndex, 1);
   ASSERT_TRUE(autoAssigned.has_value());
   EXPECT_EQ(*autoAssigned, 10u);
@@ -167,14 +167,14 @@ TEST(PortAssignment, StrongMatchWinsOverEarlierWeakMatch) {
 TEST(PortAssignment, TwoIdenticalPadsFirstInRegistryOrderTakesThePort) {
   auto prefs = prefs_with(2, PortMode::Device, {kXboxUsb, ""});
   std::vector<Candidate> pads = {{20, 1, {kXboxUsb, ""}, "a"}, {21, 3, {kXboxUsb, ""}, "b"}};
-  auto autoAssigned = detail::assign_ports(prefs, pads);
+  auto autoAssigned = dadaza::input::detail::assign_ports(prefs, pads);
   EXPECT_EQ(pads[0].playerIndex, 2);
   // The other keeps SDL's numbering unless port 1 is free for it: here it is.
   EXPECT_EQ(pads[1].playerIndex, 3);
   EXPECT_FALSE(autoAssigned.has_value());
 
   std::vector<Candidate> later = {{20, 1, {kXboxUsb, ""}, "a"}, {21, -1, {kXboxUsb, ""}, "b"}};
-  auto second = detail::assign_ports(prefs, later);
+  auto second = dadaza::input::detail::assign_ports(prefs, later);
   EXPECT_EQ(later[0].playerIndex, 2);
   EXPECT_EQ(later[1].playerIndex, 0);
   EXPECT_EQ(second, std::optional<uint32_t>(21));
@@ -183,7 +183,7 @@ TEST(PortAssignment, TwoIdenticalPadsFirstInRegistryOrderTakesThePort) {
 TEST(PortAssignment, EmptyPortOneIsNeverAutoAssigned) {
   auto prefs = prefs_with(0, PortMode::Empty);
   std::vector<Candidate> pads = {{30, 0, {kXboxUsb, ""}, "a"}, {31, -1, {kOtherPad, ""}, "b"}};
-  EXPECT_FALSE(detail::assign_ports(prefs, pads).has_value());
+  EXPECT_FALSE(dadaza::input::detail::assign_ports(prefs, pads).has_value());
   EXPECT_EQ(pads[0].playerIndex, -1);
   EXPECT_EQ(pads[1].playerIndex, -1);
 }
@@ -191,7 +191,7 @@ TEST(PortAssignment, EmptyPortOneIsNeverAutoAssigned) {
 TEST(PortAssignment, AllUnsetLeavesSdlNumbering) {
   std::array<PortPreference, 4> prefs{};
   std::vector<Candidate> pads = {{40, 3, {kXboxUsb, ""}, "a"}, {41, -1, {kOtherPad, ""}, "b"}};
-  EXPECT_FALSE(detail::assign_ports(prefs, pads).has_value());
+  EXPECT_FALSE(dadaza::input::detail::assign_ports(prefs, pads).has_value());
   EXPECT_EQ(pads[0].playerIndex, 3);
   EXPECT_EQ(pads[1].playerIndex, -1);
 }
@@ -317,7 +317,7 @@ TEST_F(ControllerRegistry, VersionTwoFileKeepsDeviceRumbleAndBadFileWarnsOnce) {
   EXPECT_EQ(port_preference(2).mode, PortMode::Device);
   set_device_rumble_intensity(0x100, 0x200);
   auto written = testing_support::read_file(m_dir / "controller_ports.dat");
-  auto parsed = detail::parse_port_preferences({reinterpret_cast<const uint8_t*>(written.data()), written.size()});
+  auto parsed = dadaza::input::detail::parse_port_preferences({reinterpret_cast<const uint8_t*>(written.data()), written.size()});
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->rumble->low, 0x100);
   EXPECT_EQ(parsed->ports[2].identity.guid, kXboxUsb);

@@ -845,7 +845,12 @@ class Emitter {
                              type_text(result), tl, tr));
           return fmt::format("wg_fmod({}, {})", l, r);
         }
-        return fmt::format("({} % {})", l, r);
+        return integer_division(op, le, re, result, l, r);
+      case Op::Div:
+        if (result->scalar == ScalarKind::I32 || result->scalar == ScalarKind::U32) {
+          return integer_division(op, le, re, result, l, r);
+        }
+        return fmt::format("({} / {})", l, r);
       case Op::Shl:
       case Op::Shr: {
         if (re.kind == ExprKind::IntLiteral && re.intValue < 32) {
@@ -883,6 +888,44 @@ class Emitter {
       default:
         return fmt::format("({} {} {})", l, op_text(op), r);
     }
+  }
+
+  // WGSL defines integer division and remainder by zero (and of the most negative value by -1); GLSL does not,
+  // and leaves the sign of a remainder of negative values open. A non-zero literal divisor needs no guard.
+  std::string integer_division(Op op, const Expr& le, const Expr& re, const Type* result, const std::string& l,
+                               const std::string& r) {
+    const char* symbol = op == Op::Div ? "/" : "%";
+    bool signedInt = result->scalar == ScalarKind::I32;
+    if (re.kind == ExprKind::IntLiteral && re.intValue != 0 && (!signedInt || op == Op::Div)) {
+      return fmt::format("({} {} {})", l, symbol, r);
+    }
+    std::string t = type_text(result);
+    std::string tl = type_text(le.type);
+    std::string tr = type_text(re.type);
+    const char* name = op == Op::Div ? "wg_div" : "wg_rem";
+    std::string zero = signedInt ? "0" : "0u";
+    std::string keep;
+    std::string value = op == Op::Div ? "a / b" : "a - (a / b) * b";
+    std::string kept = op == Op::Div ? "a" : fmt::format("{}({})", t, zero);
+    std::string body;
+    if (result->is_vector()) {
+      std::string u = fmt::format("uvec{}", result->width);
+      keep = fmt::format("{0}(equal(b, {1}({2})))", u, t, zero);
+      if (signedInt) {
+        keep += fmt::format(" | ({0}(equal(a, {1}(-2147483647 - 1))) & {0}(equal(b, {1}(-1))))", u, t);
+      }
+      body = fmt::format("  bvec{0} keep = bvec{0}({1});\n  {2} safe = mix(b, {2}(1), keep);\n", result->width, keep,
+                         t);
+      std::string safeValue = op == Op::Div ? "a / safe" : "a - (a / safe) * safe";
+      body += fmt::format("  return mix({}, {}, keep);\n", safeValue, kept);
+    } else {
+      keep = signedInt ? "b == 0 || (a == -2147483647 - 1 && b == -1)" : "b == 0u";
+      body = fmt::format("  return ({}) ? {} : {};\n", keep, kept, value);
+    }
+    helper(fmt::format("{} {}{}", name, tl, tr),
+           fmt::format("{0} {1}({2} a0, {3} b0) {{\n  {0} a = {0}(a0);\n  {0} b = {0}(b0);\n{4}}}\n", t, name, tl, tr,
+                       body));
+    return fmt::format("{}({}, {})", name, l, r);
   }
 
   std::string args_text(const Expr& e, size_t from = 0) {

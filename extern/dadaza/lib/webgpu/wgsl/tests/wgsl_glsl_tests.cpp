@@ -140,6 +140,13 @@ TEST(WgslGlsl, SemanticTrapsHaveTheirEmittedForms) {
       {"literal suffixes from the inferred type", "let u: u32 = 3;\n  let i = 3;\n  let f: f32 = 3;\n"
        "  return vec4f(f32(u), f32(i), f, 0.0);", "",
        {"uint u = 3u;", "int i = 3;", "float f = 3.0;"}},
+      {"integer division and remainder keep WGSL's results",
+       "let a = -7;\n  let b = 0;\n  let v = vec2i(4, -4) / vec2i(b, 2);\n"
+       "  return vec4f(f32(a / b), f32(a % 2), f32(7u / 2u), f32(v.x));",
+       "",
+       {"wg_div(a, b)", "wg_rem(a, 2)", "(7u / 2u)", "return (b == 0 || (a == -2147483647 - 1 && b == -1)) ? a : a / b;",
+        "return (b == 0 || (a == -2147483647 - 1 && b == -1)) ? int(0) : a - (a / b) * b;",
+        "ivec2 safe = mix(b, ivec2(1), keep);"}},
       {"a name with two underscores from a mod", "return vec4f(x__y(1.0));", "fn x__y(a: f32) -> f32 { return a; }",
        {"float x_y_(float a)", "vec4(x_y_(1.0))"}},
   };

@@ -7,6 +7,7 @@
 #include "d/d_meter2_info.h"
 #include "d/d_particle.h"
 #include "d/d_simple_model.h"
+#include "vesk/avhd/los_mode.hpp"
 
 dComIfG_inf_c g_dComIfG_gameInfo;
 
@@ -393,3 +394,263 @@ void dComIfGp_setMesgCameraTagInfo(u8 tag) { g_dComIfG_gameInfo.play.mItem.mMesg
 void dComIfGp_clearMesgCameraTagInfo() { g_dComIfG_gameInfo.play.mItem.mMesgCameraTagInfo = 0; }
 
 u32 dComIfGp_particle_set(u32, u16, const cXyz*, const void*, const csXyz*, const cXyz*, u8) { return 0; }
+
+// ---- Save accessors with rules of their own
+
+namespace d_com_inf_game {
+namespace {
+cXyz toXyz(const dSv_be<f32> (&pos)[3]) { return cXyz(pos[0].get(), pos[1].get(), pos[2].get()); }
+
+void copyName17(char (&field)[17], const char* name) {
+  std::memset(field, 0, sizeof(field));
+  std::strncpy(field, name, sizeof(field) - 1);
+}
+}  // namespace
+}  // namespace d_com_inf_game
+
+cXyz dComIfGs_getHorseRestartPos() { return d_com_inf_game::toXyz(d_com_inf_game::savePlayer().mHorsePlace.mPos); }
+cXyz dComIfGs_getPlayerFieldLastStayPos() {
+  return d_com_inf_game::toXyz(d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mPos);
+}
+cXyz dComIfGs_getLastWarpMarkPlayerPos() {
+  return d_com_inf_game::toXyz(d_com_inf_game::savePlayer().mPlayerLastMarkInfo.mPos);
+}
+cXyz dComIfGs_getRestartRoomPos() {
+  const f32* pos = g_dComIfG_gameInfo.info.mRestart.mRoomPos;
+  return cXyz(pos[0], pos[1], pos[2]);
+}
+cXyz dComIfGs_getTurnRestartPos() {
+  const f32* pos = g_dComIfG_gameInfo.info.mTurnRestart.mPosition;
+  return cXyz(pos[0], pos[1], pos[2]);
+}
+
+void dComIfGs_setWarpItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 a, u8 b) {
+  g_dComIfG_gameInfo.play.setWarpItemData(stage, pos, angle, room, a, b);
+  dComIfGs_setLastWarpMarkItemData(stage, pos, angle, room, a, b);
+}
+
+void dComIfGs_setPlayerName(const char* name) {
+  d_com_inf_game::copyName17(d_com_inf_game::savePlayer().mPlayerInfo.mPlayerName, name);
+}
+
+void dComIfGs_setHorseName(const char* name) {
+  d_com_inf_game::copyName17(d_com_inf_game::savePlayer().mPlayerInfo.mHorseName, name);
+}
+
+int dComIfGs_getCurrentStageNo() {
+  const dStage_stageInfo_c* info = g_dComIfG_gameInfo.play.mStageData.getStagInfo();
+  return info != nullptr ? dStage_stagInfo_GetSaveTbl(info) : -1;
+}
+
+BOOL dComIfGs_isStageSwitch(int stage, int no) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    return dComIfGs_isSwitch(no, -1);
+  }
+  return dComIfGs_isSaveSwitch(stage, no);
+}
+
+BOOL dComIfGs_isStageTbox(int stage, int box) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    return dComIfGs_isTbox(box);
+  }
+  return dComIfGs_isSaveTbox(stage, box);
+}
+
+void dComIfGs_onStageSwitch(int stage, int no) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    dComIfGs_onSwitch(no, -1);
+  }
+  dComIfGs_onSaveSwitch(stage, no);
+}
+
+void dComIfGs_offStageSwitch(int stage, int no) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    dComIfGs_offSwitch(no, -1);
+  }
+  dComIfGs_offSaveSwitch(stage, no);
+}
+
+void dComIfGs_setKeyNum(int stage, u8 num) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    dComIfGs_memBit().setKeyNum(num);
+  }
+  dComIfGs_savedMemBit(stage).setKeyNum(num);
+}
+
+void dComIfGs_onDungeonItem(int stage, int bit) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    dComIfGs_memBit().onDungeonItem(bit);
+  }
+  dComIfGs_savedMemBit(stage).onDungeonItem(bit);
+}
+
+void dComIfGs_offDungeonItem(int stage, int bit) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    dComIfGs_memBit().offDungeonItem(bit);
+  }
+  dComIfGs_savedMemBit(stage).offDungeonItem(bit);
+}
+
+bool dComIfGs_isDungeonItem(int stage, int bit) {
+  if (stage == dComIfGs_getCurrentStageNo()) {
+    return dComIfGs_memBit().isDungeonItem(bit);
+  }
+  return dComIfGs_savedMemBit(stage).isDungeonItem(bit);
+}
+
+int dComIfGs_zoneOfRoom(int room) {
+  if (room < 0) {
+    room = dStage_roomControl_c::getStayNo();
+    if (room < 0) {
+      return -1;
+    }
+  }
+  const int zone = dComIfGp_roomControl_getZoneNo(room);
+  return zone >= 0 && zone < dSv_info_c::ZONE_MAX ? zone : -1;
+}
+
+void dComIfGs_onZoneSwitch(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_onSvZoneSwitch(zone, no);
+  }
+}
+void dComIfGs_offZoneSwitch(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_offSvZoneSwitch(zone, no);
+  }
+}
+BOOL dComIfGs_isZoneSwitch(int no, int room) {
+  const int zone = dComIfGs_zoneOfRoom(room);
+  return zone >= 0 && dComIfGs_isSvZoneSwitch(zone, no);
+}
+void dComIfGs_onOneZoneSwitch(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_onSvOneZoneSwitch(zone, no);
+  }
+}
+void dComIfGs_offOneZoneSwitch(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_offSvOneZoneSwitch(zone, no);
+  }
+}
+BOOL dComIfGs_isOneZoneSwitch(int no, int room) {
+  const int zone = dComIfGs_zoneOfRoom(room);
+  return zone >= 0 && dComIfGs_isSvOneZoneSwitch(zone, no);
+}
+void dComIfGs_onZoneItem(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_onSvZoneItem(zone, no);
+  }
+}
+void dComIfGs_offZoneItem(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_offSvZoneItem(zone, no);
+  }
+}
+BOOL dComIfGs_isZoneItem(int no, int room) {
+  const int zone = dComIfGs_zoneOfRoom(room);
+  return zone >= 0 && dComIfGs_isSvZoneItem(zone, no);
+}
+void dComIfGs_onOneZoneItem(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_onSvOneZoneItem(zone, no);
+  }
+}
+void dComIfGs_offOneZoneItem(int no, int room) {
+  if (const int zone = dComIfGs_zoneOfRoom(room); zone >= 0) {
+    dComIfGs_offSvOneZoneItem(zone, no);
+  }
+}
+BOOL dComIfGs_isOneZoneItem(int no, int room) {
+  const int zone = dComIfGs_zoneOfRoom(room);
+  return zone >= 0 && dComIfGs_isSvOneZoneItem(zone, no);
+}
+
+u8 dComIfGs_getSelectMixItemNoArrowIndex(int button) {
+  const u8 select = dComIfGs_getSelectItemIndex(button);
+  if (select >= 15 && select <= 17) {
+    return select;
+  }
+  const u8 mix = dComIfGs_getMixItemIndex(button);
+  return mix >= 15 && mix <= 17 ? mix : 0xFF;
+}
+
+void dComIfGs_setSelectEquipSword(u8 item) {
+  switch (item) {
+    case 0x28: dComIfGs_setCollectSword(0); break;
+    case 0x29: dComIfGs_setCollectSword(1); break;
+    case 0x3F: dComIfGs_setCollectSword(2); break;
+    case 0x49: dComIfGs_setCollectSword(3); break;
+    default: break;
+  }
+  d_com_inf_game::statusA().mSelectEquip[1] = item;
+}
+
+void dComIfGs_setSelectEquipShield(u8 item) {
+  switch (item) {
+    case 0x2A: dComIfGs_setCollectShield(0); break;
+    case 0x2B: dComIfGs_setCollectShield(1); break;
+    case 0x2C: dComIfGs_setCollectShield(2); break;
+    default: break;
+  }
+  d_com_inf_game::statusA().mSelectEquip[2] = item;
+}
+
+void dComIfGs_onGetMagicUseFlag() {
+  d_com_inf_game::statusA().onMagicFlag(0);
+  if (dComIfGs_getMaxMagic() == 0) {
+    dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+    item.mItemMaxMagicCount = static_cast<s16>(item.mItemMaxMagicCount + 16);
+    item.mItemMagicCount = static_cast<s16>(item.mItemMagicCount + 16);
+  }
+}
+
+u16 dComIfGs_getMaxLifeGauge() { return static_cast<u16>(4 * (dComIfGs_getMaxLife() / 5)); }
+
+u8 dComIfGs_checkGetItem(u8 item) {
+  u8 count = 0;
+  for (int slot = 0; slot < 60; ++slot) {
+    count += dComIfGs_getItem(slot, true) == item ? 1 : 0;
+  }
+  for (int equip = 0; equip < 3; ++equip) {
+    count += d_com_inf_game::statusA().mSelectEquip[equip] == item ? 1 : 0;
+  }
+  return count;
+}
+
+u8 dComIfGs_checkGetInsectNum() {
+  u8 count = 0;
+  for (int i = 0; i < 24; ++i) {
+    if (dComIfGs_isItemFirstBit(static_cast<u8>(0xC0 + i)) &&
+        dComIfGs_isEventBit(dSv_event_flag_c::saveBitLabels[401 + i])) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+int dComIfGs_Wolf_Change_Check() {
+  int result = 0;
+  if (dComIfGs_isEventBit(0x0D04)) {
+    result = dComIfGs_getTransformStatus();
+  } else {
+    for (int region = 0; region < 4; ++region) {
+      if (dComIfGs_isTransformLV(region) && !dComIfGs_isDarkClearLV(region)) {
+        result = 1;
+        break;
+      }
+    }
+  }
+  if (vesk::avhd::is_los_active()) {
+    result = 1;
+  }
+  const dStage_startStage_c& start = g_dComIfG_gameInfo.play.mStartStage;
+  if (std::strcmp(start.getName(), "F_SP121") == 0 && start.getPoint() == 10) {
+    if (start.getRoomNo() == 2 && !dComIfGs_isSaveSwitch(12)) {
+      result = 0;
+    } else if (start.getRoomNo() == 9 && !dComIfGs_isSaveSwitch(13)) {
+      result = 0;
+    }
+  }
+  return result;
+}

@@ -379,6 +379,420 @@ int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags);
 int dComIfGp_removeSimpleModel(const void* modelData, int room);
 void dComIfGp_entrySimpleModel(const void* model, int room);
 
+// ---- Save accessors: plain forwards to the records of the save info
+namespace d_com_inf_game {
+inline dSv_player_c& savePlayer() { return g_dComIfG_gameInfo.info.getPlayer(); }
+inline dSv_player_status_a_c& statusA() { return savePlayer().mPlayerStatusA; }
+inline dSv_player_status_b_c& statusB() { return savePlayer().mPlayerStatusB; }
+}  // namespace d_com_inf_game
+
+inline u16 dComIfGs_getMaxLife() { return d_com_inf_game::statusA().mMaxLife.get(); }
+inline void dComIfGs_setMaxLife(u8 life) { d_com_inf_game::statusA().mMaxLife.set(life); }
+inline u16 dComIfGs_getLife() { return d_com_inf_game::statusA().mLife.get(); }
+inline void dComIfGs_setLife(u16 life) { d_com_inf_game::statusA().mLife.set(life); }
+inline u16 dComIfGs_getGem() { return d_com_inf_game::statusA().mRupee.get(); }
+inline void dComIfGs_setGem(u16 gems) { d_com_inf_game::statusA().mRupee.set(gems); }
+inline u16 dComIfGs_getGemMax() { return d_com_inf_game::statusA().getGemMax(); }
+inline u16 dComIfGs_getMaxOil() { return d_com_inf_game::statusA().mMaxOil.get(); }
+inline void dComIfGs_setMaxOil(u16 oil) { d_com_inf_game::statusA().mMaxOil.set(oil); }
+inline u16 dComIfGs_getOil() { return d_com_inf_game::statusA().mOil.get(); }
+inline void dComIfGs_setOil(u16 oil) { d_com_inf_game::statusA().mOil.set(oil); }
+inline u8 dComIfGs_getSelectItemIndex(int button) { return d_com_inf_game::statusA().getSelectItemIndex(button); }
+inline u8 dComIfGs_getMixItemIndex(int button) { return d_com_inf_game::statusA().getMixItemIndex(button); }
+inline void dComIfGs_setMixItemIndex(int button, u8 slot) { d_com_inf_game::statusA().setMixItemIndex(button, slot); }
+inline u8 dComIfGs_getSelectEquipClothes() { return d_com_inf_game::statusA().mSelectEquip[0]; }
+inline void dComIfGs_setSelectEquipClothes(u8 item) { d_com_inf_game::statusA().mSelectEquip[0] = item; }
+inline u8 dComIfGs_getSelectEquipSword() { return d_com_inf_game::statusA().mSelectEquip[1]; }
+inline u8 dComIfGs_getSelectEquipShield() { return d_com_inf_game::statusA().mSelectEquip[2]; }
+inline u8 dComIfGs_getCollectSmell() { return d_com_inf_game::statusA().mSelectEquip[3]; }
+inline void dComIfGs_setCollectSmell(u8 item) { d_com_inf_game::statusA().mSelectEquip[3] = item; }
+inline u8 dComIfGs_getBButtonItemKey() { return d_com_inf_game::statusA().mSelectEquip[4]; }
+inline void dComIfGs_setBButtonItemKey(u8 item) { d_com_inf_game::statusA().mSelectEquip[4] = item; }
+inline u8 dComIfGs_getWalletSize() { return d_com_inf_game::statusA().mWalletSize; }
+inline void dComIfGs_setWalletSize(u8 size) { d_com_inf_game::statusA().mWalletSize = size; }
+inline u8 dComIfGs_getMaxMagic() { return d_com_inf_game::statusA().mMaxMagic; }
+inline void dComIfGs_setMaxMagic(u8 magic) { d_com_inf_game::statusA().mMaxMagic = magic; }
+inline u8 dComIfGs_getMagic() { return d_com_inf_game::statusA().mMagic; }
+inline void dComIfGs_setMagic(u8 magic) { d_com_inf_game::statusA().mMagic = magic; }
+inline u8 dComIfGs_getTransformStatus() { return d_com_inf_game::statusA().mTransformStatus; }
+inline void dComIfGs_setTransformStatus(u8 status) { d_com_inf_game::statusA().mTransformStatus = status; }
+inline void dComIfGs_offGetMagicUseFlag() { d_com_inf_game::statusA().offMagicFlag(0); }
+inline BOOL dComIfGs_isGetMagicUseFlag() { return d_com_inf_game::statusA().isMagicFlag(0); }
+
+inline f32 dComIfGs_getTime() { return d_com_inf_game::statusB().mTime.get(); }
+inline void dComIfGs_setTime(f32 time) { d_com_inf_game::statusB().mTime.set(time); }
+inline u16 dComIfGs_getDate() { return d_com_inf_game::statusB().mDate.get(); }
+inline void dComIfGs_setDate(u16 date) { d_com_inf_game::statusB().mDate.set(date); }
+inline void dComIfGs_onDarkClearLV(int bit) { d_com_inf_game::statusB().onDarkClearLV(bit); }
+inline void dComIfGs_offDarkClearLV(int bit) { d_com_inf_game::statusB().offDarkClearLV(bit); }
+inline BOOL dComIfGs_isDarkClearLV(int bit) { return d_com_inf_game::statusB().isDarkClearLV(bit); }
+inline void dComIfGs_onTransformLV(int bit) { d_com_inf_game::statusB().onTransformLV(bit); }
+inline void dComIfGs_offTransformLV(int bit) { d_com_inf_game::statusB().offTransformLV(bit); }
+inline BOOL dComIfGs_isTransformLV(int bit) { return d_com_inf_game::statusB().isTransformLV(bit); }
+
+cXyz dComIfGs_getHorseRestartPos();
+inline s16 dComIfGs_getHorseRestartAngleY() { return d_com_inf_game::savePlayer().mHorsePlace.mAngleY.get(); }
+inline const char* dComIfGs_getHorseRestartStageName() { return d_com_inf_game::savePlayer().mHorsePlace.mName; }
+inline s8 dComIfGs_getHorseRestartRoomNo() { return d_com_inf_game::savePlayer().mHorsePlace.mRoomNo; }
+inline void dComIfGs_setHorseRestart(const char* stage, const cXyz& pos, s16 angle, s8 room) {
+  d_com_inf_game::savePlayer().mHorsePlace.set(stage, pos, angle, room);
+}
+
+inline u8 dComIfGs_isPlayerFieldLastStayFieldDataExistFlag() {
+  return d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mFieldDataExistFlag;
+}
+inline void dComIfGs_onPlayerFieldLastStayFieldDataExistFlag() {
+  d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mFieldDataExistFlag = 1;
+}
+inline void dComIfGs_offPlayerFieldLastStayFieldDataExistFlag() {
+  d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mFieldDataExistFlag = 0;
+}
+cXyz dComIfGs_getPlayerFieldLastStayPos();
+inline s16 dComIfGs_getPlayerFieldLastStayAngleY() {
+  return d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mAngleY.get();
+}
+inline const char* dComIfGs_getPlayerFieldLastStayName() {
+  return d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mName;
+}
+inline u8 dComIfGs_getPlayerFieldLastStayRegionNo() {
+  return d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.mRegionNo;
+}
+inline void dComIfGs_setPlayerFieldLastStayInfo(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 region) {
+  d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.set(stage, pos, angle, room, region);
+}
+inline BOOL dComIfGs_isRegionBit(int region) {
+  return d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.isRegionBit(region);
+}
+inline void dComIfGs_onRegionBit(int region) { d_com_inf_game::savePlayer().mPlayerFieldLastStayInfo.onRegionBit(region); }
+
+inline void dComIfGs_setLastWarpMarkItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8, u8) {
+  d_com_inf_game::savePlayer().mPlayerLastMarkInfo.setWarpItemData(stage, pos, angle, room);
+}
+inline const char* dComIfGs_getLastWarpMarkStageName() { return d_com_inf_game::savePlayer().mPlayerLastMarkInfo.mName; }
+cXyz dComIfGs_getLastWarpMarkPlayerPos();
+inline s16 dComIfGs_getLastWarpMarkPlayerAngleY() {
+  return d_com_inf_game::savePlayer().mPlayerLastMarkInfo.mAngleY.get();
+}
+inline s8 dComIfGs_getLastWarpMarkRoomNo() { return d_com_inf_game::savePlayer().mPlayerLastMarkInfo.mRoomNo; }
+inline u8 dComIfGs_getLastWarpAcceptStage() { return d_com_inf_game::savePlayer().mPlayerLastMarkInfo.mWarpAcceptStage; }
+inline void dComIfGs_setLastWarpAcceptStage(u8 stage) {
+  d_com_inf_game::savePlayer().mPlayerLastMarkInfo.mWarpAcceptStage = stage;
+}
+inline void dComIfGs_resetLastWarpAcceptStage() { d_com_inf_game::savePlayer().mPlayerLastMarkInfo.resetWarpAcceptStage(); }
+inline const char* dComIfGs_getWarpStageName() { return dComIfGs_getLastWarpMarkStageName(); }
+inline cXyz dComIfGs_getWarpPlayerPos() { return dComIfGs_getLastWarpMarkPlayerPos(); }
+inline s16 dComIfGs_getWarpPlayerAngleY() { return dComIfGs_getLastWarpMarkPlayerAngleY(); }
+inline s8 dComIfGs_getWarpRoomNo() { return dComIfGs_getLastWarpMarkRoomNo(); }
+inline void dComIfGs_setWarpMarkFlag(u8) {}
+inline u8 dComIfGs_getWarpMarkFlag() { return (dComIfGs_getLastWarpAcceptStage() & 0x80) == 0 ? 1 : 0; }
+void dComIfGs_setWarpItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 a, u8 b);
+
+inline void dComIfGs_setLineUpItem() { d_com_inf_game::savePlayer().mItem.setLineUpItem(); }
+inline u8 dComIfGs_getLineUpItem(int index) { return d_com_inf_game::savePlayer().mItem.getLineUpItem(index); }
+inline void dComIfGs_setBottleItemIn(u8 from, u8 to) { d_com_inf_game::savePlayer().mItem.setBottleItemIn(from, to); }
+inline void dComIfGs_setEmptyBottleItemIn(u8 item) { d_com_inf_game::savePlayer().mItem.setEmptyBottleItemIn(item); }
+inline void dComIfGs_setEmptyBottle() { d_com_inf_game::savePlayer().mItem.setEmptyBottle(); }
+inline void dComIfGs_setEmptyBottle(u8 item) { d_com_inf_game::savePlayer().mItem.setEmptyBottle(item); }
+inline void dComIfGs_setEquipBottleItemIn(u8 button, u8 item) {
+  d_com_inf_game::savePlayer().mItem.setEquipBottleItemIn(button, item);
+}
+inline void dComIfGs_setEquipBottleItemEmpty(u8 button) { d_com_inf_game::savePlayer().mItem.setEquipBottleItemEmpty(button); }
+inline u8 dComIfGs_checkBottle(u8 item) { return d_com_inf_game::savePlayer().mItem.checkBottle(item); }
+inline BOOL dComIfGs_checkInsectBottle() { return d_com_inf_game::savePlayer().mItem.checkInsectBottle(); }
+inline u8 dComIfGs_checkEmptyBottle() { return d_com_inf_game::savePlayer().mItem.checkEmptyBottle(); }
+inline void dComIfGs_setEmptyBombBagItemIn(u8 to, bool apply) {
+  d_com_inf_game::savePlayer().mItem.setEmptyBombBagItemIn(to, apply);
+}
+inline void dComIfGs_setEmptyBombBagItemIn(u8 to, u8 count, bool apply) {
+  d_com_inf_game::savePlayer().mItem.setEmptyBombBagItemIn(to, count, apply);
+}
+inline void dComIfGs_setEmptyBombBag() { d_com_inf_game::savePlayer().mItem.setEmptyBombBag(); }
+inline void dComIfGs_setEmptyBombBag(u8 item, u8 count) { d_com_inf_game::savePlayer().mItem.setEmptyBombBag(item, count); }
+inline u8 dComIfGs_checkBombBag(u8 item) { return d_com_inf_game::savePlayer().mItem.checkBombBag(item); }
+inline void dComIfGs_setWarashibeItem(u8 item) { d_com_inf_game::savePlayer().mItem.setWarashibeItem(item); }
+inline void dComIfGs_setRodTypeLevelUp() { d_com_inf_game::savePlayer().mItem.setRodTypeLevelUp(); }
+inline void dComIfGs_setBaitItem(u8 bait) { d_com_inf_game::savePlayer().mItem.setBaitItem(bait); }
+
+inline void dComIfGs_onItemFirstBit(u8 item) { d_com_inf_game::savePlayer().mGetItem.onFirstBit(item); }
+inline void dComIfGs_offItemFirstBit(u8 item) { d_com_inf_game::savePlayer().mGetItem.offFirstBit(item); }
+inline BOOL dComIfGs_isItemFirstBit(u8 item) { return d_com_inf_game::savePlayer().mGetItem.isFirstBit(item); }
+
+inline u8 dComIfGs_getArrowNum() { return d_com_inf_game::savePlayer().mItemRecord.mArrowNum; }
+inline void dComIfGs_setArrowNum(u8 num) { d_com_inf_game::savePlayer().mItemRecord.mArrowNum = num; }
+inline u8 dComIfGs_getBombNum(u8 bag) { return d_com_inf_game::savePlayer().mItemRecord.getBombNum(bag); }
+inline void dComIfGs_setBombNum(u8 num) { d_com_inf_game::savePlayer().mItemRecord.setBombNum(0, num); }
+inline u8 dComIfGs_getPachinkoNum() { return d_com_inf_game::savePlayer().mItemRecord.mPachinkoNum; }
+inline void dComIfGs_setPachinkoNum(u8 num) { d_com_inf_game::savePlayer().mItemRecord.mPachinkoNum = num; }
+inline u8 dComIfGs_getBottleNum(u8 bottle) { return d_com_inf_game::savePlayer().mItemRecord.getBottleNum(bottle); }
+inline void dComIfGs_setBottleNum(u8 bottle, u8 num) { d_com_inf_game::savePlayer().mItemRecord.setBottleNum(bottle, num); }
+inline u8 dComIfGs_addBottleNum(u8 bottle, s16 delta) {
+  return d_com_inf_game::savePlayer().mItemRecord.addBottleNum(bottle, delta);
+}
+inline u8 dComIfGs_getArrowMax() { return d_com_inf_game::savePlayer().mItemMax.mItemMax[0]; }
+inline void dComIfGs_setArrowMax(u8 max) { d_com_inf_game::savePlayer().mItemMax.mItemMax[0] = max; }
+inline void dComIfGs_setBombMax(u8 item, u8 max) { d_com_inf_game::savePlayer().mItemMax.setBombNum(item, max); }
+inline u8 dComIfGs_getPachinkoMax() { return 50; }
+
+inline BOOL dComIfGs_isCollectClothes(u8 bit) { return d_com_inf_game::savePlayer().mCollect.isCollect(0, bit); }
+inline BOOL dComIfGs_isCollectClothing(u8 bit) { return dComIfGs_isCollectClothes(bit); }
+inline void dComIfGs_setCollectClothes(u8 bit) { d_com_inf_game::savePlayer().mCollect.setCollect(0, bit); }
+inline void dComIfGs_offCollectClothes(u8 bit) { d_com_inf_game::savePlayer().mCollect.offCollect(0, bit); }
+inline BOOL dComIfGs_isCollectSword(u8 bit) { return d_com_inf_game::savePlayer().mCollect.isCollect(1, bit); }
+inline void dComIfGs_setCollectSword(u8 bit) { d_com_inf_game::savePlayer().mCollect.setCollect(1, bit); }
+inline void dComIfGs_offCollectSword(u8 bit) { d_com_inf_game::savePlayer().mCollect.offCollect(1, bit); }
+inline BOOL dComIfGs_isCollectShield(u8 bit) { return d_com_inf_game::savePlayer().mCollect.isCollect(2, bit); }
+inline void dComIfGs_setCollectShield(u8 bit) { d_com_inf_game::savePlayer().mCollect.setCollect(2, bit); }
+inline void dComIfGs_offCollectShield(u8 bit) { d_com_inf_game::savePlayer().mCollect.offCollect(2, bit); }
+inline void dComIfGs_onCollectCrystal(u8 bit) { d_com_inf_game::savePlayer().mCollect.onCollectCrystal(bit); }
+inline void dComIfGs_offCollectCrystal(u8 bit) { d_com_inf_game::savePlayer().mCollect.offCollectCrystal(bit); }
+inline u8 dComIfGs_isCollectCrystal(u8 bit) { return d_com_inf_game::savePlayer().mCollect.isCollectCrystal(bit) ? 1 : 0; }
+inline void dComIfGs_onCollectMirror(u8 bit) { d_com_inf_game::savePlayer().mCollect.onCollectMirror(bit); }
+inline void dComIfGs_offCollectMirror(u8 bit) { d_com_inf_game::savePlayer().mCollect.offCollectMirror(bit); }
+inline u8 dComIfGs_isCollectMirror(u8 bit) { return d_com_inf_game::savePlayer().mCollect.isCollectMirror(bit) ? 1 : 0; }
+inline u8 dComIfGs_getPohSpiritNum() { return d_com_inf_game::savePlayer().mCollect.mPohNum; }
+inline void dComIfGs_setPohSpiritNum(u8 num) { d_com_inf_game::savePlayer().mCollect.mPohNum = num; }
+inline void dComIfGs_addPohSpiritNum() {
+  u8& num = d_com_inf_game::savePlayer().mCollect.mPohNum;
+  if (num < 255) {
+    ++num;
+  }
+}
+
+inline u8 dComIfGs_getLightDropNum(u8 area) { return d_com_inf_game::savePlayer().mLightDrop.getLightDropNum(area); }
+inline void dComIfGs_setLightDropNum(u8 area, u8 num) { d_com_inf_game::savePlayer().mLightDrop.setLightDropNum(area, num); }
+inline void dComIfGs_onLightDropGetFlag(u8 area) { d_com_inf_game::savePlayer().mLightDrop.onLightDropGetFlag(area); }
+inline void dComIfGs_offLightDropGetFlag(u8 area) { d_com_inf_game::savePlayer().mLightDrop.offLightDropGetFlag(area); }
+inline BOOL dComIfGs_isLightDropGetFlag(u8 area) { return d_com_inf_game::savePlayer().mLightDrop.isLightDropGetFlag(area); }
+
+inline void dComIfGs_onLetterGetFlag(int letter) { d_com_inf_game::savePlayer().mLetterInfo.onLetterGetFlag(letter); }
+inline BOOL dComIfGs_isLetterGetFlag(int letter) { return d_com_inf_game::savePlayer().mLetterInfo.isLetterGetFlag(letter); }
+inline void dComIfGs_onLetterReadFlag(int letter) { d_com_inf_game::savePlayer().mLetterInfo.onLetterReadFlag(letter); }
+inline BOOL dComIfGs_isLetterReadFlag(int letter) { return d_com_inf_game::savePlayer().mLetterInfo.isLetterReadFlag(letter); }
+inline u8 dComIfGs_getGetNumber(int index) { return d_com_inf_game::savePlayer().mLetterInfo.mGetNumber[index & 63]; }
+inline void dComIfGs_setGetNumber(int index, u8 number) {
+  d_com_inf_game::savePlayer().mLetterInfo.mGetNumber[index & 63] = number;
+}
+
+inline void dComIfGs_addFishNum(u8 kind) { d_com_inf_game::savePlayer().mFishingInfo.addFishCount(kind); }
+inline u16 dComIfGs_getFishNum(u8 kind) { return d_com_inf_game::savePlayer().mFishingInfo.mFishCount[kind & 15].get(); }
+inline u8 dComIfGs_getFishSize(u8 kind) { return d_com_inf_game::savePlayer().mFishingInfo.mMaxSize[kind & 15]; }
+inline void dComIfGs_setFishSize(u8 kind, u8 size) { d_com_inf_game::savePlayer().mFishingInfo.mMaxSize[kind & 15] = size; }
+
+inline s64 dComIfGs_getTotalTime() { return static_cast<s64>(d_com_inf_game::savePlayer().mPlayerInfo.mTotalTime.get()); }
+inline u16 dComIfGs_getDeathCount() { return d_com_inf_game::savePlayer().mPlayerInfo.mDeathCount.get(); }
+inline void dComIfGs_addDeathCount() {
+  dSv_be<u16>& count = d_com_inf_game::savePlayer().mPlayerInfo.mDeathCount;
+  if (count.get() < 65535) {
+    count.set(static_cast<u16>(count.get() + 1));
+  }
+}
+inline u8 dComIfGs_getClearCount() { return d_com_inf_game::savePlayer().mPlayerInfo.mClearCount; }
+void dComIfGs_setPlayerName(const char* name);
+void dComIfGs_setHorseName(const char* name);
+inline char* dComIfGs_getPlayerName() { return d_com_inf_game::savePlayer().mPlayerInfo.mPlayerName; }
+inline char* dComIfGs_getHorseName() { return d_com_inf_game::savePlayer().mPlayerInfo.mHorseName; }
+
+inline u8 dComIfGs_getOptRuby() { return d_com_inf_game::savePlayer().mConfig.mRuby; }
+inline void dComIfGs_setOptRuby(u8 ruby) { d_com_inf_game::savePlayer().mConfig.mRuby = ruby; }
+inline u8 dComIfGs_getOptAttentionType() { return d_com_inf_game::savePlayer().mConfig.mAttentionType; }
+inline void dComIfGs_setOptAttentionType(u8 type) { d_com_inf_game::savePlayer().mConfig.mAttentionType = type; }
+inline void dComIfGs_setOptCalibrateDist(u16 dist) { d_com_inf_game::savePlayer().mConfig.mCalibrateDist.set(dist); }
+inline void dComIfGs_setOptCalValue(s8 value) { d_com_inf_game::savePlayer().mConfig.mCalValue = static_cast<u8>(value); }
+inline u8 dComIfGs_getOptCameraControl() { return d_com_inf_game::savePlayer().mConfig.mCameraControl; }
+inline void dComIfGs_setOptCameraControl(u8 control) { d_com_inf_game::savePlayer().mConfig.mCameraControl = control; }
+inline u8 dComIfGs_getOptPointer() { return d_com_inf_game::savePlayer().mConfig.mPointer; }
+inline void dComIfGs_setOptPointer(u8 pointer) { d_com_inf_game::savePlayer().mConfig.mPointer = pointer != 0 ? 1 : 0; }
+inline u32 dComIfGs_checkOptVibration() { return d_com_inf_game::savePlayer().mConfig.checkVibration(); }
+inline void dComIfGs_setOptVibration(u8 on) { d_com_inf_game::savePlayer().mConfig.setVibration(on); }
+inline u8 dComIfGs_getOptSound() { return d_com_inf_game::savePlayer().mConfig.getSound(); }
+inline void dComIfGs_setOptSound(u8 mode) { d_com_inf_game::savePlayer().mConfig.setSound(mode); }
+inline s32 dComIfGs_getPalLanguage() { return d_com_inf_game::savePlayer().mConfig.getPalLanguage(); }
+
+inline u8* dComIfGs_getPEventBit() { return g_dComIfG_gameInfo.info.mSavedata.mEvent.mEvent; }
+inline void dComIfGs_setEventReg(u16 reg, u8 value) { g_dComIfG_gameInfo.info.mSavedata.mEvent.setEventReg(reg, value); }
+inline u8 dComIfGs_getEventReg(u16 reg) { return g_dComIfG_gameInfo.info.mSavedata.mEvent.getEventReg(reg); }
+inline u32 dComIfGs_getHookGameTime() { return g_dComIfG_gameInfo.info.mSavedata.mMiniGame.mHookGameTime.get(); }
+inline void dComIfGs_setHookGameTime(u32 time) { g_dComIfG_gameInfo.info.mSavedata.mMiniGame.mHookGameTime.set(time); }
+inline u32 dComIfGs_getBalloonScore() { return g_dComIfG_gameInfo.info.mSavedata.mMiniGame.mBalloonScore.get(); }
+inline void dComIfGs_setBalloonScore(u32 score) { g_dComIfG_gameInfo.info.mSavedata.mMiniGame.mBalloonScore.set(score); }
+inline u32 dComIfGs_getRaceGameTime() { return g_dComIfG_gameInfo.info.mSavedata.mMiniGame.mRaceGameTime.get(); }
+inline void dComIfGs_setRaceGameTime(u32 time) { g_dComIfG_gameInfo.info.mSavedata.mMiniGame.mRaceGameTime.set(time); }
+
+inline BOOL dComIfGs_isTmpBit(u16 flag) { return g_dComIfG_gameInfo.info.mTmp.isEventBit(flag); }
+inline void dComIfGs_onTmpBit(u16 flag) { g_dComIfG_gameInfo.info.mTmp.onEventBit(flag); }
+inline void dComIfGs_offTmpBit(u16 flag) { g_dComIfG_gameInfo.info.mTmp.offEventBit(flag); }
+inline void dComIfGs_setTmpReg(u16 reg, u8 value) { g_dComIfG_gameInfo.info.mTmp.setEventReg(reg, value); }
+inline u8 dComIfGs_getTmpReg(u16 reg) { return g_dComIfG_gameInfo.info.mTmp.getEventReg(reg); }
+
+inline dSv_memBit_c& dComIfGs_memBit() { return g_dComIfG_gameInfo.info.mMemory.mBit; }
+inline BOOL dComIfGs_isTbox(int box) { return dComIfGs_memBit().isTbox(box); }
+inline void dComIfGs_onTbox(int box) { dComIfGs_memBit().onTbox(box); }
+inline void dComIfGs_offTbox(int box) { dComIfGs_memBit().offTbox(box); }
+inline BOOL dComIfGs_isSaveSwitch(int no) { return dComIfGs_memBit().isSwitch(no); }
+inline void dComIfGs_onSaveSwitch(int no) { dComIfGs_memBit().onSwitch(no); }
+inline void dComIfGs_offSaveSwitch(int no) { dComIfGs_memBit().offSwitch(no); }
+inline BOOL dComIfGs_isSaveItem(int no) { return dComIfGs_memBit().isItem(no); }
+inline u8 dComIfGs_getKeyNum() { return dComIfGs_memBit().getKeyNum(); }
+inline void dComIfGs_setKeyNum(u8 num) { dComIfGs_memBit().setKeyNum(num); }
+inline dSv_memBit_c& dComIfGs_savedMemBit(int stage) { return g_dComIfG_gameInfo.info.mSavedata.mSave[stage & 31].mBit; }
+inline BOOL dComIfGs_isSaveTbox(int stage, int box) { return dComIfGs_savedMemBit(stage).isTbox(box); }
+inline BOOL dComIfGs_isSaveSwitch(int stage, int no) { return dComIfGs_savedMemBit(stage).isSwitch(no); }
+inline void dComIfGs_onSaveSwitch(int stage, int no) { dComIfGs_savedMemBit(stage).onSwitch(no); }
+inline void dComIfGs_offSaveSwitch(int stage, int no) { dComIfGs_savedMemBit(stage).offSwitch(no); }
+
+inline void dComIfGs_onSaveDunSwitch(int no) { g_dComIfG_gameInfo.info.mDan.onSwitch(no); }
+inline void dComIfGs_offSaveDunSwitch(int no) { g_dComIfG_gameInfo.info.mDan.offSwitch(no); }
+inline BOOL dComIfGs_isSaveDunSwitch(int no) { return g_dComIfG_gameInfo.info.mDan.isSwitch(no); }
+inline BOOL dComIfGs_isSaveDunItem(int no) { return g_dComIfG_gameInfo.info.mDan.isItem(no); }
+inline bool dComIfGs_initDan(s8 stage) { return g_dComIfG_gameInfo.info.mDan.init(stage); }
+inline void dComIfGs_resetDan() { g_dComIfG_gameInfo.info.mDan.mStageNo = -1; }
+
+inline dSv_zoneBit_c& dComIfGs_zoneBit(int zone) { return g_dComIfG_gameInfo.info.mZone[zone & 31].mBit; }
+inline void dComIfGs_onSvZoneSwitch(int zone, int no) { dComIfGs_zoneBit(zone).onSwitch(no); }
+inline void dComIfGs_offSvZoneSwitch(int zone, int no) { dComIfGs_zoneBit(zone).offSwitch(no); }
+inline BOOL dComIfGs_isSvZoneSwitch(int zone, int no) { return dComIfGs_zoneBit(zone).isSwitch(no); }
+inline void dComIfGs_onSvOneZoneSwitch(int zone, int no) { dComIfGs_zoneBit(zone).onOneSwitch(no); }
+inline void dComIfGs_offSvOneZoneSwitch(int zone, int no) { dComIfGs_zoneBit(zone).offOneSwitch(no); }
+inline BOOL dComIfGs_isSvOneZoneSwitch(int zone, int no) { return dComIfGs_zoneBit(zone).isOneSwitch(no); }
+inline void dComIfGs_onSvZoneItem(int zone, int no) { dComIfGs_zoneBit(zone).onItem(no); }
+inline void dComIfGs_offSvZoneItem(int zone, int no) { dComIfGs_zoneBit(zone).offItem(no); }
+inline BOOL dComIfGs_isSvZoneItem(int zone, int no) { return dComIfGs_zoneBit(zone).isItem(no); }
+inline void dComIfGs_onSvOneZoneItem(int zone, int no) { dComIfGs_zoneBit(zone).onOneItem(no); }
+inline void dComIfGs_offSvOneZoneItem(int zone, int no) { dComIfGs_zoneBit(zone).offOneItem(no); }
+inline BOOL dComIfGs_isSvOneZoneItem(int zone, int no) { return dComIfGs_zoneBit(zone).isOneItem(no); }
+inline void dComIfGs_clearRoomSwitch(int zone) { dComIfGs_zoneBit(zone).clearRoomSwitch(); }
+inline void dComIfGs_clearRoomItem(int zone) { dComIfGs_zoneBit(zone).clearRoomItem(); }
+inline void dComIfGs_removeZone(int zone) { g_dComIfG_gameInfo.info.mZone[zone & 31].mRoomNo = -1; }
+
+inline dSv_save_c& dComIfGs_getSaveData() { return g_dComIfG_gameInfo.info.mSavedata; }
+inline void dComIfGs_init() { g_dComIfG_gameInfo.info.init(); }
+inline void dComIfGs_getSave(int stage) { g_dComIfG_gameInfo.info.getSave(stage); }
+inline void dComIfGs_putSave(int stage) { g_dComIfG_gameInfo.info.putSave(stage); }
+inline int dComIfGs_createZone(int room) { return g_dComIfG_gameInfo.info.createZone(room); }
+inline void dComIfGs_onSwitch(int no, int room) { g_dComIfG_gameInfo.info.onSwitch(no, room); }
+inline void dComIfGs_offSwitch(int no, int room) { g_dComIfG_gameInfo.info.offSwitch(no, room); }
+inline BOOL dComIfGs_isSwitch(int no, int room) { return g_dComIfG_gameInfo.info.isSwitch(no, room); }
+inline BOOL dComIfGs_revSwitch(int no, int room) { return g_dComIfG_gameInfo.info.revSwitch(no, room); }
+inline void dComIfGs_onItem(int no, int room) { g_dComIfG_gameInfo.info.onItem(no, room); }
+inline u8 dComIfGs_isItem(int no, int room) { return g_dComIfG_gameInfo.info.isItem(no, room) ? 1 : 0; }
+inline void dComIfGs_onActor(int id, int room) { g_dComIfG_gameInfo.info.onActor(id, room); }
+inline void dComIfGs_offActor(int id, int room) { g_dComIfG_gameInfo.info.offActor(id, room); }
+inline BOOL dComIfGs_isActor(int id, int room) { return g_dComIfG_gameInfo.info.isActor(id, room); }
+inline u8 dComIfGs_getDataNum() { return g_dComIfG_gameInfo.info.mDataNum; }
+inline void dComIfGs_setDataNum(u8 num) { g_dComIfG_gameInfo.info.mDataNum = num; }
+inline u8 dComIfGs_getNewFile() { return g_dComIfG_gameInfo.info.mNewFile; }
+inline void dComIfGs_setNewFile(u8 flag) { g_dComIfG_gameInfo.info.mNewFile = flag; }
+inline u8 dComIfGs_getNoFile() { return g_dComIfG_gameInfo.info.mNoFile; }
+inline void dComIfGs_setNoFile(u8 flag) { g_dComIfG_gameInfo.info.mNoFile = flag; }
+inline s64 dComIfGs_getSaveStartTime() { return g_dComIfG_gameInfo.info.mStartTime; }
+inline void dComIfGs_setSaveStartTime(s64 time) { g_dComIfG_gameInfo.info.mStartTime = time; }
+inline s64 dComIfGs_getSaveTotalTime() { return g_dComIfG_gameInfo.info.mSaveTotalTime; }
+inline void dComIfGs_setSaveTotalTime(s64 time) { g_dComIfG_gameInfo.info.mSaveTotalTime = time; }
+
+inline s8 dComIfGs_getRestartRoomNo() { return g_dComIfG_gameInfo.info.mRestart.mRoomNo; }
+inline s16 dComIfGs_getStartPoint() { return g_dComIfG_gameInfo.info.mRestart.mStartPoint; }
+inline void dComIfGs_setStartPoint(s16 point) { g_dComIfG_gameInfo.info.mRestart.mStartPoint = point; }
+inline s16 dComIfGs_getRestartRoomAngleY() { return g_dComIfG_gameInfo.info.mRestart.mRoomAngleY; }
+cXyz dComIfGs_getRestartRoomPos();
+inline u32 dComIfGs_getRestartRoomParam() { return g_dComIfG_gameInfo.info.mRestart.mRoomParam; }
+inline void dComIfGs_setRestartRoomParam(u32 param) { g_dComIfG_gameInfo.info.mRestart.mRoomParam = param; }
+inline f32 dComIfGs_getLastSceneSpeedF() { return g_dComIfG_gameInfo.info.mRestart.mLastSpeedF; }
+inline u32 dComIfGs_getLastSceneMode() { return g_dComIfG_gameInfo.info.mRestart.mLastMode; }
+inline s16 dComIfGs_getLastSceneAngleY() { return g_dComIfG_gameInfo.info.mRestart.mLastAngleY; }
+inline void dComIfGs_setRestartRoom(const cXyz& pos, s16 angle, s8 room) {
+  g_dComIfG_gameInfo.info.mRestart.setRoom(pos, angle, room);
+}
+inline dSv_turnRestart_c& dComIfGs_getTurnRestart() { return g_dComIfG_gameInfo.info.mTurnRestart; }
+cXyz dComIfGs_getTurnRestartPos();
+inline u32 dComIfGs_getTurnRestartParam() { return g_dComIfG_gameInfo.info.mTurnRestart.mParam; }
+inline s16 dComIfGs_getTurnRestartAngleY() { return g_dComIfG_gameInfo.info.mTurnRestart.mAngleY; }
+inline s8 dComIfGs_getTurnRestartRoomNo() { return g_dComIfG_gameInfo.info.mTurnRestart.mRoomNo; }
+inline void dComIfGs_setTurnRestart(const cXyz& pos, s16 angle, s8 room, u32 param) {
+  g_dComIfG_gameInfo.info.mTurnRestart.set(pos, angle, room, param);
+}
+
+// ---- Save accessors with rules of their own
+// The current stage's save-table number, -1 while no stage information is loaded.
+int dComIfGs_getCurrentStageNo();
+BOOL dComIfGs_isStageSwitch(int stage, int no);
+BOOL dComIfGs_isStageTbox(int stage, int box);
+void dComIfGs_onStageSwitch(int stage, int no);
+void dComIfGs_offStageSwitch(int stage, int no);
+void dComIfGs_setKeyNum(int stage, u8 num);
+void dComIfGs_onDungeonItem(int stage, int bit);
+void dComIfGs_offDungeonItem(int stage, int bit);
+bool dComIfGs_isDungeonItem(int stage, int bit);
+inline void dComIfGs_onDungeonItemMap(int stage) { dComIfGs_onDungeonItem(stage, 0); }
+inline void dComIfGs_onDungeonItemMap() { dComIfGs_memBit().onDungeonItem(0); }
+inline void dComIfGs_offDungeonItemMap(int stage) { dComIfGs_offDungeonItem(stage, 0); }
+inline void dComIfGs_offDungeonItemMap() { dComIfGs_memBit().offDungeonItem(0); }
+inline bool dComIfGs_isDungeonItemMap(int stage) { return dComIfGs_isDungeonItem(stage, 0); }
+inline bool dComIfGs_isDungeonItemMap() { return dComIfGs_memBit().isDungeonItem(0); }
+inline void dComIfGs_onDungeonItemCompass(int stage) { dComIfGs_onDungeonItem(stage, 1); }
+inline void dComIfGs_onDungeonItemCompass() { dComIfGs_memBit().onDungeonItem(1); }
+inline void dComIfGs_offDungeonItemCompass(int stage) { dComIfGs_offDungeonItem(stage, 1); }
+inline void dComIfGs_offDungeonItemCompass() { dComIfGs_memBit().offDungeonItem(1); }
+inline bool dComIfGs_isDungeonItemCompass(int stage) { return dComIfGs_isDungeonItem(stage, 1); }
+inline bool dComIfGs_isDungeonItemCompass() { return dComIfGs_memBit().isDungeonItem(1); }
+inline void dComIfGs_onDungeonItemBossKey(int stage) { dComIfGs_onDungeonItem(stage, 2); }
+inline void dComIfGs_onDungeonItemBossKey() { dComIfGs_memBit().onDungeonItem(2); }
+inline void dComIfGs_offDungeonItemBossKey(int stage) { dComIfGs_offDungeonItem(stage, 2); }
+inline void dComIfGs_offDungeonItemBossKey() { dComIfGs_memBit().offDungeonItem(2); }
+inline bool dComIfGs_isDungeonItemBossKey(int stage) { return dComIfGs_isDungeonItem(stage, 2); }
+inline bool dComIfGs_isDungeonItemBossKey() { return dComIfGs_memBit().isDungeonItem(2); }
+inline void dComIfGs_onStageBossEnemy(int stage) { dComIfGs_onDungeonItem(stage, 3); dComIfGs_onDungeonItem(stage, 6); }
+inline void dComIfGs_onStageBossEnemy() { dComIfGs_memBit().onDungeonItem(3); dComIfGs_memBit().onDungeonItem(6); }
+inline void dComIfGs_offStageBossEnemy(int stage) { dComIfGs_offDungeonItem(stage, 3); }
+inline void dComIfGs_offStageBossEnemy() { dComIfGs_memBit().offDungeonItem(3); }
+inline bool dComIfGs_isStageBossEnemy(int stage) { return dComIfGs_isDungeonItem(stage, 3); }
+inline bool dComIfGs_isStageBossEnemy() { return dComIfGs_memBit().isDungeonItem(3); }
+inline void dComIfGs_onStageLife(int stage) { dComIfGs_onDungeonItem(stage, 4); }
+inline void dComIfGs_onStageLife() { dComIfGs_memBit().onDungeonItem(4); }
+inline void dComIfGs_offStageLife(int stage) { dComIfGs_offDungeonItem(stage, 4); }
+inline void dComIfGs_offStageLife() { dComIfGs_memBit().offDungeonItem(4); }
+inline bool dComIfGs_isStageLife(int stage) { return dComIfGs_isDungeonItem(stage, 4); }
+inline bool dComIfGs_isStageLife() { return dComIfGs_memBit().isDungeonItem(4); }
+inline void dComIfGs_onStageBossDemo(int stage) { dComIfGs_onDungeonItem(stage, 5); }
+inline void dComIfGs_onStageBossDemo() { dComIfGs_memBit().onDungeonItem(5); }
+inline void dComIfGs_offStageBossDemo(int stage) { dComIfGs_offDungeonItem(stage, 5); }
+inline void dComIfGs_offStageBossDemo() { dComIfGs_memBit().offDungeonItem(5); }
+inline bool dComIfGs_isStageBossDemo(int stage) { return dComIfGs_isDungeonItem(stage, 5); }
+inline bool dComIfGs_isStageBossDemo() { return dComIfGs_memBit().isDungeonItem(5); }
+inline void dComIfGs_onDungeonItemWarp(int stage) { dComIfGs_onDungeonItem(stage, 6); }
+inline void dComIfGs_onDungeonItemWarp() { dComIfGs_memBit().onDungeonItem(6); }
+inline void dComIfGs_offDungeonItemWarp(int stage) { dComIfGs_offDungeonItem(stage, 6); }
+inline void dComIfGs_offDungeonItemWarp() { dComIfGs_memBit().offDungeonItem(6); }
+inline bool dComIfGs_isDungeonItemWarp(int stage) { return dComIfGs_isDungeonItem(stage, 6); }
+inline bool dComIfGs_isDungeonItemWarp() { return dComIfGs_memBit().isDungeonItem(6); }
+inline void dComIfGs_onStageMiddleBoss(int stage) { dComIfGs_onDungeonItem(stage, 7); }
+inline void dComIfGs_onStageMiddleBoss() { dComIfGs_memBit().onDungeonItem(7); }
+inline void dComIfGs_offStageMiddleBoss(int stage) { dComIfGs_offDungeonItem(stage, 7); }
+inline void dComIfGs_offStageMiddleBoss() { dComIfGs_memBit().offDungeonItem(7); }
+inline bool dComIfGs_isStageMiddleBoss(int stage) { return dComIfGs_isDungeonItem(stage, 7); }
+inline bool dComIfGs_isStageMiddleBoss() { return dComIfGs_memBit().isDungeonItem(7); }
+// Zone forms by room; a negative room means the room the player stays in.
+int dComIfGs_zoneOfRoom(int room);
+void dComIfGs_onZoneSwitch(int no, int room);
+void dComIfGs_offZoneSwitch(int no, int room);
+BOOL dComIfGs_isZoneSwitch(int no, int room);
+void dComIfGs_onOneZoneSwitch(int no, int room);
+void dComIfGs_offOneZoneSwitch(int no, int room);
+BOOL dComIfGs_isOneZoneSwitch(int no, int room);
+void dComIfGs_onZoneItem(int no, int room);
+void dComIfGs_offZoneItem(int no, int room);
+BOOL dComIfGs_isZoneItem(int no, int room);
+void dComIfGs_onOneZoneItem(int no, int room);
+void dComIfGs_offOneZoneItem(int no, int room);
+BOOL dComIfGs_isOneZoneItem(int no, int room);
+u8 dComIfGs_getSelectMixItemNoArrowIndex(int button);
+void dComIfGs_setSelectEquipSword(u8 item);
+void dComIfGs_setSelectEquipShield(u8 item);
+void dComIfGs_onGetMagicUseFlag();
+u16 dComIfGs_getMaxLifeGauge();
+u8 dComIfGs_checkGetItem(u8 item);
+u8 dComIfGs_checkGetInsectNum();
+int dComIfGs_Wolf_Change_Check();
+
 fopAc_ac_c* dComIfGp_getPlayer(int index);
 void dComIfGp_setPlayer(int index, fopAc_ac_c* player);
 // The player actor itself, or null.

@@ -5,6 +5,7 @@
 
 dStage_roomStatus_c dStage_roomControl_c::mStatus[dStage_roomControl_c::ROOM_MAX];
 u32 dStage_roomControl_c::mProcID = 0xFFFFFFFF;
+s8 dStage_roomControl_c::mStayNo = -1;
 
 void dStage_roomControl_c::initZone() {
   dComIfGs_initZone();

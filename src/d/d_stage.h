@@ -24,7 +24,22 @@ class dStage_dt_c {
   u32 mFileSize = 0;
 };
 
-class dStage_stageDt_c : public dStage_dt_c {};
+// The STAG record of a stage file (big-endian, kept in the loaded file).
+struct dStage_stageInfo_c;
+
+// The save-table number of a stage: bits 1-5 of byte 9 of its STAG record.
+inline int dStage_stagInfo_GetSaveTbl(const dStage_stageInfo_c* info) {
+  return (reinterpret_cast<const u8*>(info)[9] >> 1) & 0x1F;
+}
+
+class dStage_stageDt_c : public dStage_dt_c {
+ public:
+  const dStage_stageInfo_c* getStagInfo() const { return mStagInfo; }
+  void setStagInfo(const dStage_stageInfo_c* info) { mStagInfo = info; }
+
+ private:
+  const dStage_stageInfo_c* mStagInfo = nullptr;
+};
 class dStage_roomDt_c : public dStage_dt_c {};
 
 struct dStage_roomStatus_c {
@@ -65,6 +80,10 @@ class dStage_roomControl_c {
   static dStage_roomStatus_c mStatus[ROOM_MAX];
   // The process id of the stage scene.
   static u32 mProcID;
+
+  // The room the player stays in, -1 for none.
+  static s8 mStayNo;
+  static int getStayNo() { return mStayNo; }
 
   // Frees every zone of the save and forgets each room's zone.
   static void initZone();

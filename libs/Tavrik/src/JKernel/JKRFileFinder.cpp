@@ -3,7 +3,11 @@
 #include "JKernel/JKRArchive.h"
 
 JKRArcFinder::JKRArcFinder(JKRArchive* archive, s32 firstIndex, s32 count)
-    : mArchive(archive), mStartIndex(firstIndex), mEndIndex(firstIndex + count - 1), mNextIndex(firstIndex) {
+    : mArchive(archive),
+      mStartIndex(firstIndex),
+      // An empty directory's first index comes unchecked from the archive: no arithmetic on it.
+      mEndIndex(count > 0 ? static_cast<s32>(static_cast<s64>(firstIndex) + count - 1) : firstIndex),
+      mNextIndex(firstIndex) {
   mIsAvailable = count > 0;
   findNextFile();
 }

@@ -1,8 +1,13 @@
 #include "JUtility/JUTAssert.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "JUtility/JUTConsole.h"
+#include "JUtility/JUTDbPrint.h"
+#include "JUtility/JUTDirectPrint.h"
+#include "JUtility/JUTFont.h"
+#include "narwick/sdk_stubs.h"
 #include "narwick/os.h"
 
 namespace JUTAssertion {
@@ -117,6 +122,36 @@ u32 flush_subroutine() {
   }
   --sMessageLife;
   return sMessageLife >= 5 ? sMessageLife : 0;
+}
+
+void flushMessage() {
+  JUTDirectPrint* direct = JUTDirectPrint::getManager();
+  if (flush_subroutine() == 0 || !mVisible || direct == nullptr) {
+    return;
+  }
+  const JUtility::TColor previous = direct->getCharColor();
+  direct->setCharColor(255, 200, 200);
+  direct->drawString(16, 16, sMessageFileLine);
+  direct->drawString(16, 24, sMessageString);
+  direct->setCharColor(previous);
+}
+
+void flushMessage_dbPrint() {
+  JUTDbPrint* print = JUTDbPrint::getManager();
+  if (flush_subroutine() == 0 || !mVisible || print == nullptr || print->getFont() == nullptr) {
+    return;
+  }
+  JUTFont* font = print->getFont();
+  font->setGX();
+  // A glow that cycles every 64 retraces.
+  const u8 glow = static_cast<u8>(15 + 4 * (VIGetRetraceCount() & 0x3C));
+  font->setCharColor(JUtility::TColor(255, glow, glow, 255));
+  const f32 width = static_cast<f32>(font->getWidth());
+  const f32 height = static_cast<f32>(font->getHeight());
+  font->drawString_size_scale(30.0f, 36.0f, width, height, sMessageFileLine,
+                              static_cast<u32>(std::strlen(sMessageFileLine)), true);
+  font->drawString_size_scale(30.0f, 54.0f, width, height, sMessageString,
+                              static_cast<u32>(std::strlen(sMessageString)), true);
 }
 
 }  // namespace JUTAssertion

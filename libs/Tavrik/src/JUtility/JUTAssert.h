@@ -23,6 +23,9 @@ void setVisible(bool visible);
 void setMessageCount(int count);
 // One frame of message life; nonzero while the message shows.
 u32 flush_subroutine();
+// Draw the message through the direct print, or through the debug print's font.
+void flushMessage();
+void flushMessage_dbPrint();
 
 extern u32 sMessageLife;
 extern char sMessageFileLine[64];

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "JUtility/JUTAssert.h"
 #include "JUtility/JUTConsole.h"
+#include "JUtility/JUTDirectPrint.h"
 #include "JUtility/JUTException.h"
 #include "narwick/os.h"
 #include "zuzuvavi/log_config.hpp"
@@ -84,4 +86,57 @@ TEST(JUTAssertionLife, CountedMessagesHideBelowFive) {
   JUTAssertion::setConfirmMessage(1, "f", 2, false, "broken");
   EXPECT_STREQ(JUTAssertion::sMessageFileLine, "FAILED [f:2]");
   JUTAssertion::setMessageCount(0);
+}
+
+TEST(JUTExceptionDeathTest, APercentSignInTheReasonIsText) {
+  EXPECT_DEATH(JUTException::panic_f("JKRAram", 30, "%s", "100%d done"), "100%d done");
+}
+
+TEST(JUTExceptionConsole, NeedsRoomForOneLine) {
+  alignas(8) static u8 small[sizeof(JUTConsole) + 10];
+  JUTException::createConsole(small, sizeof(small));
+  EXPECT_EQ(JUTException::getConsole(), nullptr);
+  JUTException::createConsole(nullptr, 4096);
+  EXPECT_EQ(JUTException::getConsole(), nullptr);
+  alignas(8) static u8 memory[sizeof(JUTConsole) + 52 * 30];
+  JUTException::createConsole(memory, sizeof(memory));
+  JUTConsole* console = JUTException::getConsole();
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ(console->getMaxLines(), 30u);
+  EXPECT_EQ(console->mVisibleLines, 23u);
+  EXPECT_EQ(console->getOutput(), 3u);
+  EXPECT_EQ(console->mPositionX, 15);
+}
+
+TEST(JUTExceptionMaps, EqualNamesAreKeptOnceAndCallbacksSwap) {
+  JUTException::appendMapFile("/map/Final/Release/frameworkF.map");
+  JUTException::appendMapFile(std::string("/map/Final/Release/frameworkF.map").c_str());
+  JUTException::appendMapFile(nullptr);
+  EXPECT_EQ(JUTException::sMapFileList.getNumVorus(), 1u);
+  auto callback = [](u16, OSContext*, u32, u32) {};
+  EXPECT_EQ(JUTException::setPreUserCallback(callback), nullptr);
+  EXPECT_EQ(JUTException::setPreUserCallback(nullptr), callback);
+  JUTException::setFPException(0);
+  EXPECT_EQ(JUTException::sFpExceptionBits, 0u);
+}
+
+TEST(JUTAssertionDraw, MessageGoesToTheDirectPrintWhileItLives) {
+  JUTDirectPrint* direct = JUTDirectPrint::start();
+  std::vector<u16> frame(320 * 240, 0x1080);
+  direct->changeFrameBuffer(frame.data(), 320, 240);
+  direct->setCharColor(10, 20, 30);
+  JUTAssertion::setMessageCount(0);
+  JUTAssertion::setWarningMessage_f(1, "x", 1, "HELLO");
+  JUTAssertion::flushMessage();
+  int lit = 0;
+  for (u16 p : frame) lit += (p >> 8) > 16;
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(direct->getCharColor(), JUtility::TColor(10, 20, 30, 255));  // its colour comes back
+  JUTAssertion::setVisible(false);
+  std::fill(frame.begin(), frame.end(), 0x1080);
+  JUTAssertion::flushMessage();
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), 0x1080), static_cast<long>(frame.size()));
+  JUTAssertion::setVisible(true);
+  JUTAssertion::setMessageCount(0);
+  direct->changeFrameBuffer(nullptr, 0, 0);
 }

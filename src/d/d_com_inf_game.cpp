@@ -1,8 +1,10 @@
 #include "d/d_com_inf_game.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "Morvex/SComponent/c_phase.h"
 #include "d/actor/d_a_vodoz.h"
 #include "d/d_meter2_info.h"
 #include "d/d_particle.h"
@@ -122,6 +124,20 @@ void dComIfG_inf_c::ct() {
 }
 
 void dComIfG_ct() { g_dComIfG_gameInfo.ct(); }
+
+s32 dComLbG_PhaseHandler(request_of_phase_process_class* phase, cPhs__Handler* table, void* object) {
+  s32 result;
+  do {
+    result = cPhs_Handler(phase, table, object);
+  } while (result == cPhs_RES_NEXT);
+  return result;
+}
+
+const char* dComIfG_getRoomArcName(int room) {
+  static char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "R%02d_00", room);
+  return buffer;
+}
 
 u8 dComIfG_getBrightness() { return g_dComIfG_gameInfo.mFadeBrightness; }
 void dComIfG_setBrightness(u8 brightness) { g_dComIfG_gameInfo.mFadeBrightness = brightness; }

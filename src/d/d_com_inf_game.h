@@ -214,6 +214,13 @@ extern dComIfG_inf_c g_dComIfG_gameInfo;
 void dComIfG_ct();
 
 // ---- The rest
+struct request_of_phase_process_class;
+typedef s32 (*cPhs__Handler)(void* object);
+
+// Runs the phase handler until a phase answers anything but "go on at once" (2); that answer.
+s32 dComLbG_PhaseHandler(request_of_phase_process_class* phase, cPhs__Handler* table, void* object);
+// "R%02d_00" for the room, in one shared buffer that the next call overwrites.
+const char* dComIfG_getRoomArcName(int room);
 u8 dComIfG_getBrightness();
 void dComIfG_setBrightness(u8 brightness);
 bool dComIfG_isDebugMode();

@@ -6,6 +6,7 @@
 #include "JUtility/JUTGamePad.h"
 #include "Q4AudioLib/Q4AudioMgr.h"
 #include "d/actor/d_a_obj_carry.h"
+#include "Morvex/SComponent/c_phase.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_meter2_info.h"
 #include "d/d_particle.h"
@@ -227,6 +228,32 @@ TEST_F(GameObject, DrawListsStartEmpty) {
   EXPECT_EQ(lists.mWipeRate, 0.5f);
   lists.init();
   EXPECT_EQ(lists.mWipeRate, 0.0f);
+}
+
+TEST(RoomArchiveName, FormatsTheRoomNumber) {
+  EXPECT_STREQ(dComIfG_getRoomArcName(3), "R03_00");
+  EXPECT_STREQ(dComIfG_getRoomArcName(123), "R123_00");
+  EXPECT_STREQ(dComIfG_getRoomArcName(-1), "R-1_00");
+}
+
+namespace phase_handler_test {
+int calls[3];
+s32 next(void*) { return ++calls[0], 2; }
+s32 wait(void*) { return ++calls[1], 0; }
+s32 done(void*) { return ++calls[2], 4; }
+}  // namespace phase_handler_test
+
+TEST(PhaseHandler, RunsPhasesThatGoOnAtOnceInOneCall) {
+  using namespace phase_handler_test;
+  static cPhs__Handler table[] = {next, next, wait, done, nullptr};
+  request_of_phase_process_class phase{};
+  std::memset(calls, 0, sizeof(calls));
+  EXPECT_EQ(dComLbG_PhaseHandler(&phase, table, nullptr), 0);
+  EXPECT_EQ(calls[0], 2);
+  EXPECT_EQ(calls[1], 1);
+  EXPECT_EQ(dComLbG_PhaseHandler(&phase, table, nullptr), 0);
+  EXPECT_EQ(calls[1], 2);
+  EXPECT_EQ(calls[2], 0);
 }
 
 TEST_F(GameObject, SetStartStageKeepsThePreviousLayer) {

@@ -8,6 +8,7 @@
 
 #include "dadaza/config.h"
 #include "dadaza/window.hpp"
+#include "gfx/render_worker/render_worker.hpp"
 #include "webgpu/gpu.hpp"
 #include "webgpu/null_device.hpp"
 
@@ -223,6 +224,52 @@ TEST_F(RendererDevice, ALostDeviceWarnsDuringStartUpAndEndsTheProcessAfter) {
   null::lose_device(gpu::g_device.Get(), WGPUDeviceLostReason_FailedCreation, "no memory");
   ASSERT_EQ(device_log_lines().size(), 1u);
   EXPECT_EQ(device_log_lines()[0], "2 Device lost: no memory");
+}
+
+TEST_F(RendererDevice, ResampleTargetHasTheViewportSizeAtLeastOnePixel) {
+  ASSERT_TRUE(gpu::initialize(DADAZA_BACKEND_NULL, false));
+  namespace rw = dadaza::gfx::render_worker;
+  rw::initialize();
+  gpu::set_output_gamma(2.2f);
+  struct Case {
+    float width, height;
+    uint32_t targetWidth, targetHeight;
+  };
+  const Case cases[] = {{0.4f, 0.4f, 1, 1}, {1440.0f, 1080.0f, 1440, 1080}, {0.0f, 2.6f, 1, 3}};
+  for (const Case& c : cases) {
+    null::clear_call_log();
+    wgpu::Extent3D size{};
+    rw::enqueue_work([&] {
+      wgpu::CommandEncoder encoder = gpu::g_device.CreateCommandEncoder();
+      size = gpu::resample_present_source(encoder, {0, 0, c.width, c.height, 0, 1}).size;
+    });
+    rw::synchronize();
+    EXPECT_EQ(size.width, c.targetWidth) << c.width;
+    EXPECT_EQ(size.height, c.targetHeight) << c.height;
+    auto writes = null::calls_named("QueueWriteBuffer");
+    ASSERT_EQ(writes.size(), 1u);
+    auto passes = null::calls_named("CommandEncoderBeginRenderPass");
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_NE(passes[0].args.find("label=\"Present resample render pass\""), std::string::npos) << passes[0].args;
+    EXPECT_NE(passes[0].args.find("loadOp=Clear, storeOp=Store, clearValue={r=0, g=0, b=0, a=0}"), std::string::npos)
+        << passes[0].args;
+    auto draws = null::calls_named("RenderPassEncoderDraw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].args.find("vertexCount=3, instanceCount=1"), std::string::npos) << draws[0].args;
+  }
+  rw::shutdown();
+  gpu::set_output_gamma(1.0f);
+}
+
+TEST_F(RendererDevice, ResamplingOffTheRenderWorkerEndsTheProcess) {
+  ASSERT_TRUE(gpu::initialize(DADAZA_BACKEND_NULL, false));
+  EXPECT_DEATH(
+      {
+        dadaza::g_config.logSink = nullptr;  // to standard error
+        wgpu::CommandEncoder encoder = gpu::g_device.CreateCommandEncoder();
+        gpu::resample_present_source(encoder, {0, 0, 640, 480, 0, 1});
+      },
+      "Present resample queue write must run on the render worker");
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "JKernel/JKRHeap.h"
 #include "JUtility/JUTConsole.h"
+#include "JUtility/JUTDirectPrint.h"
 #include "JUtility/JUTFont.h"
+#include "JUtility/JUTResFont.h"
+#include "narwick/gx.h"
 #include "narwick/os.h"
 #include "zuzuvavi/log_config.hpp"
 
@@ -192,4 +197,45 @@ TEST(Console, ObjectAndRingSizes) {
   console->print("in caller memory");
   EXPECT_EQ(console->getText(), "in caller \nmemory");
   console->~JUTConsole();
+}
+
+TEST(ConsoleDraw, DirectModeErasesAndDrawsItsLines) {
+  JUTDirectPrint* direct = JUTDirectPrint::start();
+  std::vector<u16> frame(320 * 240, 0);
+  direct->changeFrameBuffer(frame.data(), 320, 240);
+  ConsolePtr console = make_console(10, 4);
+  console->setFont(nullptr, 0.0f, 6.0f);
+  console->print("AB\nCD");
+  console->doDraw(JUTConsole::CONSOLE_TYPE_2);
+  // The box behind the text is cleared, lines 8 pixels apart are drawn in white.
+  EXPECT_EQ(frame[static_cast<size_t>(48) * 320 + 27], 0x1080);
+  int lit = 0;
+  for (u16 p : frame) lit += (p >> 8) == 235;
+  EXPECT_GT(lit, 30);
+  std::fill(frame.begin(), frame.end(), 0);
+  console->setVisible(false);
+  console->doDraw(JUTConsole::CONSOLE_TYPE_2);
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), static_cast<long>(frame.size()));
+  direct->changeFrameBuffer(nullptr, 0, 0);
+}
+
+TEST(ConsoleDraw, FontModeRecordsTheBoxAndTheText) {
+  static JUTResFont font(reinterpret_cast<const ResFONT*>(JUTResFONT_Ascfont_fix12), sizeof(JUTResFONT_Ascfont_fix12),
+                         nullptr);
+  ConsolePtr console = make_console(10, 4);
+  alignas(32) static std::array<u8, 0x8000> list;
+  GXBeginDisplayList(list.data(), list.size());
+  console->doDraw(JUTConsole::CONSOLE_TYPE_0);  // no font: nothing
+  EXPECT_EQ(GXEndDisplayList(), 0u);
+  console->setFont(&font, 12.0f, 12.0f);
+  console->print("AB");
+  GXBeginDisplayList(list.data(), list.size());
+  console->doDraw(JUTConsole::CONSOLE_TYPE_0);
+  const u32 withText = GXEndDisplayList();
+  console->clear();
+  GXBeginDisplayList(list.data(), list.size());
+  console->doDraw(JUTConsole::CONSOLE_TYPE_0);
+  const u32 empty = GXEndDisplayList();
+  EXPECT_GT(empty, 0u);         // the box
+  EXPECT_GT(withText, empty);  // and two glyph quads
 }

@@ -329,3 +329,25 @@ TEST(JUTGamePadReset, ClearForResetDisablesRumbleAndRecalibrates) {
   EXPECT_TRUE(JUTGamePad::recalibrate(0xF0000000));
   JUTGamePad::sSuppressPadReset = 0;
 }
+
+namespace {
+int gReadHookCalls = 0;
+void count_read_hook() { ++gReadHookCalls; }
+}  // namespace
+
+TEST_F(Pad, ReadTakesTheSdkRecordsAndRunsTheHostHookOnce) {
+  JUTGamePad::init();
+  JUTGamePad pad(JUTGamePad::EPort1);
+  PADStatus status{};
+  status.button = PAD_BUTTON_A;
+  PADSetVirtualStatus(0, &status);
+  JUTGamePad::sReadHook = &count_read_hook;
+  gReadHookCalls = 0;
+  JUTGamePad::read();
+  JUTGamePad::sReadHook = nullptr;
+  PADClearAllVirtualStatus();
+  EXPECT_EQ(gReadHookCalls, 1);
+  EXPECT_EQ(JUTGamePad::sAnalogMode, 3);
+  EXPECT_EQ(pad.mButton.mTrigger, u32{PAD_BUTTON_A});
+  EXPECT_EQ(JUTGamePad::mPadStatus[1].err, PAD_ERR_NO_CONTROLLER);
+}

@@ -60,7 +60,7 @@ void lookup_by_path(benchmark::State& state, const MountedArchive& mounted) {
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(mounted.archive->getResource(mounted.paths[i].c_str()));
-    i = (i * 7 + 1) % mounted.paths.size();
+    i = (i + 97) % mounted.paths.size();
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -73,7 +73,7 @@ void map_by_path(benchmark::State& state, const MountedArchive& mounted) {
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(map.find(mounted.paths[i]));
-    i = (i * 7 + 1) % mounted.paths.size();
+    i = (i + 97) % mounted.paths.size();
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("std::unordered_map::find");
@@ -88,7 +88,7 @@ void size_by_address(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(mounted.archive->getResSize(mounted.loaded[i]));
-    i = (i * 7 + 1) % mounted.loaded.size();
+    i = (i + 97) % mounted.loaded.size();
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -102,7 +102,7 @@ void map_by_address(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(map.find(mounted.loaded[i]));
-    i = (i * 7 + 1) % mounted.loaded.size();
+    i = (i + 97) % mounted.loaded.size();
   }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel("std::unordered_map::find");

@@ -34,19 +34,61 @@ struct DecodeState {
   u32 pendingLength = 0;
 };
 
-// Copies `count` bytes from `distance` back; the source may overlap what is written.
+// Copies `count` bytes from `distance` back; the source may overlap what is written. Nothing is
+// written past the `count` bytes.
 inline u8* copy_back(u8* out, u32 distance, u32 count) {
-  const u8* from = out - distance;
-  if (distance >= 8) {
-    while (count >= 8) {
-      std::memcpy(out, from, 8);
-      out += 8;
-      from += 8;
-      count -= 8;
+  if (distance < 8) {
+    if (distance == 1) {
+      std::memset(out, out[-1], count);
+      return out + count;
     }
-  } else if (distance == 1 && count != 0) {
-    std::memset(out, *from, count);
-    return out + count;
+    // The bytes repeat with the distance, so any multiple of it reaches the same bytes once that many
+    // lie behind: a few single bytes make room to read 8 at a time.
+    u32 wide = distance;
+    while (wide < 8) {
+      wide *= 2;
+    }
+    const u32 single = wide - distance < count ? wide - distance : count;
+    for (u32 i = 0; i < single; ++i) {
+      out[i] = out[static_cast<s32>(i) - static_cast<s32>(distance)];
+    }
+    out += single;
+    count -= single;
+    if (count == 0) {
+      return out;
+    }
+    distance = wide;
+  }
+  const u8* from = out - distance;
+  while (count >= 8) {
+    std::memcpy(out, from, 8);
+    out += 8;
+    from += 8;
+    count -= 8;
+  }
+  if (count >= 4) {
+    std::memcpy(out, from, 4);
+    out += 4;
+    from += 4;
+    count -= 4;
+  }
+  while (count-- != 0) {
+    *out++ = *from++;
+  }
+  return out;
+}
+
+// Copies a run of `count` (at most 32) literal bytes.
+inline u8* copy_literals(u8* out, const u8* from, u32 count) {
+  if (count == 8) {
+    std::memcpy(out, from, 8);
+    return out + 8;
+  }
+  while (count >= 4) {
+    std::memcpy(out, from, 4);
+    out += 4;
+    from += 4;
+    count -= 4;
   }
   while (count-- != 0) {
     *out++ = *from++;
@@ -65,41 +107,63 @@ struct DecodeOutput {
   u64 copyEnd;
 };
 
-// Finishes a back-reference (or its first part, when the chunk fills); false for a distance that
-// reaches before the first byte.
-inline bool run_copy(DecodeState& st, DecodeOutput& o, u32 distance, u32 length) {
-  if (distance > o.produced) {
-    return false;
+// The cursors of one run, all in locals: `produced` is origin + (out - start).
+struct DecodeCursor {
+  u8* out;
+  u8* start;
+  u8* outEnd;
+  u8* tokenEnd;  // where tokens stop: the end or the chunk's end, whichever comes first
+  u64 origin;
+  u64 end;
+  u64 copyEnd;
+
+  explicit DecodeCursor(const DecodeOutput& o)
+      : out(o.out), start(o.out), outEnd(o.outEnd), origin(o.produced), end(o.end), copyEnd(o.copyEnd) {
+    const u64 toEnd = end > origin ? end - origin : 0;
+    tokenEnd = toEnd < static_cast<u64>(outEnd - out) ? out + toEnd : outEnd;
   }
-  const u64 room = static_cast<u64>(o.outEnd - o.out);
-  const u32 count = static_cast<u32>(length < room ? length : room);
-  o.out = copy_back(o.out, distance, count);
-  o.produced += count;
-  if (count < length && o.produced < o.copyEnd) {
-    st.pendingDistance = distance;
-    st.pendingLength = length - count;
+  u64 produced() const { return origin + static_cast<u64>(out - start); }
+  DecodeStep stopped() const { return produced() >= end ? DecodeStep::End : DecodeStep::ChunkFull; }
+  void store(DecodeOutput& o) const {
+    o.out = out;
+    o.produced = produced();
   }
-  return true;
-}
+
+  // A back-reference, cut at the chunk's end (the rest kept for the next chunk while the copy end is
+  // not reached); false for a distance before the first byte.
+  bool copy(DecodeState& st, u32 distance, u32 length) {
+    if (distance > produced()) {
+      return false;
+    }
+    const u64 room = static_cast<u64>(outEnd - out);
+    const u32 count = length < room ? length : static_cast<u32>(room);
+    out = copy_back(out, distance, count);
+    if (count < length && produced() < copyEnd) {
+      st.pendingDistance = distance;
+      st.pendingLength = length - count;
+    }
+    return true;
+  }
+
+  void finishPending(DecodeState& st) {
+    if (st.pendingLength != 0) {
+      const u32 length = st.pendingLength;
+      st.pendingLength = 0;
+      copy(st, st.pendingDistance, length);
+    }
+  }
+};
 
 DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput& o) {
-  if (st.pendingLength != 0) {
-    const u32 length = st.pendingLength;
-    st.pendingLength = 0;
-    run_copy(st, o, st.pendingDistance, length);
-  }
+  DecodeCursor c(o);
+  c.finishPending(st);
   u32 pos = st.pos;
   u32 code = st.code;
   u32 codeBits = st.codeBits;
-  u8* out = o.out;
   DecodeStep step = DecodeStep::End;
   for (;;) {
-    const u64 produced = o.produced + static_cast<u64>(out - o.out);
-    if (produced >= o.end) {
-      break;
-    }
-    if (out >= o.outEnd) {
-      step = DecodeStep::ChunkFull;
+    if (c.out >= c.tokenEnd) {
+      step = c.stopped();
       break;
     }
     if (codeBits == 0) {
@@ -110,25 +174,21 @@ DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
       code = static_cast<u32>(src[pos++]) << 24;
       codeBits = 8;
     }
-    // A run of literals at once, as far as the source, the chunk and the end allow.
+    // A run of literals at once, as far as the source and the token end allow.
     u32 run = static_cast<u32>(__builtin_clz(~code | (0xFFFFFFFFu >> codeBits)));
     if (run != 0) {
-      u64 allowed = o.end - produced;
-      allowed = allowed < static_cast<u64>(o.outEnd - out) ? allowed : static_cast<u64>(o.outEnd - out);
-      allowed = allowed < static_cast<u64>(srcLength - pos) ? allowed : static_cast<u64>(srcLength - pos);
-      if (run > allowed) {
-        run = static_cast<u32>(allowed);
+      const u64 room = static_cast<u64>(c.tokenEnd - c.out);
+      if (run > room) {
+        run = static_cast<u32>(room);
+      }
+      if (run > srcLength - pos) {
+        run = srcLength - pos;
         if (run == 0) {
-          // The chunk or the end stopped it (the loop head sees which) or the source ran out.
-          if (pos >= srcLength) {
-            step = DecodeStep::Truncated;
-            break;
-          }
-          continue;
+          step = DecodeStep::Truncated;
+          break;
         }
       }
-      std::memcpy(out, src + pos, run);
-      out += run;
+      c.out = copy_literals(c.out, src + pos, run);
       pos += run;
       code <<= run;
       codeBits -= run;
@@ -154,16 +214,12 @@ DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
     }
     code <<= 1;
     --codeBits;
-    o.produced = produced;
-    o.out = out;
-    if (!run_copy(st, o, distance, length)) {
+    if (!c.copy(st, distance, length)) {
       step = DecodeStep::BadDistance;
       break;
     }
-    out = o.out;
   }
-  o.produced += static_cast<u64>(out - o.out);
-  o.out = out;
+  c.store(o);
   st.pos = pos;
   st.code = code;
   st.codeBits = codeBits;
@@ -171,54 +227,44 @@ DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
 }
 
 DecodeStep run_yay0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput& o) {
-  if (st.pendingLength != 0) {
-    const u32 length = st.pendingLength;
-    st.pendingLength = 0;
-    run_copy(st, o, st.pendingDistance, length);
-  }
+  DecodeCursor c(o);
+  c.finishPending(st);
+  u32 flagPos = st.pos;
   u32 bytePos = st.bytePos;
   u32 linkPos = st.linkPos;
   u32 code = st.code;
   u32 codeBits = st.codeBits;
-  u8* out = o.out;
   DecodeStep step = DecodeStep::End;
   for (;;) {
-    const u64 produced = o.produced + static_cast<u64>(out - o.out);
-    if (produced >= o.end) {
-      break;
-    }
-    if (out >= o.outEnd) {
-      step = DecodeStep::ChunkFull;
+    if (c.out >= c.tokenEnd) {
+      step = c.stopped();
       break;
     }
     if (codeBits == 0) {
-      if (static_cast<u64>(st.pos) + 4 > srcLength) {
+      if (static_cast<u64>(flagPos) + 4 > srcLength) {
         step = DecodeStep::Truncated;
         break;
       }
-      code = JKRReadBE32(src + st.pos);
-      st.pos += 4;
+      code = JKRReadBE32(src + flagPos);
+      flagPos += 4;
       codeBits = 32;
     }
     u32 run = codeBits == 32 ? static_cast<u32>(code == 0xFFFFFFFFu ? 32 : __builtin_clz(~code))
                              : static_cast<u32>(__builtin_clz(~code | (0xFFFFFFFFu >> codeBits)));
     if (run != 0) {
-      u64 allowed = o.end - produced;
-      allowed = allowed < static_cast<u64>(o.outEnd - out) ? allowed : static_cast<u64>(o.outEnd - out);
-      const u64 source = bytePos < srcLength ? srcLength - bytePos : 0;
-      allowed = allowed < source ? allowed : source;
-      if (run > allowed) {
-        run = static_cast<u32>(allowed);
+      const u64 room = static_cast<u64>(c.tokenEnd - c.out);
+      if (run > room) {
+        run = static_cast<u32>(room);
+      }
+      const u32 source = bytePos < srcLength ? srcLength - bytePos : 0;
+      if (run > source) {
+        run = source;
         if (run == 0) {
-          if (bytePos >= srcLength) {
-            step = DecodeStep::Truncated;
-            break;
-          }
-          continue;
+          step = DecodeStep::Truncated;
+          break;
         }
       }
-      std::memcpy(out, src + bytePos, run);
-      out += run;
+      c.out = copy_literals(c.out, src + bytePos, run);
       bytePos += run;
       code = run == 32 ? 0 : code << run;
       codeBits -= run;
@@ -244,16 +290,13 @@ DecodeStep run_yay0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
     }
     code <<= 1;
     --codeBits;
-    o.produced = produced;
-    o.out = out;
-    if (!run_copy(st, o, distance, length)) {
+    if (!c.copy(st, distance, length)) {
       step = DecodeStep::BadDistance;
       break;
     }
-    out = o.out;
   }
-  o.produced += static_cast<u64>(out - o.out);
-  o.out = out;
+  c.store(o);
+  st.pos = flagPos;
   st.bytePos = bytePos;
   st.linkPos = linkPos;
   st.code = code;

@@ -80,9 +80,9 @@ void map_by_path(benchmark::State& state, const MountedArchive& mounted) {
 }
 
 void size_by_address(benchmark::State& state) {
-  const MountedArchive& mounted = twelve_folders();
-  if (mounted.archive == nullptr) {
-    state.SkipWithError("archive not mounted");
+  const MountedArchive& mounted = one_wide_folder();
+  if (mounted.archive == nullptr || mounted.archive->getResSize(mounted.loaded.back()) == 0xFFFFFFFFu) {
+    state.SkipWithError("archive not mounted or its members not found by address");
     return;
   }
   size_t i = 0;
@@ -94,7 +94,7 @@ void size_by_address(benchmark::State& state) {
 }
 
 void map_by_address(benchmark::State& state) {
-  const MountedArchive& mounted = twelve_folders();
+  const MountedArchive& mounted = one_wide_folder();
   std::unordered_map<const void*, u32> map;
   for (size_t k = 0; k < mounted.loaded.size(); ++k) {
     map.emplace(mounted.loaded[k], static_cast<u32>(k));
@@ -119,5 +119,5 @@ BENCHMARK(twelve_by_path)->Name("archive getResource(path), 12 folders");
 BENCHMARK(twelve_map)->Name("archive getResource(path), 12 folders/reference");
 BENCHMARK(wide_by_path)->Name("archive getResource(path), 2000 files in one folder");
 BENCHMARK(wide_map)->Name("archive getResource(path), 2000 files in one folder/reference");
-BENCHMARK(size_by_address)->Name("archive getResSize(ptr)");
-BENCHMARK(map_by_address)->Name("archive getResSize(ptr)/reference");
+BENCHMARK(size_by_address)->Name("archive getResSize(ptr), 2000 files");
+BENCHMARK(map_by_address)->Name("archive getResSize(ptr), 2000 files/reference");

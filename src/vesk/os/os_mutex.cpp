@@ -131,7 +131,7 @@ size_t remembered_slot(const OSMutex* mutex) {
   return (reinterpret_cast<uintptr_t>(mutex) >> 3) % kRememberedMutexes;
 }
 
-PCMutexData& find_mutex_data(OSMutex* mutex) {
+[[gnu::noinline]] PCMutexData& find_mutex_data(OSMutex* mutex) {
   MutexTable& table = mutex_table();
   std::lock_guard guard(table.lock);
   auto& slot = table.map[mutex];
@@ -230,7 +230,7 @@ void OSUnlockMutex(OSMutex* mutex) {
     }
     --mutex->count;
   }
-  data.unlock();
+  data.release_held();
 }
 
 void __OSUnlockAllMutex(OSThread* thread) {

@@ -33,6 +33,12 @@ class PCMutexData {
   // Releases one level; false (and nothing changes) when the calling host thread does not hold it.
   bool unlock();
   bool held_by_caller();
+  // Releases one level of a lock the caller is known to hold.
+  void release_held() {
+    if (--m_depth == 0) {
+      release();
+    }
+  }
   // Releases every level the caller holds and answers how many that were (0 when it held none).
   int release_all();
   // Takes the lock `depth` levels deep.

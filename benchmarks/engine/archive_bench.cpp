@@ -26,7 +26,7 @@ MountedArchive mount_archive(int folders, int filesPerFolder) {
     const std::string folder = "folder" + std::to_string(f);
     arc.directory(folder);
     for (int i = 0; i < filesPerFolder; ++i) {
-      const std::string path = folder + "/Member" + std::to_string(i) + ".bin";
+      const std::string path = folder + "/member" + std::to_string(i) + ".bin";
       arc.file(path, std::string(16 + i % 7, static_cast<char>('a' + i % 26)));
       mounted.paths.push_back(path);
     }
@@ -37,7 +37,12 @@ MountedArchive mount_archive(int folders, int filesPerFolder) {
   std::memcpy(buffer, image.data(), image.size());
   mounted.archive = JKRArchive::mount(buffer, heap, JKRArchive::MOUNT_DIRECTION_HEAD);
   for (const std::string& path : mounted.paths) {
-    mounted.loaded.push_back(mounted.archive->getResource(path.c_str()));
+    void* loaded = mounted.archive != nullptr ? mounted.archive->getResource(path.c_str()) : nullptr;
+    if (loaded == nullptr) {
+      mounted.archive = nullptr;  // every row refuses an archive whose members are not all found
+      break;
+    }
+    mounted.loaded.push_back(loaded);
   }
   return mounted;
 }
@@ -66,6 +71,10 @@ void lookup_by_path(benchmark::State& state, const MountedArchive& mounted) {
 }
 
 void map_by_path(benchmark::State& state, const MountedArchive& mounted) {
+  if (mounted.archive == nullptr) {
+    state.SkipWithError("archive not mounted");
+    return;
+  }
   std::unordered_map<std::string, void*> map;
   for (size_t k = 0; k < mounted.paths.size(); ++k) {
     map.emplace(mounted.paths[k], mounted.loaded[k]);
@@ -81,8 +90,8 @@ void map_by_path(benchmark::State& state, const MountedArchive& mounted) {
 
 void size_by_address(benchmark::State& state) {
   const MountedArchive& mounted = one_wide_folder();
-  if (mounted.archive == nullptr || mounted.archive->getResSize(mounted.loaded.back()) == 0xFFFFFFFFu) {
-    state.SkipWithError("archive not mounted or its members not found by address");
+  if (mounted.archive == nullptr) {
+    state.SkipWithError("archive not mounted");
     return;
   }
   size_t i = 0;
@@ -95,6 +104,10 @@ void size_by_address(benchmark::State& state) {
 
 void map_by_address(benchmark::State& state) {
   const MountedArchive& mounted = one_wide_folder();
+  if (mounted.archive == nullptr) {
+    state.SkipWithError("archive not mounted");
+    return;
+  }
   std::unordered_map<const void*, u32> map;
   for (size_t k = 0; k < mounted.loaded.size(); ++k) {
     map.emplace(mounted.loaded[k], static_cast<u32>(k));

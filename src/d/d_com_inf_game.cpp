@@ -231,8 +231,8 @@ void dComIfGp_setExpHeap2D(JKRExpHeap* heap) { g_dComIfG_gameInfo.play.mExpHeap2
 s32 dComIfGp_getOxygen() { return g_dComIfG_gameInfo.play.mItem.mOxygen; }
 s32 dComIfGp_getNowOxygen() { return g_dComIfG_gameInfo.play.mItem.mNowOxygen; }
 s32 dComIfGp_getMaxOxygen() { return g_dComIfG_gameInfo.play.mItem.mMaxOxygen; }
-void dComIfGp_setItemGemCount(s32 count) { g_dComIfG_gameInfo.play.mItem.mItemRupeeCount += count; }
-s32 dComIfGp_getItemGemCount() { return g_dComIfG_gameInfo.play.mItem.mItemRupeeCount; }
+void dComIfGp_setItemGemCount(s32 count) { g_dComIfG_gameInfo.play.mItem.mItemGemCount += count; }
+s32 dComIfGp_getItemGemCount() { return g_dComIfG_gameInfo.play.mItem.mItemGemCount; }
 
 // ---- Archives, heaps and windows of the play state
 JKRArchive* dComIfGp_getDemoMsgArchive() { return g_dComIfG_gameInfo.play.mMenuArchive[0]; }

@@ -55,7 +55,7 @@ struct dComIfG_MesgCamInfo_c {
 struct dComIfG_play_item_c {
   msg_class* mMsgObjectClass = nullptr;
   f32 mItemLifeCount = 0.0f;
-  s32 mItemRupeeCount = 0;
+  s32 mItemGemCount = 0;
   s16 mItemKeyNumCount = 0;
   s16 mItemMaxLifeCount = 0;
   s16 mItemMagicCount = 0;

@@ -110,7 +110,7 @@ u8 dSv_item_rename(u8 item) {
 void dSv_player_status_a_c::init() {
   mMaxLife.set(15);
   mLife.set(12);
-  mRupee.set(0);
+  mGem.set(0);
   mMaxOil.set(0);
   mOil.set(0);
   mReserved0A = 0;

@@ -86,7 +86,7 @@ class dSv_player_status_a_c {
 
   dSv_be<u16> mMaxLife;
   dSv_be<u16> mLife;
-  dSv_be<u16> mRupee;
+  dSv_be<u16> mGem;
   dSv_be<u16> mMaxOil;
   dSv_be<u16> mOil;
   u8 mReserved0A;
@@ -383,7 +383,7 @@ class dSv_player_c {
 // The bits of one stage: treasure boxes, switches, items, keys and the dungeon byte.
 class dSv_memBit_c {
  public:
-  enum { MAP = 0, COMPASS, BOSS_KEY, STAGE_BOSS_ENEMY, STAGE_LIFE, STAGE_BOSS_DEMO, OOCCOO_NOTE, STAGE_BOSS_ENEMY_2 };
+  enum { MAP = 0, COMPASS, BOSS_KEY, STAGE_BOSS_ENEMY, STAGE_LIFE, STAGE_BOSS_DEMO, COMPANION_NOTE, STAGE_BOSS_ENEMY_2 };
 
   void init();
   void onTbox(int no);

@@ -397,8 +397,8 @@ inline u16 dComIfGs_getMaxLife() { return d_com_inf_game::statusA().mMaxLife.get
 inline void dComIfGs_setMaxLife(u8 life) { d_com_inf_game::statusA().mMaxLife.set(life); }
 inline u16 dComIfGs_getLife() { return d_com_inf_game::statusA().mLife.get(); }
 inline void dComIfGs_setLife(u16 life) { d_com_inf_game::statusA().mLife.set(life); }
-inline u16 dComIfGs_getGem() { return d_com_inf_game::statusA().mRupee.get(); }
-inline void dComIfGs_setGem(u16 gems) { d_com_inf_game::statusA().mRupee.set(gems); }
+inline u16 dComIfGs_getGem() { return d_com_inf_game::statusA().mGem.get(); }
+inline void dComIfGs_setGem(u16 gems) { d_com_inf_game::statusA().mGem.set(gems); }
 inline u16 dComIfGs_getGemMax() { return d_com_inf_game::statusA().getGemMax(); }
 inline u16 dComIfGs_getMaxOil() { return d_com_inf_game::statusA().mMaxOil.get(); }
 inline void dComIfGs_setMaxOil(u16 oil) { d_com_inf_game::statusA().mMaxOil.set(oil); }

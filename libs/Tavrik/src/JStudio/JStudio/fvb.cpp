@@ -89,8 +89,8 @@ bool TObject::prepare(const data::TParse_TBlock& block, TControl* control) {
               break;
             }
             TObject* found = control->getObject(name + 4, length);
-            if (found != nullptr) {
-              set.refer->refer_append(found->referFunctionValue());
+            if (found != nullptr && !refer_append_(set.refer, found)) {
+              return false;
             }
             const u32 padded = be::align4(length);
             if (padded < length || !be::fits(name + 4, padded, contentEnd)) {
@@ -105,8 +105,8 @@ bool TObject::prepare(const data::TParse_TBlock& block, TControl* control) {
           const u32 count = be::read32(content);
           for (u32 i = 0; i < count && i < (size - 4) / 4; ++i) {
             TObject* found = control->getObject_index(be::read32(content + 4 + i * 4));
-            if (found != nullptr) {
-              set.refer->refer_append(found->referFunctionValue());
+            if (found != nullptr && !refer_append_(set.refer, found)) {
+              return false;
             }
           }
         }
@@ -142,6 +142,16 @@ bool TObject::prepare(const data::TParse_TBlock& block, TControl* control) {
     at = paragraph.next;
   }
   mFunction->prepare();
+  return true;
+}
+
+bool TObject::refer_append_(TFunctionValueAttribute_refer* refer, TObject* found) {
+  // Deep or widely shared references would make one evaluation run without end.
+  mEvaluationCost += found->mEvaluationCost;
+  if (mEvaluationCost > scuEvaluationCostLimit) {
+    return false;
+  }
+  refer->refer_append(found->referFunctionValue());
   return true;
 }
 

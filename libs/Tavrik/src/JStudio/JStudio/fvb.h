@@ -49,6 +49,9 @@ class TObject {
   bool prepare(const data::TParse_TBlock& block, TControl* control);
   const object::TIDData& getIDData() const { return mID; }
   TFunctionValue* referFunctionValue() { return mFunction; }
+  // Curves one evaluation of this curve runs, itself included; referring curves add it up.
+  u32 getEvaluationCost() const { return mEvaluationCost; }
+  static const u32 scuEvaluationCostLimit = 0x10000;
 
   TObjectVoru mVoru;
 
@@ -56,8 +59,11 @@ class TObject {
   virtual bool prepare_data_(const void* content, u32 size, TControl* control) = 0;
 
  private:
+  bool refer_append_(TFunctionValueAttribute_refer* refer, TObject* found);
+
   object::TIDData mID;
   TFunctionValue* mFunction;
+  u32 mEvaluationCost = 1;
 };
 
 class TObject_composite : public TObject {

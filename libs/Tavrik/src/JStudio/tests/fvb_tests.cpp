@@ -231,3 +231,16 @@ TEST(StudioMath, FromTransformationAtPlusAndMinusNinety) {
   EXPECT_NEAR(r.y, 20, 1e-3);
   EXPECT_NEAR(r.z, 30, 1e-3);
 }
+
+TEST(StudioCurves, ReferencesTooCostlyToEvaluateAreRefused) {
+  // Each curve refers to the one before it four times: the cost grows fourfold per curve.
+  std::vector<Bytes> blocks = {fvbBlock(2, "", paragraph(1, floats({1})))};
+  for (u32 i = 1; i < 10; ++i) {
+    blocks.push_back(fvbBlock(1, "", concat({paragraph(17, words({4, i - 1, i - 1, i - 1, i - 1})),
+                                             paragraph(1, concat({words({4}), floats({0})}))})));
+  }
+  Curves curves;
+  EXPECT_FALSE(curves.parse(fvbFile(blocks)));
+  EXPECT_EQ(curves.control.getObjectCount(), 8u);
+  EXPECT_DOUBLE_EQ(curves.control.getObject_index(7)->referFunctionValue()->getValue(0), 16384);
+}

@@ -359,3 +359,33 @@ TEST(StudioCameraTable, EntryWithoutItsPlacementIsRefused) {
   EXPECT_FALSE(studio.parse(stbFile({stbEmbedded("JCTB", ctbFile({shortEntry}))})));
   EXPECT_EQ(studio.control.ctb_referControl().getObjectCount(), 0u);
 }
+
+TEST(StudioSequence, DataElements) {
+  struct Case {
+    Bytes data;
+    bool ok;
+    u32 status, count;
+    int nextOffset;  // -1: no next item
+  };
+  const std::vector<Case> cases = {
+      {Bytes{0x00}, true, 0, 0, -1},
+      {Bytes{0x03, 1, 2, 3, 4}, true, 3, 1, 5},
+      {Bytes{0x0A, 3, 0, 1, 0, 2, 0, 3}, true, 2, 3, 8},
+      {Bytes{0x0B, 3, 0, 1}, false, 0, 0, -1},
+      {Bytes{0x08}, false, 0, 0, -1},
+      {Bytes{0x10, 0xAA}, true, 0x10, 1, -1},
+  };
+  for (const Case& c : cases) {
+    JStudio::stb::data::TParagraphElements out;
+    const bool ok = JStudio::stb::data::TParse_TParagraph_data(c.data.data(), c.data.data() + c.data.size()).getData(&out);
+    EXPECT_EQ(ok, c.ok);
+    if (!ok) continue;
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(out.count, c.count);
+    if (c.nextOffset < 0) {
+      EXPECT_EQ(out.next, nullptr);
+    } else {
+      EXPECT_EQ(out.next, c.data.data() + c.nextOffset);
+    }
+  }
+}

@@ -1,6 +1,7 @@
 #include "gfx/recording.hpp"
 
 #include <cstring>
+#include <vector>
 
 #include "dadaza/logging.hpp"
 #include "dadaza/window.hpp"
@@ -12,6 +13,14 @@ const Module RecordingLog("dadaza::gfx");
 
 constexpr uint32_t kDefaultUniformAlignment = 256;
 
+constexpr uint32_t kDefaultStorageAlignment = 256;
+
+// One recorded command: a draw with its payload, or a marker for anything else (which ends merging).
+struct RecordedCommand {
+  detail::DrawEncodeFn encode = nullptr;
+  alignas(8) std::array<uint8_t, detail::kMaxDrawPayload> payload{};
+};
+
 struct Recorder {
   bool recording = false;
   bool offscreenActive = false;
@@ -19,6 +28,11 @@ struct Recorder {
   webgpu::Viewport viewport;
   ClipRect scissor;
   ByteBuffer uniforms;
+  ByteBuffer vertices;
+  ByteBuffer indices;
+  ByteBuffer storage;
+  std::vector<RecordedCommand> commands;
+  uint32_t mergedDraws = 0;
 };
 
 Recorder g_recorder;
@@ -36,6 +50,39 @@ bool check_pass(const char* command) {
     return false;
   }
   return true;
+}
+
+void push_marker() {
+  if (g_recorder.recording) {
+    g_recorder.commands.push_back(RecordedCommand{});
+  }
+}
+
+Range push_aligned(ByteBuffer& buffer, const void* data, uint64_t size, uint64_t alignment, const char* what) {
+  if (!g_recorder.recording) {
+    Log.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", what);
+    return {};
+  }
+  size_t start = buffer.size();
+  if (alignment != 0) {
+    start = (start + alignment - 1) / alignment * alignment;
+    buffer.append_zeroes(start - buffer.size());
+  }
+  if (size != 0) {
+    buffer.append(data, size);
+  }
+  return {static_cast<uint32_t>(start), static_cast<uint32_t>(size)};
+}
+
+uint32_t storage_alignment() {
+  if (webgpu::g_device) {
+    wgpu::Limits limits{};
+    if (webgpu::g_device.GetLimits(&limits) == wgpu::Status::Success && limits.minStorageBufferOffsetAlignment != 0 &&
+        limits.minStorageBufferOffsetAlignment != wgpu::kLimitU32Undefined) {
+      return limits.minStorageBufferOffsetAlignment;
+    }
+  }
+  return kDefaultStorageAlignment;
 }
 
 uint32_t uniform_alignment() {
@@ -56,7 +103,9 @@ void set_viewport(const webgpu::Viewport& viewport) {
     return;
   }
   g_recorder.viewport = viewport;
-  check_pass("SetViewport");
+  if (check_pass("SetViewport")) {
+    push_marker();
+  }
 }
 
 void set_scissor(const ClipRect& scissor) {
@@ -64,7 +113,9 @@ void set_scissor(const ClipRect& scissor) {
     return;
   }
   g_recorder.scissor = scissor;
-  check_pass("SetScissor");
+  if (check_pass("SetScissor")) {
+    push_marker();
+  }
 }
 
 Vec2<uint32_t> get_render_target_size() {
@@ -90,6 +141,7 @@ void begin_offscreen(uint32_t width, uint32_t height) {
   // An active offscreen pass is finished first; passes do not nest.
   g_recorder.offscreenActive = true;
   g_recorder.offscreenSize = {width, height};
+  push_marker();
 }
 
 void end_offscreen() {
@@ -101,11 +153,24 @@ void end_offscreen() {
   }
   g_recorder.offscreenActive = false;
   g_recorder.offscreenSize = {};
+  push_marker();
 }
 
 void push_debug_group(std::string label) { (void)label; }
 void insert_debug_marker(std::string label) { (void)label; }
 void pop_debug_group() {}
+
+Range push_verts(const uint8_t* data, uint64_t size, uint64_t alignment) {
+  return push_aligned(g_recorder.vertices, data, size, alignment, "push_verts");
+}
+
+Range push_indices(const uint8_t* data, uint64_t size, uint64_t alignment) {
+  return push_aligned(g_recorder.indices, data, size, alignment, "push_indices");
+}
+
+Range push_storage(const void* data, uint64_t size) {
+  return push_aligned(g_recorder.storage, data, size, storage_alignment(), "push_storage");
+}
 
 Range push_uniform(const void* data, uint64_t size) {
   if (!g_recorder.recording) {
@@ -127,11 +192,39 @@ uint32_t align_uniform(uint32_t size) {
 
 namespace detail {
 
+void push_draw(DrawEncodeFn encode, const void* payload, size_t size) {
+  if (!check_pass("Draw")) {
+    return;
+  }
+  RecordedCommand command;
+  command.encode = encode;
+  std::memcpy(command.payload.data(), payload, size < kMaxDrawPayload ? size : kMaxDrawPayload);
+  g_recorder.commands.push_back(command);
+}
+
+void* last_draw(DrawEncodeFn encode) {
+  if (!g_recorder.recording || g_recorder.commands.empty() || g_recorder.commands.back().encode != encode) {
+    return nullptr;
+  }
+  return g_recorder.commands.back().payload.data();
+}
+
+void increment_merged_draw_count() {
+  if (g_recorder.recording) {
+    g_recorder.mergedDraws += 1;
+  }
+}
+
 void begin_recording() {
   g_recorder.recording = true;
   g_recorder.offscreenActive = false;
   g_recorder.offscreenSize = {};
   g_recorder.uniforms.clear();
+  g_recorder.vertices.clear();
+  g_recorder.indices.clear();
+  g_recorder.storage.clear();
+  g_recorder.commands.clear();
+  g_recorder.mergedDraws = 0;
 }
 
 void end_recording() {
@@ -140,12 +233,38 @@ void end_recording() {
   }
   g_recorder.recording = false;
   g_recorder.uniforms.clear();
+  g_recorder.vertices.clear();
+  g_recorder.indices.clear();
+  g_recorder.storage.clear();
+  g_recorder.commands.clear();
 }
 
 bool recording() { return g_recorder.recording; }
 const webgpu::Viewport& recorded_viewport() { return g_recorder.viewport; }
 const ClipRect& recorded_scissor() { return g_recorder.scissor; }
 const ByteBuffer& uniform_data() { return g_recorder.uniforms; }
+const ByteBuffer& vertex_data() { return g_recorder.vertices; }
+const ByteBuffer& index_data() { return g_recorder.indices; }
+const ByteBuffer& storage_data() { return g_recorder.storage; }
+size_t recorded_command_count() { return g_recorder.commands.size(); }
+
+size_t recorded_draw_count() {
+  size_t count = 0;
+  for (const RecordedCommand& command : g_recorder.commands) {
+    count += command.encode != nullptr ? 1 : 0;
+  }
+  return count;
+}
+
+uint32_t merged_draw_count() { return g_recorder.mergedDraws; }
+
+void encode_recorded_draws(const wgpu::RenderPassEncoder& pass) {
+  for (const RecordedCommand& command : g_recorder.commands) {
+    if (command.encode != nullptr) {
+      command.encode(command.payload.data(), pass);
+    }
+  }
+}
 
 }  // namespace detail
 

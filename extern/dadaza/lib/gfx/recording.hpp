@@ -2,8 +2,11 @@
 // What the GX emulation records into the renderer's current frame: viewport and scissor changes, offscreen
 // passes, uniform data and debug labels. Called on the thread that records the frame (the GX FIFO worker
 // while it executes the stream; the renderer drains the FIFO before it changes passes itself).
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "dadaza/byte_buffer.hpp"
 #include "dadaza/math.hpp"
@@ -42,6 +45,39 @@ void push_debug_group(std::string label);
 void insert_debug_marker(std::string label);
 void pop_debug_group();
 
+// Append to the frame's vertex, index and storage data. A non-zero alignment first pads the buffer with zero
+// bytes to a multiple of it; 0 appends directly behind the previous data. Storage data is aligned to the
+// storage offset alignment. Outside a frame: a warning and {0, 0}.
+Range push_verts(const uint8_t* data, uint64_t size, uint64_t alignment);
+Range push_indices(const uint8_t* data, uint64_t size, uint64_t alignment);
+Range push_storage(const void* data, uint64_t size);
+
+namespace detail {
+// The encode step of one recorded draw; the payload is a copy of the caller's record.
+using DrawEncodeFn = void (*)(const void* payload, const wgpu::RenderPassEncoder& pass);
+inline constexpr size_t kMaxDrawPayload = 128;
+void push_draw(DrawEncodeFn encode, const void* payload, size_t size);
+// The payload of the open pass's last command when it is a draw encoded by `encode`, else null.
+void* last_draw(DrawEncodeFn encode);
+void increment_merged_draw_count();
+template <typename T>
+void encode_recorded_draw(const void* payload, const wgpu::RenderPassEncoder& pass) {
+  render(*static_cast<const T*>(payload), pass);  // the draw type's own encode function
+}
+}  // namespace detail
+
+// Records a draw in the open pass; at encode time `render(data, pass)` of the data's namespace runs.
+template <typename T>
+void push_draw_command(const T& data) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= detail::kMaxDrawPayload);
+  detail::push_draw(&detail::encode_recorded_draw<T>, &data, sizeof(T));
+}
+// The open pass's last command when it is a draw of T (changeable in place until the pass is encoded).
+template <typename T>
+T* get_last_draw_command() {
+  return static_cast<T*>(detail::last_draw(&detail::encode_recorded_draw<T>));
+}
+
 // Appends to the frame's uniform data at the uniform offset alignment; outside a frame a warning and {0, 0}.
 Range push_uniform(const void* data, uint64_t size);
 // `size` rounded up to the uniform offset alignment.
@@ -57,6 +93,15 @@ const webgpu::Viewport& recorded_viewport();
 const ClipRect& recorded_scissor();
 // The uniform bytes pushed in this frame.
 const ByteBuffer& uniform_data();
+const ByteBuffer& vertex_data();
+const ByteBuffer& index_data();
+const ByteBuffer& storage_data();
+// Commands of the open frame: draws and the pass and state changes between them.
+size_t recorded_command_count();
+size_t recorded_draw_count();
+uint32_t merged_draw_count();
+// Encodes the recorded draws of the frame into `pass`, in order.
+void encode_recorded_draws(const wgpu::RenderPassEncoder& pass);
 }  // namespace detail
 
 }  // namespace dadaza::gfx

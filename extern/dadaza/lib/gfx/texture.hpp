@@ -3,6 +3,9 @@
 // bound to one GX texture map.
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "narwick/gx_struct.h"
 #include "webgpu/webgpu_cpp.h"
@@ -39,5 +42,49 @@ struct TextureBind {
   // Sampler from the object's mode words and the texture's mip chain.
   wgpu::SamplerDescriptor get_descriptor() const;
 };
+
+// A texture with every mip level uploaded. Host formats (R8, RG8, RGBA8 and BC1 of the host) go up as they
+// are; with `palette` the bytes are a palette of `width` big-endian entries in TLUT format `format`'s texture
+// format and become RGBA. Other console formats make a texture of the right size whose texels are not filled.
+std::shared_ptr<TextureRef> new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mipCount, uint32_t format,
+                                                  std::span<const uint8_t> data, bool palette, std::string_view label);
+// A texture a conversion pass renders into and shaders sample.
+std::shared_ptr<TextureRef> new_conv_texture(uint32_t width, uint32_t height, uint32_t format, std::string_view label);
+// Bytes of a GPU texture with all its levels.
+uint64_t calc_texture_size(wgpu::TextureFormat format, uint32_t width, uint32_t height, uint32_t mipCount);
+
+// A colour-indexed image with its palette, as RGBA (4 bytes per texel, every level).
+struct ConvertedTexture {
+  std::vector<uint8_t> data;  // empty: nothing could be converted
+  wgpu::TextureFormat format = wgpu::TextureFormat::RGBA8Unorm;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t mipCount = 0;
+  bool hasArbitraryMips = false;
+};
+// Formats 8 (4-bit), 9 (8-bit) and 10 (14-bit indices) in their console tiles; an index at or above
+// `entries` gives 0.
+ConvertedTexture convert_texture_palette(uint32_t format, uint32_t width, uint32_t height, uint32_t mipCount,
+                                         std::span<const uint8_t> image, uint32_t tlutFormat, uint16_t entries,
+                                         std::span<const uint8_t> tlut);
+// The texture format a TLUT of that TLUT format is uploaded in; an unknown TLUT format stops the program.
+uint32_t tlut_texture_format(uint32_t tlutFormat);
+
+namespace tex_palette_conv {
+struct ConvRequest {
+  uint8_t variant = 0;  // 0 direct, 1 from an 8-bit index, 2 from a 4-bit index
+  std::shared_ptr<TextureRef> source;
+  std::shared_ptr<TextureRef> destination;
+  std::shared_ptr<TextureRef> tlut;
+};
+}  // namespace tex_palette_conv
+// Appends a GPU palette conversion that runs before the draws of the pass being recorded.
+void queue_palette_conv(const tex_palette_conv::ConvRequest& request);
+
+namespace detail {
+// The palette conversions queued in the open frame, oldest first.
+const std::vector<tex_palette_conv::ConvRequest>& queued_palette_conversions();
+void clear_palette_conversions();
+}  // namespace detail
 
 }  // namespace dadaza::gfx

@@ -479,3 +479,23 @@ void reload_replacement_directory(const fs::path& root, ReplacementGroup& group,
 }
 
 }  // namespace dadaza::texture
+
+namespace dadaza::gfx::texture_replacement {
+
+std::optional<ReplacementResult> find_pointer_replacement(const GXTexObj_& obj) {
+  (void)obj;
+  return std::nullopt;
+}
+
+std::optional<ReplacementResult> find_source_replacement(const GXTexObj_& obj,
+                                                         const dadaza::texture::TextureSourceKey& key) {
+  (void)obj;
+  (void)key;
+  return std::nullopt;
+}
+
+bool should_build_source_key() { return false; }
+
+StreamingStats process_streaming() { return {}; }
+
+}  // namespace dadaza::gfx::texture_replacement

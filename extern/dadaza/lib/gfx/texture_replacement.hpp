@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,3 +102,32 @@ size_t registered_replacement_count();
 std::optional<uint64_t> selected_replacement_id(const ReplacementKey& key);
 
 }  // namespace dadaza::texture
+
+struct GXTexObj_;
+
+namespace dadaza::gfx {
+struct TextureRef;
+}
+
+// Lookups of the GX texture path. Loading replacements into GPU textures is not part of this build: no
+// lookup finds one, and no source keys are asked for.
+namespace dadaza::gfx::texture_replacement {
+
+struct ReplacementResult {
+  std::shared_ptr<TextureRef> texture;  // null while the replacement is still loading
+  uint64_t key = 0;
+};
+
+struct StreamingStats {
+  uint64_t pending = 0;
+  uint64_t completed = 0;
+  uint64_t bytesUploaded = 0;
+};
+
+std::optional<ReplacementResult> find_pointer_replacement(const GXTexObj_& obj);
+std::optional<ReplacementResult> find_source_replacement(const GXTexObj_& obj,
+                                                         const dadaza::texture::TextureSourceKey& key);
+bool should_build_source_key();
+StreamingStats process_streaming();
+
+}  // namespace dadaza::gfx::texture_replacement

@@ -60,7 +60,7 @@ void push_marker() {
 
 Range push_aligned(ByteBuffer& buffer, const void* data, uint64_t size, uint64_t alignment, const char* what) {
   if (!g_recorder.recording) {
-    Log.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", what);
+    RecordingLog.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", what);
     return {};
   }
   size_t start = buffer.size();

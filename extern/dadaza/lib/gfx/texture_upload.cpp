@@ -170,7 +170,8 @@ std::shared_ptr<TextureRef> new_static_texture_2d(uint32_t width, uint32_t heigh
     return ref;
   }
   if (!target.host) {
-    Log.report(DADAZA_LOG_WARNING, "new_static_texture_2d[{}]: format {} is uploaded without its texels", label, format);
+    texture_upload::Log.report(DADAZA_LOG_WARNING, "new_static_texture_2d[{}]: format {} is uploaded without its texels",
+                               label, format);
     return ref;
   }
   uint64_t offset = 0;
@@ -180,16 +181,16 @@ std::shared_ptr<TextureRef> new_static_texture_2d(uint32_t width, uint32_t heigh
     RowLayout layout = row_layout(target.format, w, h);
     uint64_t bytes = uint64_t{layout.bytesPerRow} * layout.rows;
     if (offset + bytes > data.size()) {
-      Log.report(DADAZA_LOG_WARNING, "new_static_texture_2d[{}]: {} bytes are too few for level {}", label,
-                 data.size(), level);
+      texture_upload::Log.report(DADAZA_LOG_WARNING, "new_static_texture_2d[{}]: {} bytes are too few for level {}",
+                                 label, data.size(), level);
       return ref;
     }
     write_level(ref, level, w, h, data.data() + offset);
     offset += bytes;
   }
   if (offset < data.size()) {
-    Log.report(DADAZA_LOG_WARNING, "new_static_texture_2d[{}]: texture used {} bytes, but given {} bytes", label, offset,
-               data.size());
+    texture_upload::Log.report(DADAZA_LOG_WARNING, "new_static_texture_2d[{}]: texture used {} bytes, but given {} bytes",
+                               label, offset, data.size());
   }
   return ref;
 }

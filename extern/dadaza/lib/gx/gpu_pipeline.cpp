@@ -43,7 +43,7 @@ wgpu::BlendFactor to_blend_factor(uint32_t factor, bool source, DstAlphaMode mod
                                               : wgpu::BlendFactor::OneMinusSrcAlpha;
     case 6: return wgpu::BlendFactor::DstAlpha;
     case 7: return wgpu::BlendFactor::OneMinusDstAlpha;
-    default: Log.fatal("invalid blend factor {}", factor);
+    default: gpu_pipeline::Log.fatal("invalid blend factor {}", factor);
   }
 }
 
@@ -53,7 +53,7 @@ wgpu::BlendComponent nearest_logic_op(uint32_t op) {
   static std::bitset<16> s_reported;
   if (op < 16 && !s_reported[op]) {
     s_reported[op] = true;
-    Log.report(DADAZA_LOG_WARNING, "unsupported logic op {}: drawn with the nearest blend", op);
+    gpu_pipeline::Log.report(DADAZA_LOG_WARNING, "unsupported logic op {}: drawn with the nearest blend", op);
   }
   switch (op) {
     case 1: return {wgpu::BlendOperation::Min, wgpu::BlendFactor::One, wgpu::BlendFactor::One};
@@ -81,7 +81,7 @@ wgpu::BlendComponent colour_component(const PipelineConfig& config, DstAlphaMode
         default: return nearest_logic_op(config.blendLogicOp);
       }
     case 3: return {wgpu::BlendOperation::ReverseSubtract, wgpu::BlendFactor::One, wgpu::BlendFactor::One};
-    default: Log.fatal("unsupported blend mode {}", config.blendMode);
+    default: gpu_pipeline::Log.fatal("unsupported blend mode {}", config.blendMode);
   }
 }
 
@@ -150,7 +150,7 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, const gfx::Ren
     case 2: cull = wgpu::CullMode::Back; break;
     default:
       // Cull-all draws are dropped before they ask for a pipeline.
-      Log.report(DADAZA_LOG_ERROR, "unsupported cull mode {}", config.cullMode);
+      gpu_pipeline::Log.report(DADAZA_LOG_ERROR, "unsupported cull mode {}", config.cullMode);
       return nullptr;
   }
   if (!webgpu::g_device) {

@@ -11,6 +11,7 @@
 #include "gfx/recording.hpp"
 #include "gx/attr_fmt.hpp"
 #include "gx/command_stream.hpp"
+#include "gx/draw.hpp"
 #include "gx/gx.hpp"
 #include "gx/regs.hpp"
 #include "gx/texture.hpp"
@@ -121,7 +122,8 @@ void draw_indexed(ByteReader& reader) {
       }
     }
   }
-  reader.take(static_cast<uint64_t>(vtxCount) * calc_vtx_size(header & 7));
+  std::span<const uint8_t> vertices = reader.take(static_cast<uint64_t>(vtxCount) * calc_vtx_size(header & 7));
+  assemble_indexed_draw(header & 7, vtxCount, idxCount, indices, vertices);
 }
 
 // Executes the list that follows as outside data; a refusal inside it ends the list, not the stream.
@@ -412,16 +414,16 @@ void handle_draw(uint8_t opcode, ByteReader& reader) {
   draw_prim(opcode & 0xF8, opcode & 7, count, reader);
 }
 
-// Until draws are assembled for the renderer, a draw is sized, checked and consumed.
 void draw_prim(uint32_t primitive, uint32_t vtxFmt, uint16_t count, ByteReader& reader) {
   uint64_t bytes = static_cast<uint64_t>(calc_vtx_size(vtxFmt)) * count;
   if (reader.remaining() < bytes) {
     draw_overrun(bytes, reader);
   }
-  reader.take(bytes);
+  std::span<const uint8_t> vertices = reader.take(bytes);
   if (!supported_primitive(primitive)) {
     throw StreamError(fmt::format("unsupported primitive type {}", primitive));
   }
+  assemble_draw(primitive, vtxFmt, count, vertices);
 }
 
 namespace {
@@ -471,7 +473,5 @@ uint16_t calc_vtx_size(uint32_t vtxFmt) {
   }
   return g_gxState.cachedVtxSize;
 }
-
-void clear_draw_cache() {}
 
 }  // namespace dadaza::gx::fifo

@@ -9,6 +9,7 @@
 
 #include "dadaza/logging.hpp"
 #include "gfx/gfx.hpp"
+#include "gx/draw.hpp"
 #include "gx/gx.hpp"
 #include "gx/shader_info.hpp"
 #include "gx/texture.hpp"
@@ -406,6 +407,7 @@ void shutdown() {
   }
   clear_copy_texture_cache();
   texture::shutdown();
+  fifo::release_fog_range_luts();
 }
 
 void release_gpu_objects() {

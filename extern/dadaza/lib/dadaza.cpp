@@ -15,6 +15,7 @@
 #include "gfx/gfx.hpp"
 #include "gfx/render_worker/render_worker.hpp"
 #include "gx/fifo.hpp"
+#include "gx/gpu_pipeline.hpp"
 #include "gx/gx.hpp"
 #include "gx/texture.hpp"
 #include "imgui/imgui.hpp"
@@ -248,6 +249,8 @@ extern "C" DadazaInfo dadaza_initialize(const DadazaConfig* config) {
   thread::set_current({"Main thread", 1, 1});
 
   gfx::initialize();
+  // The renderer sits below the GX layer, so the GX layer's GPU objects are made here, right after it.
+  gx::initialize();
   // Copies of the scene made at the old size go before targets of another size are made.
   webgpu::add_target_cache_clear(gx::clear_copy_texture_cache);
   gx::fifo::init();
@@ -321,6 +324,8 @@ extern "C" void dadaza_shutdown(void) {
   gfx::render_worker::synchronize();
   rmlui::shutdown();
   imgui::shutdown();
+  gx::shutdown();
+  gx::release_gpu_objects();
   gfx::shutdown();
   webgpu::remove_target_cache_clear(gx::clear_copy_texture_cache);
   webgpu::shutdown();

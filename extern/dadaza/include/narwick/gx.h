@@ -16,6 +16,14 @@ typedef struct _GXColor {
   u8 a;
 } GXColor;
 
+// A signed 10-bit colour (TEV colour registers).
+typedef struct _GXColorS10 {
+  s16 r;
+  s16 g;
+  s16 b;
+  s16 a;
+} GXColorS10;
+
 // A light described on the CPU and loaded into one of the eight light slots: sixteen words of caller memory.
 typedef struct _GXLightObj {
   u32 dummy[16];

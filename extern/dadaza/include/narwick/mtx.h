@@ -89,6 +89,41 @@ f32 PSVECMag(const Vec* v);
 f32 PSVECSquareDistance(const Vec* a, const Vec* b);
 f32 PSVECDistance(const Vec* a, const Vec* b);
 
+// Quaternions (w is the scalar part).
+void C_QUATAdd(const Quaternion* p, const Quaternion* q, Quaternion* r);
+void C_QUATSubtract(const Quaternion* p, const Quaternion* q, Quaternion* r);
+void C_QUATMultiply(const Quaternion* p, const Quaternion* q, Quaternion* pq);
+void C_QUATDivide(const Quaternion* p, const Quaternion* q, Quaternion* r);
+void C_QUATInverse(const Quaternion* src, Quaternion* inv);
+void C_QUATScale(const Quaternion* q, Quaternion* r, f32 scale);
+f32 C_QUATDotProduct(const Quaternion* p, const Quaternion* q);
+void C_QUATNormalize(const Quaternion* src, Quaternion* unit);
+void C_QUATExp(const Quaternion* q, Quaternion* r);
+void C_QUATLogN(const Quaternion* q, Quaternion* r);
+void C_QUATMakeClosest(const Quaternion* q, const Quaternion* qto, Quaternion* r);
+void C_QUATRotAxisRad(Quaternion* r, const Vec* axis, f32 rad);
+void C_QUATMtx(Quaternion* r, const Mtx m);
+void C_QUATLerp(const Quaternion* p, const Quaternion* q, Quaternion* r, f32 t);
+void C_QUATSlerp(const Quaternion* p, const Quaternion* q, Quaternion* r, f32 t);
+void C_QUATSquad(const Quaternion* p, const Quaternion* a, const Quaternion* b, const Quaternion* q,
+                 Quaternion* r, f32 t);
+void C_QUATCompA(const Quaternion* qprev, const Quaternion* q, const Quaternion* qnext, Quaternion* a);
+
+// The caller-owned matrix stack: the caller sets stackBase to storage for numMtx matrices.
+typedef struct MTXStack {
+  u32 numMtx;
+  MtxP stackBase;
+  MtxP stackPtr;
+} MTXStack;
+
+void MTXInitStack(MTXStack* sPtr, u32 numMtx);
+MtxP MTXPush(MTXStack* sPtr, const Mtx m);
+MtxP MTXPushFwd(MTXStack* sPtr, const Mtx m);
+MtxP MTXPushInv(MTXStack* sPtr, const Mtx m);
+MtxP MTXPushInvXpose(MTXStack* sPtr, const Mtx m);
+MtxP MTXPop(MTXStack* sPtr);
+MtxP MTXGetStackPtr(const MTXStack* sPtr);
+
 #ifdef __cplusplus
 }
 

@@ -1,6 +1,8 @@
 #include "gfx/recording.hpp"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "dadaza/logging.hpp"
@@ -36,6 +38,15 @@ struct Recorder {
 };
 
 Recorder g_recorder;
+std::atomic<std::thread::id> g_recordingOwner{};
+
+// A second thread recording at once would corrupt the frame: end the process with the culprit named.
+void check_recording_owner(const char* what) {
+  std::thread::id owner = g_recordingOwner.load(std::memory_order_acquire);
+  if (owner != std::thread::id{} && owner != std::this_thread::get_id()) {
+    RecordingLog.fatal("{} recorded on a thread that does not own recording", what);
+  }
+}
 
 bool same_viewport(const webgpu::Viewport& a, const webgpu::Viewport& b) {
   // Ordered comparison: a NaN field always counts as a change.
@@ -59,6 +70,7 @@ void push_marker() {
 }
 
 Range push_aligned(ByteBuffer& buffer, const void* data, uint64_t size, uint64_t alignment, const char* what) {
+  check_recording_owner("push_data");
   if (!g_recorder.recording) {
     RecordingLog.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", what);
     return {};
@@ -99,6 +111,7 @@ uint32_t uniform_alignment() {
 }  // namespace
 
 void set_viewport(const webgpu::Viewport& viewport) {
+  check_recording_owner("SetViewport");
   if (same_viewport(viewport, g_recorder.viewport)) {
     return;
   }
@@ -109,6 +122,7 @@ void set_viewport(const webgpu::Viewport& viewport) {
 }
 
 void set_scissor(const ClipRect& scissor) {
+  check_recording_owner("SetScissor");
   if (std::memcmp(&scissor, &g_recorder.scissor, sizeof(ClipRect)) == 0) {
     return;
   }
@@ -132,6 +146,7 @@ Vec2<uint32_t> get_render_target_size() {
 bool is_offscreen() { return g_recorder.offscreenActive; }
 
 void begin_offscreen(uint32_t width, uint32_t height) {
+  check_recording_owner("begin_offscreen");
   if (width == 0 || height == 0) {
     RecordingLog.fatal("begin_offscreen requires nonzero dimensions ({}x{})", width, height);
   }
@@ -145,6 +160,7 @@ void begin_offscreen(uint32_t width, uint32_t height) {
 }
 
 void end_offscreen() {
+  check_recording_owner("end_offscreen");
   if (!g_recorder.recording) {
     RecordingLog.fatal("finish_current_offscreen called outside of an active recording frame");
   }
@@ -173,6 +189,7 @@ Range push_storage(const void* data, uint64_t size) {
 }
 
 Range push_uniform(const void* data, uint64_t size) {
+  check_recording_owner("push_uniform");
   if (!g_recorder.recording) {
     RecordingLog.report(DADAZA_LOG_WARNING, "{}: called outside an active frame", "push_uniform");
     return {};
@@ -193,6 +210,7 @@ uint32_t align_uniform(uint32_t size) {
 namespace detail {
 
 void push_draw(DrawEncodeFn encode, const void* payload, size_t size) {
+  check_recording_owner("Draw");
   if (!check_pass("Draw")) {
     return;
   }
@@ -216,6 +234,7 @@ void increment_merged_draw_count() {
 }
 
 void begin_recording() {
+  g_recordingOwner.store(std::this_thread::get_id(), std::memory_order_release);
   g_recorder.recording = true;
   g_recorder.offscreenActive = false;
   g_recorder.offscreenSize = {};
@@ -231,6 +250,8 @@ void end_recording() {
   if (g_recorder.offscreenActive) {
     RecordingLog.fatal("end_frame called while offscreen rendering is active");
   }
+  // Ending the frame is the lifecycle's act; whoever owned recording, nobody does now.
+  g_recordingOwner.store(std::thread::id{}, std::memory_order_release);
   g_recorder.recording = false;
   g_recorder.uniforms.clear();
   g_recorder.vertices.clear();
@@ -243,6 +264,15 @@ bool recording() { return g_recorder.recording; }
 const webgpu::Viewport& recorded_viewport() { return g_recorder.viewport; }
 const ClipRect& recorded_scissor() { return g_recorder.scissor; }
 const ByteBuffer& uniform_data() { return g_recorder.uniforms; }
+
+void take_recording_ownership() {
+  // Outside a frame nobody owns recording.
+  if (g_recordingOwner.load(std::memory_order_acquire) != std::thread::id{}) {
+    g_recordingOwner.store(std::this_thread::get_id(), std::memory_order_release);
+  }
+}
+
+std::thread::id recording_owner() { return g_recordingOwner.load(std::memory_order_acquire); }
 const ByteBuffer& vertex_data() { return g_recorder.vertices; }
 const ByteBuffer& index_data() { return g_recorder.indices; }
 const ByteBuffer& storage_data() { return g_recorder.storage; }

@@ -1,11 +1,16 @@
 #pragma once
 // What the GX emulation records into the renderer's current frame: viewport and scissor changes, offscreen
-// passes, uniform data and debug labels. Called on the thread that records the frame (the GX FIFO worker
-// while it executes the stream; the renderer drains the FIFO before it changes passes itself).
+// passes, uniform data and debug labels.
+//
+// Recording takes no locks: it has one owner thread at a time. The thread that begins the frame owns it; the
+// GX FIFO worker takes it over while it executes published commands, and the FIFO drain hands it back to the
+// draining thread. So the main thread records (custom draws, encoder tasks, its own passes) only after a
+// drain. Recording on any other thread ends the process.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "dadaza/byte_buffer.hpp"
@@ -93,6 +98,10 @@ const webgpu::Viewport& recorded_viewport();
 const ClipRect& recorded_scissor();
 // The uniform bytes pushed in this frame.
 const ByteBuffer& uniform_data();
+// The calling thread becomes the owner of recording (the FIFO worker before it executes, the drain after).
+void take_recording_ownership();
+// The owner; none outside a frame.
+std::thread::id recording_owner();
 const ByteBuffer& vertex_data();
 const ByteBuffer& index_data();
 const ByteBuffer& storage_data();

@@ -8,6 +8,7 @@
 
 #include "dadaza/logging.hpp"
 #include "dadaza/thread.hpp"
+#include "gfx/recording.hpp"
 #include "gx/command_processor.hpp"
 
 namespace dadaza::gx::fifo {
@@ -47,6 +48,9 @@ void wake_worker() {
 
 void process_up_to(uint64_t target) {
   uint64_t done = sProcessed.load(std::memory_order_acquire);
+  if (done < target) {
+    gfx::detail::take_recording_ownership();  // until the next drain hands it back
+  }
   while (done < target) {
     ProcessResult result;
     {
@@ -233,6 +237,7 @@ void drain() {
     sProcessed.wait(processed, std::memory_order_acquire);
     processed = sProcessed.load(std::memory_order_acquire);
   }
+  gfx::detail::take_recording_ownership();
   std::lock_guard guard(sBufferMutex);
   sStreamBase = target;
   sBufferSize = 0;

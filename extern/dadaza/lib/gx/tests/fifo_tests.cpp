@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/recording.hpp"
 #include "gx/fifo.hpp"
 #include "gx_test_support.hpp"
 #include "testing/wait.hpp"
@@ -227,6 +228,25 @@ TEST_F(FifoDeathTest, ClearWhileTheWorkerHasPublishedBytesIsFatal) {
         fifo::clear_buffer();
       },
       "fifo::clear_buffer: published commands are still pending");
+}
+
+TEST_F(Fifo, TheWorkerRecordsBetweenDrainsAndEachDrainHandsRecordingBack) {
+  static std::vector<bool> workerOwned;
+  workerOwned.clear();
+  fifo::set_draw_done_callback([] {
+    workerOwned.push_back(dadaza::gfx::detail::recording_owner() == std::this_thread::get_id());
+    dadaza::gfx::set_scissor({0, 0, static_cast<int32_t>(workerOwned.size()), 1});
+  });
+  fifo::begin_frame();
+  for (int32_t round = 1; round <= 2; ++round) {
+    write(Stream().bp(0x45, 2));
+    fifo::publish();
+    fifo::drain();
+    EXPECT_EQ(dadaza::gfx::detail::recording_owner(), std::this_thread::get_id());
+    EXPECT_EQ(dadaza::gfx::detail::recorded_scissor(), (dadaza::gfx::ClipRect{0, 0, round, 1}));
+    dadaza::gfx::set_viewport({0, 0, static_cast<float>(round), 1, 0, 1});  // the main thread's turn
+  }
+  EXPECT_EQ(workerOwned, (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "d/d_meter2_info.h"
 #include "d/d_particle.h"
 #include "d/d_simple_model.h"
+#include "narwick/os.h"
 #include "vesk/avhd/los_mode.hpp"
 
 dComIfG_inf_c g_dComIfG_gameInfo;
@@ -138,6 +139,173 @@ const char* dComIfG_getRoomArcName(int room) {
   std::snprintf(buffer, sizeof(buffer), "R%02d_00", room);
   return buffer;
 }
+
+namespace d_com_inf_game_res {
+
+// The arguments of one `dComIfG_resLoad` call, seen by its phases.
+struct ResLoadArgs {
+  const char* name;
+  JKRHeap* heap;
+};
+
+s32 resLoadStart(void* object) {
+  auto* args = static_cast<ResLoadArgs*>(object);
+  if (dComIfG_setObjectRes(args->name, 0, args->heap) == 0) {
+    OSReport_Error("%s.arc Read Error !!\n", args->name);
+    return cPhs_RES_FAIL;
+  }
+  return cPhs_RES_NEXT;
+}
+
+s32 resLoadSync(void* object) {
+  auto* args = static_cast<ResLoadArgs*>(object);
+  const int result = dComIfG_syncObjectRes(args->name);
+  if (result < 0) {
+    OSReport_Error("%s.arc Sync Read Error !!\n", args->name);
+    return cPhs_RES_FAIL;
+  }
+  return result == 0 ? cPhs_RES_NEXT : cPhs_RES_WAIT;
+}
+
+s32 resLoadDone(void*) { return cPhs_RES_DONE; }
+
+s32 resLoadHeapStart(void* object) {
+  auto* args = static_cast<ResLoadArgs*>(object);
+  return dComIfG_setObjectRes(args->name, 0, args->heap) == 0 ? cPhs_RES_FAIL : cPhs_RES_NEXT;
+}
+
+s32 resLoadHeapSync(void* object) {
+  auto* args = static_cast<ResLoadArgs*>(object);
+  const int result = dComIfG_syncObjectRes(args->name);
+  if (result < 0) {
+    return cPhs_RES_FAIL;
+  }
+  return result == 0 ? cPhs_RES_NEXT : cPhs_RES_WAIT;
+}
+
+s32 resLoadHeapDone(void*) { return cPhs_RES_WAIT; }
+
+cPhs__Handler resLoadPhases[] = {resLoadStart, resLoadSync, resLoadDone, nullptr};
+cPhs__Handler resLoadHeapPhases[] = {resLoadHeapStart, resLoadHeapSync, resLoadHeapDone, nullptr};
+
+dRes_control_c& resControl() { return g_dComIfG_gameInfo.mResControl; }
+
+}  // namespace d_com_inf_game_res
+
+int dComIfG_resLoad(request_of_phase_process_class* phase, const char* name) {
+  if (phase->index == 2) {
+    return cPhs_RES_DONE;
+  }
+  d_com_inf_game_res::ResLoadArgs args{name, nullptr};
+  return dComLbG_PhaseHandler(phase, d_com_inf_game_res::resLoadPhases, &args);
+}
+
+int dComIfG_resLoad(request_of_phase_process_class* phase, const char* name, JKRHeap* heap) {
+  if (phase->index == 2) {
+    return cPhs_RES_DONE;
+  }
+  d_com_inf_game_res::ResLoadArgs args{name, heap};
+  return dComLbG_PhaseHandler(phase, d_com_inf_game_res::resLoadHeapPhases, &args);
+}
+
+int dComIfG_resDelete(request_of_phase_process_class* phase, const char* name) {
+  if (phase->index != 2) {
+    return 0;
+  }
+  dComIfG_deleteObjectResMain(name);
+  phase->index = 0;
+  return 1;
+}
+
+int dComIfG_deleteObjectResMain(const char* name) {
+  return dRes_control_c::deleteRes(name, d_com_inf_game_res::resControl().mObjectInfo,
+                                   dRes_control_c::OBJECT_INFO_MAX);
+}
+
+dComIfG_resLoader_c::dComIfG_resLoader_c() : mResNameTbl(nullptr), mPhase{nullptr, 0}, mIndex(0) {}
+
+dComIfG_resLoader_c::~dComIfG_resLoader_c() {
+  if (mResNameTbl == nullptr) {
+    return;
+  }
+  for (int i = mIndex; i >= 0; --i) {
+    dComIfG_resDelete(&mPhase, mResNameTbl[i]);
+    mPhase.index = 2;
+  }
+}
+
+int dComIfG_resLoader_c::load(const char** names, JKRHeap* heap) {
+  mResNameTbl = names;
+  const int result = dComIfG_resLoad(&mPhase, names[mIndex], heap);
+  if (result != cPhs_RES_DONE) {
+    return result;
+  }
+  if (names[mIndex + 1][0] == '\0') {
+    return cPhs_RES_DONE;
+  }
+  ++mIndex;
+  mPhase.index = 0;
+  return cPhs_RES_WAIT;
+}
+
+int dComIfG_setObjectRes(const char* name, u8 direction, JKRHeap* heap) {
+  auto& control = d_com_inf_game_res::resControl();
+  return dRes_control_c::setRes(name, control.mObjectInfo, dRes_control_c::OBJECT_INFO_MAX, "/res/Object/",
+                                direction, heap);
+}
+int dComIfG_setObjectRes(const char* name, void* data, u32 size, JKRHeap*) {
+  return d_com_inf_game_res::resControl().setObjectRes(name, data, size, nullptr);
+}
+int dComIfG_setStageRes(const char* name, JKRHeap* heap) {
+  return d_com_inf_game_res::resControl().setStageRes(name, heap);
+}
+int dComIfG_syncObjectRes(const char* name) {
+  return dRes_control_c::syncRes(name, d_com_inf_game_res::resControl().mObjectInfo,
+                                 dRes_control_c::OBJECT_INFO_MAX);
+}
+int dComIfG_syncStageRes(const char* name) {
+  return dRes_control_c::syncRes(name, d_com_inf_game_res::resControl().mStageInfo,
+                                 dRes_control_c::STAGE_INFO_MAX);
+}
+int dComIfG_syncAllObjectRes() {
+  return dRes_control_c::syncAllRes(d_com_inf_game_res::resControl().mObjectInfo, dRes_control_c::OBJECT_INFO_MAX)
+             ? 1
+             : 0;
+}
+int dComIfG_deleteStageRes(const char* name) {
+  return dRes_control_c::deleteRes(name, d_com_inf_game_res::resControl().mStageInfo,
+                                   dRes_control_c::STAGE_INFO_MAX);
+}
+void* dComIfG_getObjectRes(const char* name, const char* file) {
+  return dRes_control_c::getRes(name, file, d_com_inf_game_res::resControl().mObjectInfo,
+                                dRes_control_c::OBJECT_INFO_MAX);
+}
+void* dComIfG_getObjectRes(const char* name, int index) {
+  return dRes_control_c::getRes(name, static_cast<s32>(index), d_com_inf_game_res::resControl().mObjectInfo,
+                                dRes_control_c::OBJECT_INFO_MAX);
+}
+void* dComIfG_getObjectIDRes(const char* name, u16 id) {
+  return dRes_control_c::getIDRes(name, id, d_com_inf_game_res::resControl().mObjectInfo,
+                                  dRes_control_c::OBJECT_INFO_MAX);
+}
+dRes_info_c* dComIfG_getObjectResInfo(const char* name) {
+  return dRes_control_c::getResInfo(name, d_com_inf_game_res::resControl().mObjectInfo,
+                                    dRes_control_c::OBJECT_INFO_MAX);
+}
+dRes_info_c* dComIfG_getStageResInfo(const char* name) {
+  return dRes_control_c::getResInfo(name, d_com_inf_game_res::resControl().mStageInfo,
+                                    dRes_control_c::STAGE_INFO_MAX);
+}
+int dComIfG_getObjctResName2Index(const char* name, const char* file) {
+  return d_com_inf_game_res::resControl().getObjectResName2Index(name, file);
+}
+void dComIfG_dumpResControl() { d_com_inf_game_res::resControl().dump(); }
+void* dComIfG_getStageRes(const char* name, const char* file) {
+  return dRes_control_c::getRes(name, file, d_com_inf_game_res::resControl().mStageInfo,
+                                dRes_control_c::STAGE_INFO_MAX);
+}
+void* dComIfG_getStageRes(const char* file) { return dComIfG_getStageRes("Stg_00", file); }
+void* dComIfG_getOldStageRes(const char* file) { return dComIfG_getStageRes("Xtg_00", file); }
 
 u8 dComIfG_getBrightness() { return g_dComIfG_gameInfo.mFadeBrightness; }
 void dComIfG_setBrightness(u8 brightness) { g_dComIfG_gameInfo.mFadeBrightness = brightness; }

@@ -1,5 +1,6 @@
 #pragma once
 // The global game object and the accessors over it.
+#include "Morvex/SComponent/c_phase.h"
 #include "Morvex/SComponent/c_xyz.h"
 #include "d/d_attention.h"
 #include "d/d_bg_s.h"
@@ -221,6 +222,47 @@ typedef s32 (*cPhs__Handler)(void* object);
 s32 dComLbG_PhaseHandler(request_of_phase_process_class* phase, cPhs__Handler* table, void* object);
 // "R%02d_00" for the room, in one shared buffer that the next call overwrites.
 const char* dComIfG_getRoomArcName(int room);
+
+// ---- Archives by name
+// Loads "<name>.arc" into the object slots over successive calls: 0 not yet, 4 loaded, 5 failed.
+int dComIfG_resLoad(request_of_phase_process_class* phase, const char* name);
+// The same with a heap for the resources and no error reports; 4 comes one call after the load finished.
+int dComIfG_resLoad(request_of_phase_process_class* phase, const char* name, JKRHeap* heap);
+// Releases an archive that `dComIfG_resLoad` finished; 1 when it did.
+int dComIfG_resDelete(request_of_phase_process_class* phase, const char* name);
+int dComIfG_deleteObjectResMain(const char* name);
+
+// Loads a list of archives, ended by an empty name, one after another; releases them when destroyed.
+class dComIfG_resLoader_c {
+ public:
+  dComIfG_resLoader_c();
+  ~dComIfG_resLoader_c();
+  dComIfG_resLoader_c(const dComIfG_resLoader_c&) = delete;
+  dComIfG_resLoader_c& operator=(const dComIfG_resLoader_c&) = delete;
+  int load(const char** names, JKRHeap* heap);
+
+  const char** mResNameTbl;
+  request_of_phase_process_class mPhase;
+  u8 mIndex;
+};
+
+int dComIfG_setObjectRes(const char* name, u8 flag, JKRHeap* heap);
+int dComIfG_setObjectRes(const char* name, void* data, u32 size, JKRHeap* heap);
+int dComIfG_setStageRes(const char* name, JKRHeap* heap);
+int dComIfG_syncObjectRes(const char* name);
+int dComIfG_syncStageRes(const char* name);
+int dComIfG_syncAllObjectRes();
+int dComIfG_deleteStageRes(const char* name);
+void* dComIfG_getObjectRes(const char* name, const char* file);
+void* dComIfG_getObjectRes(const char* name, int index);
+void* dComIfG_getObjectIDRes(const char* name, u16 id);
+dRes_info_c* dComIfG_getObjectResInfo(const char* name);
+dRes_info_c* dComIfG_getStageResInfo(const char* name);
+int dComIfG_getObjctResName2Index(const char* name, const char* file);
+void dComIfG_dumpResControl();
+void* dComIfG_getStageRes(const char* name, const char* file);
+void* dComIfG_getStageRes(const char* file);
+void* dComIfG_getOldStageRes(const char* file);
 u8 dComIfG_getBrightness();
 void dComIfG_setBrightness(u8 brightness);
 bool dComIfG_isDebugMode();

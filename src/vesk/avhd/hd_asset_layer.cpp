@@ -20,4 +20,6 @@ void install_archive_hooks() {
   JKRSetHdAssetHooks(hooks);
 }
 
+HdArchiveBytes try_load_hd_archive(std::string_view) { return {}; }
+
 }  // namespace vesk::avhd

@@ -18,4 +18,13 @@ void register_copied_hd_resource(int32_t entryNum, std::string_view name, const 
 // Hands the three calls above to the engine's archives; called once at start-up.
 void install_archive_hooks();
 
+// The HD copy of an archive the game holds in memory; the bytes stay owned by the layer.
+struct HdArchiveBytes {
+  bool present = false;
+  const void* data = nullptr;
+  uint64_t size = 0;
+};
+// No HD content is read here yet: every archive answers "not present".
+HdArchiveBytes try_load_hd_archive(std::string_view path);
+
 }  // namespace vesk::avhd

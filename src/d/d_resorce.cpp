@@ -18,8 +18,11 @@
 #include "narwick/os_memory.h"
 #include "vesk/avhd/hd_asset_layer.hpp"
 #include "vesk/globals.hpp"
+#include "zuzuvavi/log.hpp"
 
 namespace d_resorce {
+
+const zuzuvavi::Log resLog("dRes");
 
 // Slot names may fill all ten bytes without a terminator.
 bool slotNameIs(const dRes_info_c& info, const char* name) {
@@ -159,6 +162,7 @@ int dRes_info_c::loadResource() {
         OSReport_Error("<%s> res == NULL !!\n", name);
         continue;
       }
+      d_resorce::resLog.debug("Loading Resource: {} (Size: {})", name, entry.getSize());
       if (type == d_resorce::typeCode("ARC ")) {
         char slot[16];
         d_resorce::nestedSlotName(name, slot, sizeof(slot));

@@ -87,7 +87,7 @@ class ReportScope {
 
 template <typename... Args>
 void stand_in(fmt::format_string<Args...> format, Args&&... args) {
-  std::string text = fmt::vformat(format, fmt::make_format_args(args...));
+  std::string text = fmt::format(format, std::forward<Args>(args)...);
   if (tReports != nullptr) {
     if (std::find(tReports->seen.begin(), tReports->seen.end(), text) != tReports->seen.end()) {
       return;
@@ -99,8 +99,7 @@ void stand_in(fmt::format_string<Args...> format, Args&&... args) {
 
 template <typename... Args>
 void add(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
-  // Through the type-erased entry points: one formatting function for every call, not one per call.
-  fmt::vformat_to(std::back_inserter(out), format, fmt::make_format_args(args...));
+  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
 }
 
 const char* endian(bool le) { return le ? "true" : "false"; }

@@ -170,6 +170,42 @@ void GXSetChanMatColor(GXChannelID chan, GXColor color);
 void GXSetNumChans(u8 n);
 void GXSetChanCtrl(GXChannelID chan, u8 enable, u32 ambSrc, u32 matSrc, u32 lightMask, u32 diffFn, u32 attnFn);
 
+// TEV stages: inputs, operations, orders, registers, konstant selections, swaps and alpha compare.
+void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
+void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
+void GXSetTevColorOp(GXTevStageID stage, u32 op, u32 bias, u32 scale, u8 clamp, GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, u32 op, u32 bias, u32 scale, u8 clamp, GXTevRegID out);
+void GXSetTevOp(GXTevStageID stage, u32 mode);
+void GXSetTevColor(GXTevRegID id, GXColor color);
+void GXSetTevColorS10(GXTevRegID id, GXColorS10 color);
+void GXSetTevKColor(GXTevKColorID id, GXColor color);
+void GXSetTevKColorSel(GXTevStageID stage, u32 sel);
+void GXSetTevKAlphaSel(GXTevStageID stage, u32 sel);
+void GXSetTevSwapMode(GXTevStageID stage, u32 rasSel, u32 texSel);
+void GXSetTevSwapModeTable(u32 table, u32 red, u32 green, u32 blue, u32 alpha);
+void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXChannelID color);
+void GXSetNumTevStages(u8 count);
+void GXSetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1);
+void GXSetZTexture(u32 op, u32 fmt, u32 bias);
+
+// Pixel engine: fog, blending, writes, depth, pixel format, destination alpha and fields.
+typedef struct _GXFogAdjTable {
+  u16 r[10];
+} GXFogAdjTable;
+void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor color);
+void GXSetFogColor(GXColor color);
+void GXSetFogRangeAdj(u8 enable, u16 center, const GXFogAdjTable* table);
+void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
+void GXSetColorUpdate(u8 enable);
+void GXSetAlphaUpdate(u8 enable);
+void GXSetDither(u8 enable);
+void GXSetZMode(u8 compareEnable, GXCompare func, u8 updateEnable);
+void GXSetZCompLoc(u8 beforeTexture);
+void GXSetPixelFmt(GXPixelFmt pixelFormat, u32 depthFormat);
+void GXSetDstAlpha(u8 enable, u8 alpha);
+void GXSetFieldMask(u8 first, u8 second);
+void GXSetFieldMode(u8 fieldMode, u8 halfAspect);
+
 #ifdef __cplusplus
 }
 #endif

@@ -76,6 +76,8 @@ void __GXSetVCD();
 void __GXSetVAT();
 void __GXSetMatrixIndex(uint32_t attr);
 void __GXSendFlushPrim();
+// Writes the indirect-map mask shadow as a BP write (around palette loads and field-mode changes).
+void __GXFlushTextureState();
 
 namespace dadaza::gx {
 

@@ -505,9 +505,11 @@ class dSv_danBit_c {
   void offItem(int no);
   BOOL isItem(int no) const;
 
+  static constexpr int kSwitchWords = 2;
+
   s8 mStageNo;
   u8 mUnk1;
-  u32 mSwitch[2];
+  u32 mSwitch[kSwitchWords];
   u32 mItem[4];
   s16 mUnk2[16];
 };

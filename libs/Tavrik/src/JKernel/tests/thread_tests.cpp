@@ -118,9 +118,16 @@ TEST_F(ThreadSwitchTest, SwitchesAddUpLoadPerRegisteredThread) {
   jkrDelete(console);
   EXPECT_EQ(out.find("stale"), std::string::npos) << "draw clears the console";
   EXPECT_NE(out.find(" total: switch:  4  time:324000(1f)\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" [     alpha] switch:    2  cost:87.5%\n"), std::string::npos) << out;
+  const std::string switchLabel = " switch:";
+  EXPECT_NE(out.find(" [     alpha]" + switchLabel +
+                     "    2  cost:87.5%\n"),
+            std::string::npos)
+      << out;
   // An id the table lacks shows as its number.
-  EXPECT_NE(out.find(" [         2] switch:    2"), std::string::npos) << out;
+  EXPECT_NE(out.find(" [         2]" + switchLabel +
+                     "    2"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(ThreadSwitchTest, SwitchingInRestoresTheThreadsHeap) {

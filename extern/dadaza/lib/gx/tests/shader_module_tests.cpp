@@ -13,7 +13,7 @@
 #include "testing/gx_shader_corpus.hpp"
 #include "testing/sdk_log.hpp"
 #include "webgpu/null_device.hpp"
-#include "webgpu/wgsl/wgsl.hpp"
+#include "webgpu/layer/wgsl/wgsl.hpp"
 
 namespace shader_module_tests {
 namespace {

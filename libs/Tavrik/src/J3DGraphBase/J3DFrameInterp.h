@@ -1,0 +1,18 @@
+#pragma once
+// What the model engine asks of the host's frame interpolation, which records matrices at the end of a
+// game step and hands out blended ones while an in-between frame is drawn. Defined by the host.
+#include "narwick/mtx.h"
+
+namespace vesk::interp {
+
+// Stores the matrix's current value under its address while a game step is recorded.
+void record_final_mtx(const Mtx mtx);
+void forget_mtx(const void* mtx);
+// Copies the blended replacement of the matrix at `mtx` to `out` and returns true while an in-between
+// frame is drawn and one exists.
+bool lookup_replacement(const void* mtx, Mtx out);
+// out = replacement(a) x replacement(b) when either has a replacement; false leaves `out` untouched.
+bool lookup_concat_replacement(const Mtx a, const Mtx b, Mtx out);
+bool is_presentation_active();
+
+}  // namespace vesk::interp

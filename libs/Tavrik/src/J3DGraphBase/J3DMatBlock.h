@@ -1,0 +1,28 @@
+#pragma once
+// Pieces of material state that the material blocks hold: texture-coordinate generators, the NBT scale
+// and lights.
+#include "J3DGraphBase/J3DStruct.h"
+#include "narwick/types.h"
+
+struct J3DTexCoord {
+  u8 mTexGenType = 1;
+  u8 mTexGenSrc = 4;
+  u8 mTexGenMtx = 60;
+  u8 mPad = 0;
+  u16 mTexMtxReg = 60;  // the matrix actually used after a texture-matrix calculation
+};
+
+// The same bytes as J3DNBTScaleInfo: the scale stays big-endian.
+struct J3DNBTScale {
+  u8 mbHasScale = 0;
+  u8 mPad[3] = {};
+  Vec mScale{};
+};
+
+class J3DLightObj {
+ public:
+  // Writes the light into light slot `index` of the current display list.
+  void load(u32 index) const;
+
+  J3DLightInfo mInfo{};
+};

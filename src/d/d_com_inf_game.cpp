@@ -559,6 +559,7 @@ void dComIfGp_setPlayerPtr(int index, fopAc_ac_c* actor) {
 
 dStage_stageDt_c& dComIfGp_getStage() { return g_dComIfG_gameInfo.play.mStageData; }
 
+int dComIfGp_event_moveApproval(const void* actor) { return g_dComIfG_gameInfo.play.mEvent.moveApproval(actor); }
 u8 dComIfGp_isPauseFlag() { return g_dComIfG_gameInfo.play.mItem.mPauseFlag; }
 void dComIfGp_onPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 1; }
 void dComIfGp_offPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 0; }

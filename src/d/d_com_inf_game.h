@@ -853,6 +853,8 @@ dStage_stageDt_c& dComIfGp_getStage();
 
 // The play state's pause flag: set while the game stands still (menus, the pause screen).
 u8 dComIfGp_isPauseFlag();
+// 0 the running event stops the actor, 1 it may act, 2 the event forces it to act and draw.
+int dComIfGp_event_moveApproval(const void* actor);
 void dComIfGp_onPauseFlag();
 void dComIfGp_offPauseFlag();
 

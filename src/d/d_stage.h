@@ -46,6 +46,7 @@ struct dStage_roomStatus_c {
   dStage_roomDt_c mRoomDt;
   s8 mZoneCount = 0;  // zone keep count
   s8 mZoneNo = -1;    // the save's zone of the room, -1 for none
+  u32 mProcID = 0xFFFFFFFF;  // the room scene's process id
 };
 
 // The stage being played: name, start point, room, layer and dark area.

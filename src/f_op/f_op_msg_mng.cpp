@@ -134,7 +134,7 @@ u32 fopMsgM_messageSet(u32 msgNo, fopAc_ac_c* talkActor, u32 param) {
   dComIfGp_clearMesgAnimeTagInfo();
   dComIfGp_clearMesgCameraTagInfo();
   if (talkActor != nullptr) {
-    object->pos = talkActor->eyePos;
+    object->pos = talkActor->eye_pos;
   } else {
     object->pos.set(0.0f, 0.0f, 0.0f);
   }

@@ -362,7 +362,7 @@ class MessageSet : public ProcessKinds {
     object->mStatus = 1;
     dComIfGp_setMsgObjectClass(object);
     fopMsgM_setMessageID(object->id);
-    actor.eyePos.set(4.0f, 5.0f, 6.0f);
+    actor.eye_pos.set(4.0f, 5.0f, 6.0f);
   }
   void TearDown() override {
     fopMsgM_setMessageID(0xFFFFFFFF);
@@ -383,7 +383,7 @@ TEST_F(MessageSet, TheThreeArgumentFormAsksTheIdleObject) {
   EXPECT_EQ(object->msg_no, 0x500u);
   EXPECT_EQ(object->msg_param, 1000u);
   EXPECT_EQ(object->talk_actor, &actor);
-  EXPECT_EQ(object->pos, actor.eyePos);
+  EXPECT_EQ(object->pos, actor.eye_pos);
   EXPECT_TRUE(object->mTalkRequested);
   EXPECT_EQ(object->mMessageID, 0x500u);
   EXPECT_EQ(dComIfGp_getMesgAnimeTagInfo(), 0);

@@ -285,7 +285,7 @@ void drawPlumTag(fopAc_ac_c* actor) {
   cylinder(actor->current.pos, 100.0f * actor->scale.x, 1000000.0f, color(0, 255, 0));
 }
 
-void drawPlumSearch(fopAc_ac_c* actor) { circle(actor->attention_info.position, 660.0f, color(255, 0, 0), 12); }
+void drawPlumSearch(fopAc_ac_c* actor) { circle(actor->attention.position, 660.0f, color(255, 0, 0), 12); }
 
 void drawUmbrelGate(fopAc_ac_c* actor) {
   cylinder(actor->current.pos, 100.0f * actor->scale.x, 100.0f * actor->scale.y, color(255, 255, 255));
@@ -314,7 +314,7 @@ void drawCheckpointTag(fopAc_ac_c* actor) {
 }
 
 void drawTransformDists(fopAc_ac_c* actor) {
-  if (fopAcM_GetGroup(actor) != fopAc_CHILD_e || (actor->mStatus & 0x08) != 0) {
+  if (fopAcM_GetGroup(actor) != fopAc_CHILD_e || (actor->status & 0x08) != 0) {
     return;
   }
   const cXyz& p = actor->current.pos;
@@ -333,13 +333,13 @@ void drawAttentionDists(fopAc_ac_c* actor) {
   if (fopAcM_GetGroup(actor) != fopAc_CHILD_e) {
     return;
   }
-  const u8* distances = actor->attention_info.distances;
+  const u8* distances = actor->attention.distance_index;
   // An index past the table's end names no row; it is skipped rather than read.
   if (distances[0] < dAttention_c::DIST_TABLE_NUM) {
-    circle(actor->attention_info.position, dAttention_c::dist_table[distances[0]].mDistMax, color(0, 0, 255), 20);
+    circle(actor->attention.position, dAttention_c::dist_table[distances[0]].mDistMax, color(0, 0, 255), 20);
   }
   if (distances[1] < dAttention_c::DIST_TABLE_NUM) {
-    circle(actor->attention_info.position, dAttention_c::dist_table[distances[1]].mDistMax, color(0, 255, 0), 20);
+    circle(actor->attention.position, dAttention_c::dist_table[distances[1]].mDistMax, color(0, 255, 0), 20);
   }
 }
 

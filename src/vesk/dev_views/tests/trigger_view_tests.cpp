@@ -116,10 +116,10 @@ class TriggerView : public ::testing::Test {
   template <typename T>
   T& add(s16 name) {
     auto actor = std::make_unique<T>();
-    actor->mProcName = name;
+    actor->proc_name = name;
     actor->scale.set(1.0f, 1.0f, 1.0f);
-    cTg_Create(&actor->actor_tag, actor.get());
-    cTg_Addition(&g_fopAcTg_Queue, &actor->actor_tag);
+    cTg_Create(&actor->ac_tag, actor.get());
+    cTg_Addition(&g_fopAcTg_Queue, &actor->ac_tag);
     T& ref = *actor;
     m_actors.push_back(std::unique_ptr<fopAc_ac_c>(actor.release()));
     return ref;
@@ -128,7 +128,7 @@ class TriggerView : public ::testing::Test {
   daVodoz_c& add_player(f32 y, f32 groundY, s8 room = 0) {
     auto& player = add<daVodoz_c>(253);
     player.current.pos.set(0.0f, y, 0.0f);
-    player.current.roomNo = room;
+    player.current.room_no = room;
     player.mGroundY = groundY;
     dComIfGp_setPlayer(0, &player);
     return player;
@@ -201,17 +201,17 @@ TEST_F(TriggerView, SceneExitBoxStandsOnTheExitAndTurnsWithIt) {
 
 TEST_F(TriggerView, SwitchAreasByKind) {
   auto& box = add<daSwc00_c>(549);
-  box.mParameters = 0;
+  box.parameters = 0;
   box.mAreaPos0.set(0.0f, 0.0f, 0.0f);
   box.mAreaPos1.set(100.0f, 50.0f, -20.0f);
   box.current.angle = csXyz(0, 0x1000, 0);
-  add<daSwc00_c>(549).mParameters = 1u << 18;
-  add<daSwc00_c>(549).mParameters = 2u << 18;
+  add<daSwc00_c>(549).parameters = 1u << 18;
+  add<daSwc00_c>(549).parameters = 2u << 18;
   auto& round = add<daSwc00_c>(549);
-  round.mParameters = 3u << 18;
+  round.parameters = 3u << 18;
   round.scale.set(400.0f, 7.0f, 1.0f);
   auto& flat = add<daSwc00_c>(549);
-  flat.mParameters = 3u << 18;
+  flat.parameters = 3u << 18;
   flat.scale.set(-4.0f, 7.0f, 1.0f);
   settings().triggerViewSwitchAreas = true;
   tv::execute();
@@ -244,7 +244,7 @@ TEST_F(TriggerView, EventTagsAndAreas) {
   roundArea.current.pos.set(0.0f, 10.0f, 0.0f);
   roundArea.scale.set(100.0f, 1.0f, 1.0f);
   add<fopAc_ac_c>(647).scale.set(2.0f, 1.0f, 1.0f);
-  add<fopAc_ac_c>(646).attention_info.position.set(1.0f, 2.0f, 3.0f);
+  add<fopAc_ac_c>(646).attention.position.set(1.0f, 2.0f, 3.0f);
   add_player(0.0f, 50.0f);
   settings().triggerViewEventAreas = true;
   settings().triggerViewEventTags = false;  // not read: event tags follow the event-area switch
@@ -313,13 +313,13 @@ TEST_F(TriggerView, TransformAndAttentionDistancesOfCharacters) {
   auto& npc = add<fopAc_ac_c>(300);
   npc.group = 4;
   npc.current.pos.set(1.0f, 2.0f, 3.0f);
-  npc.attention_info.distances[0] = 1;
-  npc.attention_info.distances[1] = 94;
-  npc.attention_info.position.set(7.0f, 8.0f, 9.0f);
+  npc.attention.distance_index[0] = 1;
+  npc.attention.distance_index[1] = 94;
+  npc.attention.position.set(7.0f, 8.0f, 9.0f);
   auto& hidden = add<fopAc_ac_c>(300);
   hidden.group = 4;
-  hidden.mStatus = 0x08;
-  hidden.attention_info.distances[0] = 250;  // past the table: skipped
+  hidden.status = 0x08;
+  hidden.attention.distance_index[0] = 250;  // past the table: skipped
   add<fopAc_ac_c>(301).group = 2;            // not a character
   settings().triggerViewTransformDistances = true;
   settings().triggerViewAttentionDistances = true;

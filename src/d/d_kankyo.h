@@ -1,0 +1,13 @@
+#pragma once
+// The environment's per-actor lighting record and the hooks the actor base calls each step.
+#include "narwick/types.h"
+
+class dKy_tevstr_c {
+ public:
+  s8 mRoomNo;
+  u8 mEnvrIdxOverride;  // 255: the room's own environment
+};
+
+void dKy_tevstr_init(dKy_tevstr_c* tevstr, s8 room, u8 envrIdx);
+// Records the actor's distance for the depth-of-field filter.
+void dKy_depth_dist_set(void* actor);

@@ -47,7 +47,10 @@ webgpu::null::Controls& g_controls = *new webgpu::null::Controls;
 std::atomic<uint64_t> g_submits{0};
 std::atomic<uint64_t> g_presents{0};
 
-const WGPUBackendType kCompiledBackends[] = {WGPUBackendType_Null};
+// Drawing backends in registration order, then the null device.
+std::mutex& g_providerMutex = *new std::mutex;
+std::vector<BackendProvider*>& g_providers = *new std::vector<BackendProvider*>;
+std::vector<WGPUBackendType>& g_compiledBackends = *new std::vector<WGPUBackendType>{WGPUBackendType_Null};
 
 WGPUStringView owned_view(const std::string& text) { return {text.data(), text.size()}; }
 
@@ -423,6 +426,27 @@ WGPUFuture InstanceRequestAdapter(WGPUInstance instance, WGPURequestAdapterOptio
   if (controls().adapterUnavailable) {
     status = WGPURequestAdapterStatus_Unavailable;
     message = "No adapter is available";
+  } else if (BackendProvider* provider = backend != WGPUBackendType_Undefined && backend != WGPUBackendType_Null
+                                             ? find_backend_provider(backend)
+                                             : nullptr) {
+    AdapterDescription description;
+    std::string why;
+    if (!provider->describe(description, why)) {
+      status = WGPURequestAdapterStatus_Unavailable;
+      message = fmt::format("Backend {} is not available: {}", dadaza::wgpu_names::name(backend), why);
+    } else {
+      adapter = Ref<WGPUAdapterImpl>::adopt(new WGPUAdapterImpl());
+      adapter->instance = Ref<WGPUInstanceImpl>::retain(instance);
+      adapter->backendType = backend;
+      adapter->adapterType = description.adapterType;
+      adapter->features = std::move(description.features);
+      adapter->limits = description.limits;
+      adapter->limits.nextInChain = nullptr;
+      adapter->vendor = std::move(description.vendor);
+      adapter->architecture = std::move(description.architecture);
+      adapter->deviceName = std::move(description.device);
+      adapter->description = std::move(description.description);
+    }
   } else if (backend != WGPUBackendType_Undefined && backend != WGPUBackendType_Null) {
     status = WGPURequestAdapterStatus_Unavailable;
     message = fmt::format("Backend {} is not available in this build", dadaza::wgpu_names::name(backend));
@@ -463,16 +487,24 @@ void AdapterGetFeatures(WGPUAdapter adapter, WGPUSupportedFeatures* features) {
 }
 
 void fill_adapter_info(const WGPUAdapterImpl& adapter, WGPUAdapterInfo* info) {
-  const std::string vendor = "Vellumire";
-  const std::string device = "Null device";
-  const std::string description = "Headless device that validates and records every call";
+  bool null = adapter.backendType == WGPUBackendType_Null;
+  const std::string vendor = null ? "Vellumire" : adapter.vendor;
+  const std::string architecture = null ? "" : adapter.architecture;
+  const std::string device = null ? "Null device" : adapter.deviceName;
+  const std::string description = null ? "Headless device that validates and records every call" : adapter.description;
   // One allocation for all texts, freed through the vendor name.
-  std::string all = vendor + '\0' + device + '\0' + description + '\0';
+  std::string all = vendor + '\0' + architecture + '\0' + device + '\0' + description + '\0';
   char* block = duplicate(all);
-  info->vendor = {block, vendor.size()};
-  info->architecture = {block + vendor.size(), 0};
-  info->device = {block + vendor.size() + 1, device.size()};
-  info->description = {block + vendor.size() + 1 + device.size() + 1, description.size()};
+  size_t at = 0;
+  auto next = [&](const std::string& text) {
+    WGPUStringView view{block + at, text.size()};
+    at += text.size() + 1;
+    return view;
+  };
+  info->vendor = next(vendor);
+  info->architecture = next(architecture);
+  info->device = next(device);
+  info->description = next(description);
   info->backendType = adapter.backendType;
   info->adapterType = adapter.adapterType;
   info->vendorID = 0;
@@ -681,11 +713,33 @@ WGPUStatus SurfacePresent(WGPUSurface surface) {
   return controls().presentStatus;
 }
 
+void register_backend_provider(BackendProvider& provider) {
+  std::lock_guard guard(g_providerMutex);
+  if (std::find(g_providers.begin(), g_providers.end(), &provider) != g_providers.end()) {
+    return;
+  }
+  g_providers.push_back(&provider);
+  g_compiledBackends.insert(g_compiledBackends.end() - 1, provider.type());
+}
+
+BackendProvider* find_backend_provider(WGPUBackendType type) {
+  std::lock_guard guard(g_providerMutex);
+  for (BackendProvider* provider : g_providers) {
+    if (provider->type() == type) {
+      return provider;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace dadaza::wgpu_impl
 
 namespace dadaza::webgpu {
 
-std::span<const WGPUBackendType> compiled_backends() { return wgpu_impl::kCompiledBackends; }
+std::span<const WGPUBackendType> compiled_backends() {
+  std::lock_guard guard(wgpu_impl::g_providerMutex);
+  return wgpu_impl::g_compiledBackends;
+}
 
 namespace null {
 

@@ -231,7 +231,21 @@ WGPUFuture AdapterRequestDevice(WGPUAdapter adapter, WGPUDeviceDescriptor const*
     device->limits = limits;
     device->maxStorageBuffersInVertexStage = vertexStorage;
     device->maxStorageBuffersInFragmentStage = fragmentStorage;
-    device->backend = make_null_backend();
+    if (adapter->backendType == WGPUBackendType_Null) {
+      device->backend = make_null_backend();
+    } else if (BackendProvider* provider = find_backend_provider(adapter->backendType)) {
+      std::string why;
+      device->backend = provider->make_backend(*device, why);
+      if (!device->backend) {
+        problem = "Device creation failed: " + why;
+        device = nullptr;
+      }
+    } else {
+      problem = "Device creation failed: the adapter's backend is not built in";
+      device = nullptr;
+    }
+  }
+  if (device) {
     device->uncapturedError = desc.uncapturedErrorCallbackInfo;
     device->lostInfo = desc.deviceLostCallbackInfo;
     device->label = std::string(view_of(desc.label));
@@ -664,6 +678,9 @@ void BufferUnmap(WGPUBuffer buffer) {
     held.erase(std::remove_if(held.begin(), held.end(), [&](const HeldMap& h) { return h.future == pending; }),
                held.end());
     buffer->device->instance->make_ready(pending);
+  }
+  if (buffer->mapState == WGPUBufferMapState_Mapped && buffer->mapMode == WGPUMapMode_Write) {
+    ++buffer->hostWrites;
   }
   buffer->mapState = WGPUBufferMapState_Unmapped;
   buffer->mapMode = WGPUMapMode_None;
@@ -1534,7 +1551,11 @@ WGPURenderPipeline DeviceCreateRenderPipeline(WGPUDevice device, WGPURenderPipel
     return finish_object(*device, pipeline, "CreateRenderPipeline: no descriptor");
   }
   pipeline->label = std::string(view_of(descriptor->label));
-  return finish_object(*device, pipeline, check_render_pipeline(*device, *descriptor, *pipeline));
+  std::string problem = check_render_pipeline(*device, *descriptor, *pipeline);
+  if (problem.empty() && device->backend) {
+    problem = device->backend->create_render_pipeline(*pipeline, *descriptor);
+  }
+  return finish_object(*device, pipeline, problem);
 }
 
 WGPUComputePipeline DeviceCreateComputePipeline(WGPUDevice device, WGPUComputePipelineDescriptor const* descriptor) {
@@ -1552,6 +1573,9 @@ WGPUComputePipeline DeviceCreateComputePipeline(WGPUDevice device, WGPUComputePi
     if (std::string p = check_compute_shader(*descriptor); !p.empty()) {
       problem = "CreateComputePipeline: " + p;
     }
+  }
+  if (problem.empty() && device->backend) {
+    problem = device->backend->create_compute_pipeline(*pipeline, *descriptor);
   }
   return finish_object(*device, pipeline, problem);
 }

@@ -293,10 +293,23 @@ using Command =
                  cmd::BeginOcclusionQuery, cmd::EndOcclusionQuery, cmd::InsertDebugMarker, cmd::PushDebugGroup,
                  cmd::PopDebugGroup>;
 
+// What a backend keeps for one object (its GPU names); dropped with the object.
+struct BackendObject {
+  virtual ~BackendObject() = default;
+};
+
 // What a backend carries out. The front end has validated everything before it gets here.
 class Backend {
  public:
   virtual ~Backend() = default;
+  // A pipeline that passed validation; the backend takes what it needs from the descriptor. A problem becomes a
+  // validation error and the pipeline an error object.
+  virtual std::string create_render_pipeline(WGPURenderPipelineImpl&, const WGPURenderPipelineDescriptor&) {
+    return {};
+  }
+  virtual std::string create_compute_pipeline(WGPUComputePipelineImpl&, const WGPUComputePipelineDescriptor&) {
+    return {};
+  }
   virtual void write_buffer(WGPUBufferImpl& buffer, uint64_t offset, const void* data, size_t size) = 0;
   virtual void write_texture(const cmd::TextureCopy& destination, const void* data, size_t size,
                              const WGPUTexelCopyBufferLayout& layout, const WGPUExtent3D& extent) = 0;
@@ -305,6 +318,32 @@ class Backend {
 };
 
 std::unique_ptr<Backend> make_null_backend();
+
+// What a drawing backend's adapter offers.
+struct AdapterDescription {
+  WGPUAdapterType adapterType = WGPUAdapterType_Unknown;
+  std::string vendor;
+  std::string architecture;
+  std::string device;
+  std::string description;
+  std::vector<WGPUFeatureName> features;
+  WGPULimits limits{};
+};
+
+// A drawing backend built into the program, besides the null device.
+class BackendProvider {
+ public:
+  virtual ~BackendProvider() = default;
+  virtual WGPUBackendType type() const = 0;
+  // False with `why` set when the backend cannot run here.
+  virtual bool describe(AdapterDescription& out, std::string& why) = 0;
+  // Null with `why` set when the device cannot be made.
+  virtual std::unique_ptr<Backend> make_backend(WGPUDeviceImpl& device, std::string& why) = 0;
+};
+
+// Providers are kept for the life of the program; the automatic order tries them in registration order.
+void register_backend_provider(BackendProvider& provider);
+BackendProvider* find_backend_provider(WGPUBackendType type);
 
 // Describes a texture format for validation.
 struct FormatInfo {
@@ -358,6 +397,11 @@ struct WGPUAdapterImpl : dadaza::wgpu_impl::ObjectBase {
   WGPUFeatureLevel featureLevel = WGPUFeatureLevel_Core;
   std::vector<WGPUFeatureName> features;
   WGPULimits limits{};
+  // Filled by drawing backends; the null device reports its own texts.
+  std::string vendor;
+  std::string architecture;
+  std::string deviceName;
+  std::string description;
 };
 
 struct WGPUDeviceImpl : dadaza::wgpu_impl::ObjectBase {
@@ -403,6 +447,7 @@ struct WGPUDeviceImpl : dadaza::wgpu_impl::ObjectBase {
 struct DeviceChild : dadaza::wgpu_impl::ObjectBase {
   using ObjectBase::ObjectBase;
   Ref<WGPUDeviceImpl> device;
+  std::unique_ptr<dadaza::wgpu_impl::BackendObject> backendState;  // goes before the device
 };
 
 struct WGPUQueueImpl : DeviceChild {
@@ -423,6 +468,7 @@ struct WGPUBufferImpl : DeviceChild {
   size_t mapSize = 0;
   bool mappedAtCreation = false;
   bool destroyed = false;
+  uint64_t hostWrites = 0;  // counts write mappings ended: backends with their own copy upload the bytes again
   uint64_t pendingMap = 0;  // future of the map in flight
   std::function<void()> abortPendingMap;
   uint8_t* memory = nullptr;

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "webgpu/layer/gl/tests/gl_test_support.hpp"
+#include "webgpu/backends.hpp"
+#include "webgpu/webgpu_cpp.h"
+
+namespace {
+
+class GlDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(gpu.open(wgpu::BackendType::OpenGL, why)) << why;
+  }
+  void TearDown() override { EXPECT_TRUE(gpu.errors.messages.empty()) << gpu.errors.messages.front(); }
+
+  gl_test::Gpu gpu;
+};
+
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFFFF0000;
+
+TEST_F(GlDevice, AdapterDescribesTheContextAndComesBeforeTheNullDevice) {
+  wgpu::AdapterInfo info;
+  ASSERT_EQ(gpu.adapter.GetInfo(&info), wgpu::Status::Success);
+  EXPECT_EQ(info.backendType, wgpu::BackendType::OpenGL);
+  // Tests run on Mesa's llvmpipe, a CPU rasteriser.
+  EXPECT_EQ(info.adapterType, wgpu::AdapterType::CPU);
+  EXPECT_NE(std::string_view(info.device).find("llvmpipe"), std::string_view::npos);
+  EXPECT_NE(std::string_view(info.description).find("OpenGL 4.5"), std::string_view::npos);
+  EXPECT_TRUE(gpu.adapter.HasFeature(wgpu::FeatureName::DualSourceBlending));
+  wgpu::Limits limits;
+  ASSERT_EQ(gpu.adapter.GetLimits(&limits), wgpu::Status::Success);
+  EXPECT_GE(limits.maxTextureDimension2D, 8192u);
+  EXPECT_EQ(limits.minUniformBufferOffsetAlignment, 256u);
+  auto backends = dadaza::webgpu::compiled_backends();
+  ASSERT_GE(backends.size(), 2u);
+  EXPECT_EQ(backends.front(), WGPUBackendType_OpenGL);
+  EXPECT_EQ(backends.back(), WGPUBackendType_Null);
+}
+
+TEST_F(GlDevice, BuffersKeepTheirBytesThroughMapsWritesCopiesAndClears) {
+  std::vector<uint8_t> pattern(64);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    pattern[i] = static_cast<uint8_t>(i * 3);
+  }
+  wgpu::Buffer source = gpu.buffer_with(pattern.data(), 64, wgpu::BufferUsage::CopySrc | wgpu::BufferUsage::CopyDst);
+  uint32_t word = 0xAABBCCDD;
+  gpu.queue.WriteBuffer(source, 60, &word, 4);
+  wgpu::Buffer readback = gpu.buffer(64, wgpu::BufferUsage::MapRead | wgpu::BufferUsage::CopyDst);
+  wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+  encoder.CopyBufferToBuffer(source, 0, readback, 0, 64);
+  encoder.ClearBuffer(readback, 8, 8);
+  gpu.submit(encoder);
+  std::vector<uint8_t> got = gpu.read(readback, 64);
+  ASSERT_EQ(got.size(), 64u);
+  for (size_t i = 0; i < 60; ++i) {
+    EXPECT_EQ(got[i], i >= 8 && i < 16 ? 0 : pattern[i]) << i;
+  }
+  EXPECT_EQ(got[60], 0xDD);
+  EXPECT_EQ(got[63], 0xAA);
+
+  // A write mapping of a MapWrite buffer reaches the GPU again.
+  wgpu::Buffer staging = gpu.buffer(16, wgpu::BufferUsage::MapWrite | wgpu::BufferUsage::CopySrc);
+  bool mapped = false;
+  wgpu::Future future = staging.MapAsync(wgpu::MapMode::Write, 0, 16, wgpu::CallbackMode::WaitAnyOnly,
+                                         [&](wgpu::MapAsyncStatus s, wgpu::StringView) {
+                                           mapped = s == wgpu::MapAsyncStatus::Success;
+                                         });
+  wgpu::FutureWaitInfo wait{future};
+  gpu.instance.WaitAny(1, &wait, 0);
+  ASSERT_TRUE(mapped);
+  std::memset(staging.GetMappedRange(0, 16), 0x5A, 16);
+  staging.Unmap();
+  encoder = gpu.device.CreateCommandEncoder();
+  encoder.CopyBufferToBuffer(staging, 0, readback, 0, 16);
+  gpu.submit(encoder);
+  got = gpu.read(readback, 64);
+  EXPECT_EQ(got[0], 0x5A);
+  EXPECT_EQ(got[15], 0x5A);
+  EXPECT_EQ(got[16], pattern[16]);
+}
+
+TEST_F(GlDevice, TexturesTakeRowsWithA256BytePitchAndGiveThemBack) {
+  constexpr uint32_t w = 5;
+  constexpr uint32_t h = 3;
+  std::vector<uint8_t> rows(256 * h, 0xEE);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w * 4; ++x) {
+      rows[y * 256 + x] = static_cast<uint8_t>(y * 40 + x);
+    }
+  }
+  wgpu::Texture texture = gpu.texture(w, h, wgpu::TextureFormat::RGBA8Unorm,
+                                      wgpu::TextureUsage::CopyDst | wgpu::TextureUsage::CopySrc);
+  wgpu::Buffer upload = gpu.buffer_with(rows.data(), rows.size(), wgpu::BufferUsage::CopySrc);
+  wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+  wgpu::TexelCopyBufferInfo source;
+  source.buffer = upload;
+  source.layout.bytesPerRow = 256;
+  source.layout.rowsPerImage = h;
+  wgpu::TexelCopyTextureInfo destination;
+  destination.texture = texture;
+  wgpu::Extent3D size{w, h, 1};
+  encoder.CopyBufferToTexture(&source, &destination, &size);
+  gpu.submit(encoder);
+  std::vector<uint32_t> texels = gpu.read_rgba8(texture, w, h);
+  ASSERT_EQ(texels.size(), w * h);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t b = y * 40 + x * 4;
+      EXPECT_EQ(texels[y * w + x], b | (b + 1) << 8 | (b + 2) << 16 | (b + 3) << 24) << x << "," << y;
+    }
+  }
+
+  // Queue writes with a tight pitch land the same way; a BGRA texture keeps its byte order.
+  wgpu::Texture bgra = gpu.texture(2, 1, wgpu::TextureFormat::BGRA8Unorm,
+                                   wgpu::TextureUsage::CopyDst | wgpu::TextureUsage::CopySrc);
+  const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  wgpu::TexelCopyTextureInfo target;
+  target.texture = bgra;
+  wgpu::TexelCopyBufferLayout layout;
+  layout.bytesPerRow = 8;
+  wgpu::Extent3D two{2, 1, 1};
+  gpu.queue.WriteTexture(&target, pixels, sizeof(pixels), &layout, &two);
+  std::vector<uint32_t> back = gpu.read_rgba8(bgra, 2, 1);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0], 0x04030201u);
+  EXPECT_EQ(back[1], 0x08070605u);
+}
+
+const char* kTriangleShader = R"(
+struct Out {
+  @builtin(position) position: vec4f,
+  @location(0) color: vec4f,
+}
+
+@vertex fn vs(@builtin(vertex_index) i: u32) -> Out {
+  var corners = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(1.0, 1.0), vec2f(-1.0, -1.0));
+  var out: Out;
+  out.position = vec4f(corners[i], 0.0, 1.0);
+  out.color = vec4f(1.0, 0.0, 0.0, 1.0);
+  return out;
+}
+
+@fragment fn fs(in: Out) -> @location(0) vec4f {
+  return in.color;
+}
+)";
+
+TEST_F(GlDevice, APipelineDrawsIntoAClearedTarget) {
+  constexpr uint32_t n = 16;
+  wgpu::Texture target = gpu.texture(n, n, wgpu::TextureFormat::RGBA8Unorm,
+                                     wgpu::TextureUsage::RenderAttachment | wgpu::TextureUsage::CopySrc);
+  wgpu::ShaderModule module = gpu.module(kTriangleShader);
+  wgpu::ColorTargetState color;
+  color.format = wgpu::TextureFormat::RGBA8Unorm;
+  wgpu::FragmentState fragment;
+  fragment.module = module;
+  fragment.targetCount = 1;
+  fragment.targets = &color;
+  wgpu::RenderPipelineDescriptor desc;
+  desc.vertex.module = module;
+  desc.fragment = &fragment;
+  wgpu::RenderPipeline pipeline = gpu.device.CreateRenderPipeline(&desc);
+
+  wgpu::RenderPassColorAttachment attachment;
+  attachment.view = target.CreateView();
+  attachment.loadOp = wgpu::LoadOp::Clear;
+  attachment.storeOp = wgpu::StoreOp::Store;
+  attachment.clearValue = {0.0, 0.0, 1.0, 1.0};
+  wgpu::RenderPassDescriptor pass;
+  pass.colorAttachmentCount = 1;
+  pass.colorAttachments = &attachment;
+  wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+  wgpu::RenderPassEncoder render = encoder.BeginRenderPass(&pass);
+  render.SetPipeline(pipeline);
+  render.Draw(3, 1, 0, 0);
+  render.End();
+  gpu.submit(encoder);
+
+  std::vector<uint32_t> texels = gpu.read_rgba8(target, n, n);
+  ASSERT_EQ(texels.size(), n * n);
+  // The triangle covers the upper-left half: NDC +y is the texture's row 0.
+  EXPECT_EQ(texels[0], kRed);
+  EXPECT_EQ(texels[n - 2], kRed);
+  EXPECT_EQ(texels[(n - 2) * n], kRed);
+  EXPECT_EQ(texels[n * n - 1], kBlue);
+  EXPECT_NE(texels[n - 1 + (n - 1) * n], kGreen);
+}
+
+}  // namespace

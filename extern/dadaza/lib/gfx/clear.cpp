@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/gfx.hpp"
+#include "gfx/pipeline_cache.hpp"
 
 namespace dadaza::gfx::clear {
 
@@ -113,19 +114,34 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config, const RenderT
   return device.CreateRenderPipeline(&desc);
 }
 
+namespace {
+
+// Blend constant, the viewport with both depth bounds at the clear depth, the scissor, one triangle.
+void record_clear_draw(const DrawData& data, const wgpu::RenderPassEncoder& pass, const wgpu::Extent3D& targetSize) {
+  wgpu::Color constant{data.color[0], data.color[1], data.color[2], data.color[3]};
+  pass.SetBlendConstant(&constant);
+  pass.SetViewport(0, 0, static_cast<float>(targetSize.width), static_cast<float>(targetSize.height), data.depth,
+                   data.depth);
+  pass.SetScissorRect(data.x, data.y, data.width, data.height);
+  pass.Draw(3, 1, 0, 0);
+}
+
+}  // namespace
+
 void encode(const DrawData& data, const wgpu::RenderPipeline& pipeline, const wgpu::RenderPassEncoder& pass,
             const wgpu::Extent3D& targetSize) {
   if (!pipeline) {
     return;
   }
   pass.SetPipeline(pipeline);
-  wgpu::Color constant{data.color[0], data.color[1], data.color[2], data.color[3]};
-  pass.SetBlendConstant(&constant);
-  // Both depth bounds at the clear depth: every fragment of the triangle gets it.
-  pass.SetViewport(0, 0, static_cast<float>(targetSize.width), static_cast<float>(targetSize.height), data.depth,
-                   data.depth);
-  pass.SetScissorRect(data.x, data.y, data.width, data.height);
-  pass.Draw(3, 1, 0, 0);
+  record_clear_draw(data, pass, targetSize);
+}
+
+void render(const DrawData& data, const wgpu::RenderPassEncoder& pass, const wgpu::Extent3D& targetSize) {
+  if (!bind_pipeline(data.pipeline, pass)) {
+    return;
+  }
+  record_clear_draw(data, pass, targetSize);
 }
 
 }  // namespace dadaza::gfx::clear

@@ -34,6 +34,9 @@ static_assert(sizeof(DrawData) == 64);
 std::string shader_source(const PipelineConfig& config, const RenderTargetLayout& layout);
 wgpu::ColorWriteMask clear_write_mask(bool color, bool alpha);
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config, const RenderTargetLayout& layout);
+// Records the clear draw with the pipeline of `data.pipeline` (a key from the pipeline cache); nothing while
+// that pipeline is still compiling.
+void render(const DrawData& data, const wgpu::RenderPassEncoder& pass, const wgpu::Extent3D& targetSize);
 // Records the clear draw with an already bound-ready pipeline; a null pipeline (still compiling) records
 // nothing, so the area stays as it was this frame.
 void encode(const DrawData& data, const wgpu::RenderPipeline& pipeline, const wgpu::RenderPassEncoder& pass,

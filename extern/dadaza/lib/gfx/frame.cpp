@@ -14,8 +14,10 @@
 #include "dadaza/time.hpp"
 #include "gfx/depth_peek.hpp"
 #include "gfx/gfx.hpp"
+#include "gfx/pipeline_cache.hpp"
 #include "gfx/recording.hpp"
 #include "gfx/render_worker/render_worker.hpp"
+#include "gfx/resource_cache.hpp"
 #include "webgpu/gpu.hpp"
 #include "webgpu/webgpu_names.hpp"
 
@@ -213,6 +215,7 @@ void run_end_item(size_t slot, size_t staging, const PresentCallback& callback) 
   if (callback) {
     callback(encoder, callbacks);
   }
+  detail::expire_cached_bind_groups();
   frame_slots().release(slot);
   map_staging_buffer(staging, true);
   process_instance_events();
@@ -308,12 +311,15 @@ void initialize() {
     groupDesc.entries = &binding;
     frame_lifecycle::g_resources.uniformBindGroup = webgpu::g_device.CreateBindGroup(&groupDesc);
   }
+  initialize_pipeline_cache();
   frame_lifecycle::Log.report(DADAZA_LOG_DEBUG, "Renderer initialized");
 }
 
 void shutdown() {
+  shutdown_pipeline_cache();
   render_worker::synchronize();
   render_worker::shutdown();
+  detail::shutdown_resource_cache();
   frame_lifecycle::g_processEventsQueued.store(false);
   {
     std::lock_guard guard(frame_lifecycle::g_presentStatsMutex);
@@ -373,6 +379,7 @@ bool begin_frame() {
                       : ByteBuffer();
   }
   frame_lifecycle::g_openSlot = slot;
+  begin_pipeline_frame();
   detail::begin_recording();
   render_worker::enqueue_begin_frame(packet.frameId, [slot] {
     wgpu::CommandEncoderDescriptor desc;
@@ -400,6 +407,7 @@ void end_frame(PresentCallback callback) {
   frame_lifecycle::g_openSlot.reset();
   detail::FramePacket& packet = frame_lifecycle::g_framePackets[slot];
   size_t staging = packet.stagingIndex;
+  end_pipeline_frame();
   ++frame_lifecycle::g_frameIndex;
   render_worker::enqueue_end_frame(packet.frameId, [slot, staging, callback = std::move(callback)] {
     frame_lifecycle::run_end_item(slot, staging, callback);
@@ -574,6 +582,10 @@ uint32_t staging_mapping_state(size_t index) {
 void set_present_clock(int64_t (*now)()) { frame_lifecycle::g_presentClock.store(now); }
 
 }  // namespace detail
+
+namespace testing {
+void set_current_frame(uint32_t frame) { frame_lifecycle::g_frameIndex = frame; }
+}  // namespace testing
 
 }  // namespace dadaza::gfx
 

@@ -186,6 +186,11 @@ void set_present_clock(int64_t (*now)());
 
 }  // namespace detail
 
+namespace testing {
+// Sets the renderer's frame number, as that many ended frames would.
+void set_current_frame(uint32_t frame);
+}  // namespace testing
+
 }  // namespace dadaza::gfx
 
 extern "C" float dadaza_get_fps(void);

@@ -299,12 +299,19 @@ void render(const DrawData& data, const wgpu::RenderPassEncoder& pass) {
   if (!gfx::get_pipeline(data.pipeline, pipeline)) {
     return;
   }
+  wgpu::BindGroup textures;
+  if (data.textureBindGroup != 0) {
+    textures = gfx::find_bind_group(data.textureBindGroup);
+    if (!textures) {
+      return;  // never bind a missing group; the cache logged it
+    }
+  }
   const gfx::detail::Resources& resources = gfx::detail::resources();
   pass.SetImmediates(0, data.immediate, sizeof(data.immediate));
   uint32_t uniformOffset = data.uniformRange.offset;
   pass.SetBindGroup(1, resources.uniformBindGroup, 1, &uniformOffset);
-  if (data.textureBindGroup != 0) {
-    pass.SetBindGroup(2, gfx::find_bind_group(data.textureBindGroup), 0, nullptr);
+  if (textures) {
+    pass.SetBindGroup(2, textures, 0, nullptr);
   }
   pass.SetIndexBuffer(resources.indexBuffer, wgpu::IndexFormat::Uint16, data.idxRange.offset, data.idxRange.size);
   if (data.dstAlpha != -1) {

@@ -7,6 +7,7 @@
 
 #include "gfx/pipeline_cache.hpp"
 #include "gfx/recording.hpp"
+#include "gfx/resource_cache.hpp"
 #include "gx/pipeline.hpp"
 #include "gx/shader.hpp"
 #include "webgpu/webgpu_cpp.h"

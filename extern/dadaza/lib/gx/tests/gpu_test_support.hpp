@@ -9,6 +9,7 @@
 
 #include "gfx/gfx.hpp"
 #include "gfx/pipeline_cache.hpp"
+#include "gfx/resource_cache.hpp"
 #include "gfx/texture.hpp"
 #include "gx/gpu_pipeline.hpp"
 #include "gx_test_support.hpp"

@@ -53,6 +53,7 @@ std::atomic<bool> g_asyncPipelines{false};
 std::atomic<bool> g_pipelineThreadEnd{false};
 std::atomic<bool> g_gpuCachePrunePending{false};
 std::atomic<bool> g_runWithoutWorker{false};
+std::atomic<bool> g_running{false};
 
 uint64_t g_lastSceneLayoutHash = 0;
 bool g_sceneLayoutKnown = false;
@@ -132,6 +133,14 @@ uint64_t find_pipeline_impl(uint64_t key, std::function<CompiledPipeline()> fact
     return key;  // failed entries too: they are not retried
   }
   bool async = g_asyncPipelines.load();
+  if (!g_running.load()) {
+    // Before the cache runs nothing compiles and nobody waits: the request is queued for the start.
+    if (g_pendingPipelines.insert(key).second) {
+      g_pipelineQueue.push_back(PendingPipeline{key, std::move(factory)});
+      queued_counter().fetch_add(1);
+    }
+    return key;
+  }
   if (!g_pendingPipelines.contains(key)) {
     if (!async && (mode == PipelineRequest::Blocking || g_pipelinesPerFrame <= kPipelinesPerFrameBudget)) {
       compile_inline(lock, key, factory, false);
@@ -424,10 +433,13 @@ void initialize_pipeline_cache() {
     g_asyncPipelines.store(true);
     g_pipelineThread = thread::Thread({"Dadaza pipeline worker", 0, 0}, [](std::stop_token) { pipeline_worker(); });
   }
+  g_running.store(true);
+  g_pipelineQueueCv.notify_all();
   rebuild_pipeline_cache();
 }
 
 void shutdown_pipeline_cache() {
+  pipeline_cache::g_running.store(false);
   pipeline_cache::stop_pipeline_worker();
   pipeline_cache::reset_pipeline_state();
 }
@@ -446,7 +458,7 @@ void begin_pipeline_frame() {
 }
 
 void end_pipeline_frame() {
-  if (!pipeline_cache::g_asyncPipelines.load()) {
+  if (pipeline_cache::g_running.load() && !pipeline_cache::g_asyncPipelines.load()) {
     pipeline_cache::pipeline_worker();
   }
 }

@@ -286,6 +286,7 @@ TEST_F(GxRender, ImmediatesThenBindingsThenTheDraw) {
 TEST_F(GxRender, ConstantAlphaDrawsTwiceAlphaFirst) {
   DrawData data;
   data.pipeline = pipeline_for(constant_alpha_config());
+  auto pipelines = pipelines_made();  // compiled when requested
   data.vtxCount = 3;
   data.instanceCount = 1;
   data.dstAlpha = 128;
@@ -293,7 +294,6 @@ TEST_F(GxRender, ConstantAlphaDrawsTwiceAlphaFirst) {
   std::vector<std::string> expected = {"SetImmediates", "SetBindGroup", "SetIndexBuffer", "SetBlendConstant",
                                        "SetStencilReference", "SetPipeline", "Draw", "SetPipeline", "Draw"};
   EXPECT_EQ(calls, expected);
-  auto pipelines = pipelines_made();
   ASSERT_EQ(pipelines.size(), 2u);
   EXPECT_TRUE(contains(pipelines[0].args, "alpha"));
 }

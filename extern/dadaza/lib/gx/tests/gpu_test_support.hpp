@@ -95,13 +95,17 @@ class GpuTest : public GxTest {
     m_savedDualSource = dadaza::webgpu::g_dualSourceBlendingSupported;
     dadaza::webgpu::g_dualSourceBlendingSupported = false;
     dadaza::gx::initialize();
+    // Pipelines compile on the requesting thread, as the tests read them at once.
+    dadaza::gfx::testing::run_pipelines_without_worker(true);
+    dadaza::gfx::initialize_pipeline_cache();
     dadaza::webgpu::null::clear_call_log();
   }
 
   void TearDown() override {
     dadaza::gx::shutdown();
     dadaza::gx::release_gpu_objects();
-    dadaza::gfx::clear_pipelines();
+    dadaza::gfx::shutdown_pipeline_cache();
+    dadaza::gfx::testing::run_pipelines_without_worker(false);
     dadaza::gfx::clear_bind_groups();
     dadaza::gfx::detail::clear_palette_conversions();
     dadaza::gfx::detail::resources() = dadaza::gfx::detail::Resources{};

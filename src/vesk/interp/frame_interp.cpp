@@ -13,4 +13,23 @@ bool lookup_concat_replacement(const Mtx, const Mtx, Mtx) { return false; }
 
 bool is_presentation_active() { return false; }
 
+namespace vertex {
+
+void capture(J3DVertexBuffer*, J3DDeformData*) {}
+
+void reset(J3DVertexBuffer*) {}
+
+void invalidate(J3DDeformData*) {}
+
+void* positions(J3DVertexBuffer*, void* array) { return array; }
+
+void* normals(J3DVertexBuffer*, void* array) { return array; }
+
+}  // namespace vertex
+
+namespace material {
+
+void record_model(J3DModel*) {}
+
+}  // namespace material
 }  // namespace vesk::interp

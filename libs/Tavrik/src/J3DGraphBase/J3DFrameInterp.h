@@ -3,6 +3,10 @@
 // game step and hands out blended ones while an in-between frame is drawn. Defined by the host.
 #include "narwick/mtx.h"
 
+class J3DDeformData;
+class J3DModel;
+class J3DVertexBuffer;
+
 namespace vesk::interp {
 
 // Stores the matrix's current value under its address while a game step is recorded.
@@ -15,4 +19,21 @@ bool lookup_replacement(const void* mtx, Mtx out);
 bool lookup_concat_replacement(const Mtx a, const Mtx b, Mtx out);
 bool is_presentation_active();
 
+namespace vertex {
+
+// Keeps the buffer's deformed position and normal arrays of this game step.
+void capture(J3DVertexBuffer* buffer, J3DDeformData* deform);
+void reset(J3DVertexBuffer* buffer);
+void invalidate(J3DDeformData* deform);
+// The array to draw: the blended one while an in-between frame is drawn, else `array`.
+void* positions(J3DVertexBuffer* buffer, void* array);
+void* normals(J3DVertexBuffer* buffer, void* array);
+
+}  // namespace vertex
+
+namespace material {
+
+void record_model(J3DModel* model);
+
+}  // namespace material
 }  // namespace vesk::interp

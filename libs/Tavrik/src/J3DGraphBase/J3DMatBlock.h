@@ -4,6 +4,8 @@
 #include "J3DGraphBase/J3DStruct.h"
 #include "narwick/types.h"
 
+class J3DTexMtx;
+
 struct J3DTexCoord {
   u8 mTexGenType = 1;
   u8 mTexGenSrc = 4;
@@ -25,4 +27,18 @@ class J3DLightObj {
   void load(u32 index) const;
 
   J3DLightInfo mInfo{};
+};
+
+// The texture-coordinate generator block of a material.
+class J3DTexGenBlock {
+ public:
+  virtual ~J3DTexGenBlock() = default;
+  virtual J3DNBTScale* getNBTScale() { return nullptr; }
+  virtual J3DTexMtx* getTexMtx(u32) { return nullptr; }
+};
+
+// The TEV block of a material.
+class J3DTevBlock {
+ public:
+  virtual ~J3DTevBlock() = default;
 };

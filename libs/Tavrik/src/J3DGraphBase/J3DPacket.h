@@ -1,7 +1,38 @@
 #pragma once
-// Base of every draw packet.
-class J3DDrawBuffer;
+// Packets: what models and game code enter into the draw buffers, and the double-buffered display
+// lists they carry.
+#include "narwick/types.h"
 
+class J3DDrawBuffer;
+class J3DMaterial;
+class J3DMaterialAnm;
+class J3DModel;
+class J3DMtxBuffer;
+class J3DShape;
+class J3DTexMtxObj;
+class J3DTexture;
+
+// A display list in two 32-byte-aligned buffers (one for a single-buffered list).
+class J3DDisplayListObj {
+ public:
+  s32 newDisplayList(u32 capacity);
+  s32 newSingleDisplayList(u32 capacity);
+  // A single-buffered list gets its second buffer, a copy of the first.
+  s32 single_To_Double();
+  void swapBuffer() {
+    u8* first = mpDisplayList[0];
+    mpDisplayList[0] = mpDisplayList[1];
+    mpDisplayList[1] = first;
+  }
+  u8* getDisplayList(int i) const { return mpDisplayList[i]; }
+  u32 getDisplayListSize() const { return mSize; }
+
+  u8* mpDisplayList[2] = {nullptr, nullptr};
+  u32 mSize = 0;
+  u32 mCapacity = 0;
+};
+
+// Base of every draw packet.
 class J3DPacket {
  public:
   J3DPacket() = default;
@@ -12,4 +43,62 @@ class J3DPacket {
   J3DPacket* mpNextPacket = nullptr;
   J3DPacket* mpFirstChild = nullptr;
   void* mpUserData = nullptr;
+};
+
+enum J3DDrawPacketFlag : u32 {
+  J3DDrawPacketFlag_Locked = 1u << 0,
+  J3DDrawPacketFlag_NoDraw = 1u << 4,
+};
+
+class J3DDrawPacket : public J3DPacket {
+ public:
+  s32 newDisplayList(u32 size);
+  s32 newSingleDisplayList(u32 size);
+  void lock() { mFlags |= J3DDrawPacketFlag_Locked; }
+  void unlock() { mFlags &= ~J3DDrawPacketFlag_Locked; }
+  bool isLocked() const { return (mFlags & J3DDrawPacketFlag_Locked) != 0; }
+  J3DDisplayListObj* getDisplayListObj() const { return mpDisplayListObj; }
+  void setDisplayListObj(J3DDisplayListObj* obj) { mpDisplayListObj = obj; }
+
+  u32 mFlags = 0;
+  J3DDisplayListObj* mpDisplayListObj = nullptr;
+  J3DTexMtxObj* mpTexMtxObj = nullptr;
+};
+
+class J3DShapePacket : public J3DDrawPacket {
+ public:
+  void setShape(J3DShape* shape) { mpShape = shape; }
+  J3DShape* getShape() const { return mpShape; }
+  void setModel(J3DModel* model) { mpModel = model; }
+  J3DModel* getModel() const { return mpModel; }
+  void setMtxBuffer(J3DMtxBuffer* buffer) { mpMtxBuffer = buffer; }
+  J3DMtxBuffer* getMtxBuffer() const { return mpMtxBuffer; }
+  void setBaseMtxPtr(f32 (*mtx)[4]) { mpBaseMtxPtr = mtx; }
+  f32 (*getBaseMtxPtr() const)[4] { return mpBaseMtxPtr; }
+  s32 newDifferedDisplayList(u32 flags) {
+    mDiffFlag = flags;
+    return 0;
+  }
+
+  J3DShape* mpShape = nullptr;
+  J3DMtxBuffer* mpMtxBuffer = nullptr;
+  f32 (*mpBaseMtxPtr)[4] = nullptr;
+  u32 mDiffFlag = 0;
+  J3DModel* mpModel = nullptr;
+};
+
+class J3DMatPacket : public J3DDrawPacket {
+ public:
+  void setInitShapePacket(J3DShapePacket* packet) { mpInitShapePacket = packet; }
+  void addShapePacket(J3DShapePacket* packet) { mpShapePacket = packet; }
+  void setMaterial(J3DMaterial* material) { mpMaterial = material; }
+  J3DMaterial* getMaterial() const { return mpMaterial; }
+  void setTexture(J3DTexture* texture) { mpTexture = texture; }
+
+  J3DShapePacket* mpInitShapePacket = nullptr;
+  J3DShapePacket* mpShapePacket = nullptr;
+  J3DMaterial* mpMaterial = nullptr;
+  s32 mSortKey = -1;
+  J3DTexture* mpTexture = nullptr;
+  J3DMaterialAnm* mpMaterialAnm = nullptr;
 };

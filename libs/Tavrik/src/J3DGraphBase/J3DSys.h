@@ -13,6 +13,14 @@ class J3DShape;
 class J3DShapePacket;
 class J3DTexture;
 
+// Results of the model engine's creating operations.
+enum J3DError : s32 {
+  J3DErrType_Success = 0,
+  J3DErrType_OutOfMemory = 4,
+  J3DErrType_NoSkinDeform = 5,
+  J3DErrType_WrongVtxFormat = 6,
+};
+
 enum J3DSysFlag : u32 {
   J3DSysFlag_MaterialLoad = 1u << 1,
   J3DSysFlag_SkinPosCpu = 1u << 2,

@@ -1,0 +1,31 @@
+#pragma once
+// Which draw-matrix entries a matrix group of a shape uses, and in which matrix slots.
+#include "narwick/mtx.h"
+#include "narwick/types.h"
+
+class J3DShapeMtx {
+ public:
+  explicit J3DShapeMtx(u16 useMtxIndex) : mUseMtxIndex(useMtxIndex) {}
+  virtual ~J3DShapeMtx() = default;
+  virtual u32 getType() const { return 0x534D5458; }  // SMTX
+  virtual u16 getUseMtxNum() const { return 1; }
+  virtual u16 getUseMtxIndex(u16) const { return mUseMtxIndex; }
+  // Bump matrices: the normal matrices of the used entries with their columns scaled.
+  virtual void calcNBTScale(const Vec& scale, Mtx33* nrm, Mtx33* bump);
+
+  u16 mUseMtxIndex;
+};
+
+class J3DShapeMtxMulti : public J3DShapeMtx {
+ public:
+  // `table` holds one big-endian entry per slot, 0xFFFF for a slot not used.
+  J3DShapeMtxMulti(u16 useMtxIndex, u16 useMtxNum, const u16* table)
+      : J3DShapeMtx(useMtxIndex), mUseMtxNum(useMtxNum), mUseMtxIndexTable(table) {}
+  u32 getType() const override { return 0x534D4D4C; }  // SMML
+  u16 getUseMtxNum() const override { return mUseMtxNum; }
+  u16 getUseMtxIndex(u16 slot) const override;
+  void calcNBTScale(const Vec& scale, Mtx33* nrm, Mtx33* bump) override;
+
+  u16 mUseMtxNum;
+  const u16* mUseMtxIndexTable;
+};

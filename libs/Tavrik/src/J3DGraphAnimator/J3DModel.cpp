@@ -12,6 +12,8 @@
 #include "J3DGraphBase/J3DMaterial.h"
 #include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DShape.h"
+#include "J3DGraphBase/J3DShapeMtx.h"
+#include "J3DGraphBase/J3DTexture.h"
 #include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DTevs.h"
 #include "J3DGraphBase/J3DTransform.h"
@@ -402,6 +404,21 @@ void J3DModel::calcDiffTexMtx() {
     J3DMaterial* material = mModelData->getMaterialNodePointer(i);
     j3dSys.mMatPacket = &mMatPacket[i];
     material->calcDiffTexMtx(mMtxBuffer->getAnmMtx(material->getJoint()->getJntNo()));
+  }
+  for (u16 i = 0; i < mModelData->getShapeNum(); ++i) {
+    J3DShapePacket* packet = &mShapePacket[i];
+    J3DMaterial* material = mModelData->getShapeNodePointer(i)->getMaterial();
+    J3DTexGenBlock* texGen = material != nullptr ? material->getTexGenBlock() : nullptr;
+    J3DTexMtxObj* texMtxObj = packet->mpTexMtxObj;
+    if (texGen == nullptr || texMtxObj == nullptr) {
+      continue;
+    }
+    for (u16 slot = 0; slot < 8; ++slot) {
+      J3DTexMtx* texMtx = texGen->getTexMtx(slot);
+      if (texMtx != nullptr && slot < texMtxObj->getNumTexMtx()) {
+        C_MTXCopy(texMtx->getMtx(), texMtxObj->getMtx(slot));
+      }
+    }
   }
 }
 

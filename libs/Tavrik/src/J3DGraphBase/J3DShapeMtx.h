@@ -29,3 +29,14 @@ class J3DShapeMtxMulti : public J3DShapeMtx {
   u16 mUseMtxNum;
   const u16* mUseMtxIndexTable;
 };
+
+// The texture matrices a shape packet loads for differed texture-matrix state: one per generator.
+class J3DTexMtxObj {
+ public:
+  MtxP getMtx(u16 i) { return mpTexMtx[i]; }
+  u16 getNumTexMtx() const { return mTexMtxNum; }
+
+  Mtx* mpTexMtx = nullptr;
+  Mtx44* mpEffectMtx = nullptr;
+  u16 mTexMtxNum = 0;
+};

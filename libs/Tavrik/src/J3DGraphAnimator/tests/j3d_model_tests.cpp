@@ -20,6 +20,7 @@
 #include "J3DGraphBase/J3DShape.h"
 #include "J3DGraphBase/J3DShapeDraw.h"
 #include "J3DGraphBase/J3DShapeMtx.h"
+#include "J3DGraphBase/J3DTexture.h"
 #include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DTevs.h"
 #include "testing/heap_arena.hpp"
@@ -228,6 +229,44 @@ TEST_F(J3DModelTest, ViewCalcFillsTheCurrentViewsDrawAndNormalMatrices) {
   const Mtx expected = {{1, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, -5}};
   expect_mtx(model.getMtxBuffer()->getDrawMtx(0), expected, "draw");
   EXPECT_FLOAT_EQ(model.getMtxBuffer()->getNrmMtxPtr()[0][0][0], 1.0f);
+}
+
+// A texgen block with a texture matrix in slot 1 only.
+class SlotOneTexGen : public J3DTexGenBlock {
+ public:
+  J3DTexMtx* getTexMtx(u32 slot) override { return slot == 1 ? &mtx : nullptr; }
+  J3DTexMtx mtx;
+};
+
+TEST_F(J3DModelTest, DiffTexMtxCopiesTextureMatricesIntoThePacketsObject) {
+  Rig rig(1);
+  J3DMaterial material;
+  SlotOneTexGen texGen;
+  material.mTexGenBlock = &texGen;
+  material.setJoint(&rig.joints[0]);
+  J3DShape shape;
+  shape.mIndex = 0;
+  shape.setMaterial(&material);
+  material.setShape(&shape);
+  J3DMaterial* materials[] = {&material};
+  J3DShape* shapes[] = {&shape};
+  rig.data.getMaterialTable().mMaterialNum = 1;
+  rig.data.getMaterialTable().mMaterialNodePointer = materials;
+  rig.data.getShapeTable().mShapeNum = 1;
+  rig.data.getShapeTable().mShapeNodePointer = shapes;
+  J3DModel model;
+  ASSERT_EQ(model.entryModelData(&rig.data, 0, 1), 0);
+  EXPECT_EQ(model.getMatPacket(0)->mpInitShapePacket, model.getShapePacket(0));
+  Mtx slots[2] = {};
+  J3DTexMtxObj obj;
+  obj.mpTexMtx = slots;
+  obj.mTexMtxNum = 2;
+  model.getShapePacket(0)->mpTexMtxObj = &obj;
+  j3d_rig::set_translation(texGen.mtx.mMtx, 0.5f, 0.25f, 0);
+  model.calc();
+  model.calcDiffTexMtx();
+  expect_mtx(slots[1], texGen.mtx.mMtx, "slot 1");
+  EXPECT_EQ(slots[0][0][0], 0.0f);
 }
 
 // Vertex data with `count` positions and normals.

@@ -63,10 +63,18 @@ endfunction()
 #   DIRS <folders whose sources form the library>
 #   [OBJECT] [INCLUDES <public include dirs>] [DEPS <public deps>] [PRIVATE_DEPS <deps>]
 #   [LINK_ONLY <libraries linked for their definitions only, whose headers stay out of reach>]
-#   [NOT_UNITY <why the sources cannot be combined>])
+#   [NOT_UNITY <why the sources cannot be combined>]
+#   [SOURCES_MATCH <regex>] [SOURCES_EXCLUDE <regex>]: keep only, or leave out, the matching file names)
 function(vel_library name)
-  cmake_parse_arguments(ARG "OBJECT" "NOT_UNITY" "DIRS;INCLUDES;DEPS;PRIVATE_DEPS;DEFINES;LINK_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECT" "NOT_UNITY;SOURCES_MATCH;SOURCES_EXCLUDE"
+    "DIRS;INCLUDES;DEPS;PRIVATE_DEPS;DEFINES;LINK_ONLY" ${ARGN})
   vel_collect_sources(srcs ${ARG_DIRS})
+  if(ARG_SOURCES_MATCH)
+    list(FILTER srcs INCLUDE REGEX "${ARG_SOURCES_MATCH}")
+  endif()
+  if(ARG_SOURCES_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_SOURCES_EXCLUDE}")
+  endif()
   if(NOT srcs)
     # A library whose code has not been written yet still links.
     set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")

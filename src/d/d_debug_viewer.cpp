@@ -63,6 +63,15 @@ void dDbVw_drawLine(int buffer, cXyz& start, cXyz& end, const dDbVw_Color& color
   }
 }
 
+void dDbVw_drawTriangle(int buffer, cXyz* points, const dDbVw_Color& color, u8 depthTest) {
+  if (dDbVw_Primitive* p = entry(dDbVw_TRIANGLE_e, buffer, color)) {
+    for (int i = 0; i < 3; i++) {
+      p->points[i] = points[i];
+    }
+    p->depthTest = depthTest != 0;
+  }
+}
+
 void dDbVw_deleteDrawPacketList() { l_primitiveNum = 0; }
 
 const dDbVw_Primitive* dDbVw_getDrawPacketList(int* count) {

@@ -15,12 +15,13 @@ enum dDbVw_Kind_e {
   dDbVw_CYLINDER_e,
   dDbVw_CIRCLE_e,
   dDbVw_LINE_e,
+  dDbVw_TRIANGLE_e,
 };
 
 struct dDbVw_Primitive {
   dDbVw_Kind_e kind;
   int buffer;
-  cXyz points[8];  // CUBE8P: the corners; LINE: start and end; others: points[0] is the centre
+  cXyz points[8];  // CUBE8P: the corners; LINE: start and end; TRIANGLE: the corners; others: points[0] is the centre
   cXyz size;       // CUBE: half-size per axis
   csXyz angle;     // CUBE
   f32 radius;      // CYLINDER, CIRCLE
@@ -37,6 +38,8 @@ void dDbVw_drawCube(int buffer, cXyz& center, cXyz& size, csXyz& angle, const dD
 void dDbVw_drawCylinder(int buffer, cXyz& center, f32 radius, f32 height, const dDbVw_Color& color, u8 depthTest);
 void dDbVw_drawCircle(int buffer, cXyz& center, f32 radius, const dDbVw_Color& color, u8 depthTest, u8 width);
 void dDbVw_drawLine(int buffer, cXyz& start, cXyz& end, const dDbVw_Color& color, u8 depthTest, u8 width);
+// A filled triangle through three corners.
+void dDbVw_drawTriangle(int buffer, cXyz* points, const dDbVw_Color& color, u8 depthTest);
 
 // Empties the queue; the play scene calls it before each paint.
 void dDbVw_deleteDrawPacketList();

@@ -1,31 +1,75 @@
 #pragma once
-// The background collision system's base: its table of registered backgrounds.
+// The background registry's base: 256 slots of registered backgrounds and the generic queries.
 #include "narwick/types.h"
 
-class cBgW;
+class cBgS_GndChk;
+class cBgS_LinChk;
+class cBgS_PolyInfo;
+class cBgS_ShdwDraw;
+class cM3dGPla;
+class dBgW_Base;
 class fopAc_ac_c;
+struct cXyz;
 
-// One slot of the background table: the registered background and the actor that owns it.
+// One registry slot: the registered background and the actor that owns it.
 class cBgS_ChkElm {
  public:
   cBgS_ChkElm() { Init(); }
-  void Init() {
-    mBgW = nullptr;
-    mUsed = false;
-    mActorId = 0xFFFFFFFF;
-    mActor = nullptr;
-  }
-  bool ChkUsed() const { return mUsed; }
+  virtual ~cBgS_ChkElm() {}
 
-  cBgW* mBgW;
-  bool mUsed;
+  void Init() {
+    mpBgW = nullptr;
+    mUsed = 0;
+    mActorId = 0xFFFFFFFF;
+    mpActor = nullptr;
+  }
+  void Release() { Init(); }
+  virtual void Regist2(dBgW_Base* bgW, u32 actorId, fopAc_ac_c* actor) {
+    mUsed = 1;
+    mpBgW = bgW;
+    mActorId = actorId;
+    mpActor = actor;
+  }
+  bool ChkUsed() const { return mUsed != 0; }
+
+  dBgW_Base* mpBgW;
+  u8 mUsed;
   u32 mActorId;
-  fopAc_ac_c* mActor;
+  fopAc_ac_c* mpActor;
 };
 
 class cBgS {
  public:
   static constexpr int BG_MAX = 256;
+
+  cBgS() {}
+  virtual ~cBgS() {}
+  virtual void Ct();
+  virtual void Dt();
+
+  // True on failure: a null, already registered or broken background, or no free slot.
+  bool Regist(dBgW_Base* bgW, u32 actorId, fopAc_ac_c* actor);
+  // True on failure.
+  bool Release(dBgW_Base* bgW);
+
+  bool LineCross(cBgS_LinChk* chk);
+  f32 GroundCross(cBgS_GndChk* chk);
+  void ShdwDraw(cBgS_ShdwDraw* chk);
+  void Draw() {}
+
+  fopAc_ac_c* GetActorPointer(int slot) const;
+  dBgW_Base* GetBgWBasePointer(const cBgS_PolyInfo& poly) const;
+  bool ChkPolySafe(const cBgS_PolyInfo& poly) const;
+  bool GetTriPla(const cBgS_PolyInfo& poly, cM3dGPla* plane) const;
+  bool GetTriPnt(const cBgS_PolyInfo& poly, cXyz* p0, cXyz* p1, cXyz* p2) const;
+  u32 GetGrpInf(const cBgS_PolyInfo& poly) const;
+  u32 ChkGrpInf(const cBgS_PolyInfo& poly, u32 mask) const { return GetGrpInf(poly) & mask; }
+  s32 GetGrpRoomId(const cBgS_PolyInfo& poly) const;
+
+  // The used slot of a polygon reference, or null.
+  const cBgS_ChkElm* usedElm(const cBgS_PolyInfo& poly) const;
+  // The next registration's search starts here.
+  static int nextSlot();
 
   cBgS_ChkElm mChkElm[BG_MAX];
 };

@@ -52,7 +52,7 @@ TEST_F(GameObject, StaticObjectHasItsResetValuesAndEmptyCollisionTable) {
   EXPECT_EQ(fresh.play.mPlayerInfoCameraID, -1);
   for (const cBgS_ChkElm& element : fresh.play.mBgs.mChkElm) {
     EXPECT_FALSE(element.ChkUsed());
-    EXPECT_EQ(element.mBgW, nullptr);
+    EXPECT_EQ(element.mpBgW, nullptr);
   }
   EXPECT_EQ(sizeof(fresh.play.mBgs.mChkElm) / sizeof(cBgS_ChkElm), 256u);
   EXPECT_EQ(dRes_control_c::OBJECT_INFO_MAX, 128);

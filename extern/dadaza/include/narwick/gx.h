@@ -206,6 +206,132 @@ void GXSetDstAlpha(u8 enable, u8 alpha);
 void GXSetFieldMask(u8 first, u8 second);
 void GXSetFieldMode(u8 fieldMode, u8 halfAspect);
 
+// Indirect texturing: stages, coordinate scales, matrices and the per-stage use of the indirect result.
+void GXSetNumIndStages(u8 count);
+void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map);
+void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT);
+void GXSetIndTexMtx(GXIndTexMtxID matrix, const f32 m[2][3], s8 scaleExp);
+void GXSetTevIndirect(GXTevStageID tevStage, GXIndTexStageID indStage, u32 format, u32 bias, GXIndTexMtxID matrix,
+                      u32 wrapS, u32 wrapT, u8 addPrev, u8 utcLod, u32 alphaSel);
+void GXSetTevDirect(GXTevStageID tevStage);
+void GXSetTevIndWarp(GXTevStageID tevStage, GXIndTexStageID indStage, u8 signedOffsets, u8 replaceMode,
+                     GXIndTexMtxID matrix);
+void GXSetTevIndRepeat(GXTevStageID tevStage);
+void GXSetTevIndBumpXYZ(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexMtxID matrix);
+void GXSetTevIndBumpST(GXTevStageID tevStage, GXIndTexStageID indStage, GXIndTexMtxID matrix);
+void GXSetTevIndTile(GXTevStageID tevStage, GXIndTexStageID indStage, u16 tileSizeS, u16 tileSizeT,
+                     u16 tileSpacingS, u16 tileSpacingT, u32 format, GXIndTexMtxID matrix, u32 bias, u32 alphaSel);
+
+// Texture and palette objects. The texel and palette data stay the caller's: they must stay valid while
+// draws that use them are in flight, since the FIFO worker reads them later.
+typedef GXTexObj_ GXTexObj;
+typedef GXTlutObj_ GXTlutObj;
+void GXInitTexObj(GXTexObj* obj, void* data, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                  GXTexWrapMode wrapT, u8 mipmap);
+void GXInitTexObjCI(GXTexObj* obj, void* data, u16 width, u16 height, GXTexFmt format, GXTexWrapMode wrapS,
+                    GXTexWrapMode wrapT, u8 mipmap, u32 tlut);
+void GXInitTexObjLOD(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFilter, f32 minLod, f32 maxLod,
+                     f32 lodBias, u8 biasClamp, u8 doEdgeLod, GXAnisotropy maxAniso);
+void GXInitTexObjWrapMode(GXTexObj* obj, GXTexWrapMode wrapS, GXTexWrapMode wrapT);
+void GXInitTexObjFilter(GXTexObj* obj, GXTexFilter minFilter, GXTexFilter magFilter);
+void GXInitTexObjLODBias(GXTexObj* obj, f32 lodBias);
+void GXInitTexObjBiasClamp(GXTexObj* obj, u8 biasClamp);
+void GXInitTexObjEdgeLOD(GXTexObj* obj, u8 doEdgeLod);
+void GXInitTexObjMaxAniso(GXTexObj* obj, GXAnisotropy maxAniso);
+void GXInitTexObjMinLOD(GXTexObj* obj, f32 minLod);
+void GXInitTexObjMaxLOD(GXTexObj* obj, f32 maxLod);
+void GXInitTexObjTlut(GXTexObj* obj, u32 tlut);
+void GXInitTexObjData(GXTexObj* obj, void* data);
+void GXInitTexObjUserData(GXTexObj* obj, void* userData);
+void* GXGetTexObjUserData(const GXTexObj* obj);
+void GXLoadTexObj(GXTexObj* obj, GXTexMapID map);
+void GXInitTlutObj(GXTlutObj* obj, void* data, GXTlutFmt format, u16 count);
+void GXInitTlutObjData(GXTlutObj* obj, void* data);
+void GXLoadTlut(const GXTlutObj* obj, u32 tlut);
+u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, u8 mipmap, u8 maxLod);
+void GXInvalidateTexAll(void);
+void GXSetTexCoordScaleManually(GXTexCoordID coord, u8 enable, u16 ss, u16 ts);
+void GXSetTexCoordCylWrap(GXTexCoordID coord, u8 s, u8 t);
+void GXSetTexCoordBias(GXTexCoordID coord, u8 s, u8 t);
+void GXDestroyTexObj(GXTexObj* obj);
+void GXDestroyTlutObj(GXTlutObj* obj);
+
+// Frame-buffer copies: a copy becomes a GPU texture found again through its destination address.
+void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height);
+void GXSetTexCopyDst(u16 width, u16 height, GXTexFmt format, u8 mipmap);
+void GXSetCopyClear(GXColor color, u32 z);
+void GXCopyTex(void* dest, u8 clear);
+void GXDestroyCopyTex(const void* dest);
+void GXSetDispCopySrc(u16 left, u16 top, u16 width, u16 height);
+void GXSetDispCopyDst(u16 width, u16 height);
+f32 GXSetDispCopyYScale(f32 yScale);
+void GXSetCopyFilter(u8 antialias, const u8 samplePattern[12][2], u8 verticalFilter, const u8 vfilter[7]);
+void GXSetDispCopyGamma(u32 gamma);
+void GXCopyDisp(void* dest, u8 clear);
+void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, u16 hor, u16 ver);
+void GXPeekZ(u16 x, u16 y, u32* z);
+
+// State queries: the shadow state and caller-owned objects, as last set by the game.
+void GXGetVtxDesc(GXAttr attr, GXAttrType* type);
+void GXGetVtxDescv(GXVtxDescList* list);
+void GXGetVtxAttrFmt(u32 vtxfmt, GXAttr attr, GXCompCnt* cnt, GXCompType* type, u8* frac);
+void GXGetVtxAttrFmtv(u32 vtxfmt, GXVtxAttrFmtList* list);
+void GXGetLineWidth(u8* width, u32* texOffsets);
+void GXGetPointSize(u8* size, u32* texOffsets);
+void GXGetViewportv(f32* viewport);
+void GXGetProjectionv(f32* projection);
+void GXGetScissor(u32* left, u32* top, u32* width, u32* height);
+void GXGetCullMode(GXCullMode* mode);
+void GXGetLightAttnA(const GXLightObj* light, f32* a0, f32* a1, f32* a2);
+void GXGetLightAttnK(const GXLightObj* light, f32* k0, f32* k1, f32* k2);
+void GXGetLightPos(const GXLightObj* light, f32* x, f32* y, f32* z);
+void GXGetLightDir(const GXLightObj* light, f32* nx, f32* ny, f32* nz);
+void GXGetLightColor(const GXLightObj* light, GXColor* color);
+const void* GXGetTexObjData(const GXTexObj* obj);
+u32 GXGetTexObjWidth(const GXTexObj* obj);
+u32 GXGetTexObjHeight(const GXTexObj* obj);
+u32 GXGetTexObjFmt(const GXTexObj* obj);
+u32 GXGetTexObjWrapS(const GXTexObj* obj);
+u32 GXGetTexObjWrapT(const GXTexObj* obj);
+u8 GXGetTexObjMipMap(const GXTexObj* obj);
+u32 GXGetTexObjTlut(const GXTexObj* obj);
+
+// Culling, clipping, co-planar mode and scissor.
+void GXSetScissor(u32 left, u32 top, u32 width, u32 height);
+void GXSetCullMode(GXCullMode mode);
+void GXSetClipMode(u32 mode);
+void GXSetCoPlanar(u8 enable);
+
+// Host-only calls: debug groups, viewport and scissor in render-target pixels, a full projection, depth bias and
+// stencil, off-screen frame buffers, the render size and the viewport policy, and a full FIFO sync.
+typedef enum _DadazaViewportPolicy {
+  DADAZA_VIEWPORT_FIT,      // scaled to the render target, keeping the frame buffer's aspect ratio
+  DADAZA_VIEWPORT_STRETCH,  // scaled to the render target
+  DADAZA_VIEWPORT_NATIVE,   // logical coordinates used unchanged
+} DadazaViewportPolicy;
+void GXPushDebugGroup(const char* label);
+void GXPopDebugGroup(void);
+void GXInsertDebugMarker(const char* label);
+void GXSetViewportRender(f32 left, f32 top, f32 width, f32 height, f32 nearZ, f32 farZ);
+void GXSetScissorRender(s32 left, s32 top, s32 width, s32 height);
+void GXSetProjectionFull(const f32 m[16]);
+void GX2SetPolygonOffset(f32 frontBias, f32 frontSlopeScale, f32 backBias, f32 backSlopeScale, f32 clamp);
+void GX2SetStencilMask(u8 readMask, u8 writeMask, u8 ref, u8 backReadMask, u8 backWriteMask, u8 backRef);
+void GX2SetDepthStencilControl(u8 depthEnable, u8 depthWriteEnable, u8 depthFunc, u8 stencilEnable,
+                               u8 backStencilEnable, u8 frontStencilFunc, u8 frontStencilZPass,
+                               u8 frontStencilZFail, u8 frontStencilFail, u8 backStencilFunc, u8 backStencilZPass,
+                               u8 backStencilZFail, u8 backStencilFail);
+BOOL GX2SupportsStencil(void);
+void GXCreateFrameBuffer(u32 width, u32 height);
+void GXRestoreFrameBuffer(void);
+void DadazaGetRenderSize(u32* width, u32* height);
+void DadazaSetViewportPolicy(DadazaViewportPolicy policy);
+void DadazaGXSync(void);
+
+// GX start state: the default render mode and the call that sends the whole default state.
+extern GXRenderModeObj GXNtsc480IntDf;
+GXFifoObj* GXInit(void* base, u32 size);
+
 #ifdef __cplusplus
 }
 #endif

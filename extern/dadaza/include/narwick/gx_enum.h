@@ -348,3 +348,111 @@ typedef enum _GXZFmt16 {
   GX_ZC_MID,
   GX_ZC_FAR,
 } GXZFmt16;
+
+typedef enum _GXIndTexStageID {
+  GX_INDTEXSTAGE0,
+  GX_INDTEXSTAGE1,
+  GX_INDTEXSTAGE2,
+  GX_INDTEXSTAGE3,
+  GX_MAX_INDTEXSTAGE,
+} GXIndTexStageID;
+
+typedef enum _GXIndTexScale {
+  GX_ITS_1,
+  GX_ITS_2,
+  GX_ITS_4,
+  GX_ITS_8,
+  GX_ITS_16,
+  GX_ITS_32,
+  GX_ITS_64,
+  GX_ITS_128,
+  GX_ITS_256,
+  GX_MAX_ITSCALE,
+} GXIndTexScale;
+
+typedef enum _GXIndTexMtxID {
+  GX_ITM_OFF,
+  GX_ITM_0,
+  GX_ITM_1,
+  GX_ITM_2,
+  GX_ITM_S0 = 5,
+  GX_ITM_S1,
+  GX_ITM_S2,
+  GX_ITM_T0 = 9,
+  GX_ITM_T1,
+  GX_ITM_T2,
+} GXIndTexMtxID;
+
+typedef enum _GXIndTexFormat {
+  GX_ITF_8,
+  GX_ITF_5,
+  GX_ITF_4,
+  GX_ITF_3,
+  GX_MAX_ITFORMAT,
+} GXIndTexFormat;
+
+typedef enum _GXIndTexBiasSel {
+  GX_ITB_NONE,
+  GX_ITB_S,
+  GX_ITB_T,
+  GX_ITB_ST,
+  GX_ITB_U,
+  GX_ITB_SU,
+  GX_ITB_TU,
+  GX_ITB_STU,
+  GX_MAX_ITBIAS,
+} GXIndTexBiasSel;
+
+typedef enum _GXIndTexAlphaSel {
+  GX_ITBA_OFF,
+  GX_ITBA_S,
+  GX_ITBA_T,
+  GX_ITBA_U,
+  GX_MAX_ITBALPHA,
+} GXIndTexAlphaSel;
+
+typedef enum _GXIndTexWrap {
+  GX_ITW_OFF,
+  GX_ITW_256,
+  GX_ITW_128,
+  GX_ITW_64,
+  GX_ITW_32,
+  GX_ITW_16,
+  GX_ITW_0,
+  GX_MAX_ITWRAP,
+} GXIndTexWrap;
+
+typedef enum _GXTexWrapMode {
+  GX_CLAMP,
+  GX_REPEAT,
+  GX_MIRROR,
+  GX_MAX_TEXWRAPMODE,
+} GXTexWrapMode;
+
+typedef enum _GXTexFilter {
+  GX_NEAR,
+  GX_LINEAR,
+  GX_NEAR_MIP_NEAR,
+  GX_LIN_MIP_NEAR,
+  GX_NEAR_MIP_LIN,
+  GX_LIN_MIP_LIN,
+} GXTexFilter;
+
+typedef enum _GXAnisotropy {
+  GX_ANISO_1,
+  GX_ANISO_2,
+  GX_ANISO_4,
+  GX_MAX_ANISOTROPY,
+} GXAnisotropy;
+
+typedef enum _GXCullMode {
+  GX_CULL_NONE,
+  GX_CULL_FRONT,
+  GX_CULL_BACK,
+  GX_CULL_ALL,
+} GXCullMode;
+
+typedef enum _GXClipMode {
+  GX_CLIP_ENABLE,
+  GX_CLIP_DISABLE,
+} GXClipMode;

@@ -8,6 +8,7 @@
 
 #include <xxhash.h>
 
+#include "gx/data_check.hpp"
 #include "gx/gx.hpp"
 #include "gx/shader_info.hpp"
 
@@ -373,6 +374,9 @@ TextureHashes hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, 
   uint32_t mips = effective_mip_count(obj);
   uint64_t imageBytes = texture_source_size(format, width, height, mips);
   std::span<const uint8_t> image = bytes_at(obj.data, imageBytes);
+  if constexpr (data_check::kEnabled) {
+    data_check::verify(data_check::Kind::Texture, obj.data, imageBytes);
+  }
 
   TextureHashes out;
   XXH128_hash_t imageHash = XXH3_128bits(image.data(), image.size());
@@ -409,6 +413,9 @@ TextureHashes hash_texture_source(const GXTexObj_& obj, const GXTlutObj_* tlut, 
   if (tlut != nullptr) {
     uint64_t tlutBytes = tlut_source_size(tlut->count, tlut->format);
     std::span<const uint8_t> entries = bytes_at(tlut->data, tlutBytes);
+    if constexpr (data_check::kEnabled) {
+      data_check::verify(data_check::Kind::Tlut, tlut->data, tlutBytes);
+    }
     XXH128_hash_t tlutHash = XXH3_128bits(entries.data(), entries.size());
     out.contentKey.tlutHashLow = tlutHash.low64;
     out.contentKey.tlutHashHigh = tlutHash.high64;
@@ -658,6 +665,9 @@ TexturePtr get_tlut_texture(const GXTlutObj_& tlut) {
     for (uint32_t id : dependents) {
       drop_cached_texture(id, true);
     }
+  }
+  if constexpr (data_check::kEnabled) {
+    data_check::verify(data_check::Kind::Tlut, tlut.data, tlut_source_size(tlut.count, tlut.format));
   }
   TexturePtr texture = gfx::new_static_texture_2d(tlut.count, 1, 1, gfx::tlut_texture_format(tlut.format),
                                                   bytes_at(tlut.data, tlut_source_size(tlut.count, tlut.format)),

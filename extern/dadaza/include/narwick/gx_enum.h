@@ -456,3 +456,26 @@ typedef enum _GXClipMode {
   GX_CLIP_ENABLE,
   GX_CLIP_DISABLE,
 } GXClipMode;
+
+typedef enum _GXTlut {
+  GX_TLUT0,
+  GX_TLUT1,
+  GX_TLUT2,
+  GX_TLUT3,
+  GX_TLUT4,
+  GX_TLUT5,
+  GX_TLUT6,
+  GX_TLUT7,
+  GX_TLUT8,
+  GX_TLUT9,
+  GX_TLUT10,
+  GX_TLUT11,
+  GX_TLUT12,
+  GX_TLUT13,
+  GX_TLUT14,
+  GX_TLUT15,
+  GX_BIGTLUT0,
+  GX_BIGTLUT1,
+  GX_BIGTLUT2,
+  GX_BIGTLUT3,
+} GXTlut;

@@ -13,6 +13,9 @@ constexpr J2DGrafContext::Blend kAlphaBlend = {1, 4, 5};  // blend, source alpha
 constexpr J2DGrafContext::Blend kNoBlend = {0, 1, 0};
 constexpr u32 kPositionMatrix0 = 0;
 constexpr u32 kOrthographic = 1;
+constexpr u32 kIdentityTexMtx = 60;
+constexpr u32 kTexMtx2x4 = 1;
+constexpr u32 kLogicCopy = 15;
 
 }  // namespace j2d_graf_context
 
@@ -46,27 +49,61 @@ void J2DGrafContext::setPort() {
 }
 
 void J2DGrafContext::setup2D() {
+  GXSetNumIndStages(0);
+  for (u32 stage = 0; stage < 16; ++stage) {
+    GXSetTevDirect(static_cast<GXTevStageID>(stage));
+  }
+  GXSetZCompLoc(0);
+  GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_OR, GX_GREATER, 0);
+  GXSetZMode(0, GX_LEQUAL, 0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
   GXSetNumChans(1);
+  GXSetNumTevStages(1);
   GXSetNumTexGens(0);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetCullMode(GX_CULL_NONE);
   GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
+  Mtx identity;
+  C_MTXIdentity(identity);
+  GXLoadTexMtxImm(identity, j2d_graf_context::kIdentityTexMtx, j2d_graf_context::kTexMtx2x4);
   GXSetChanCtrl(GX_COLOR0A0, 0, 0, 1, 0, 0, 2);  // material from the vertex, no lighting
   GXSetChanCtrl(GX_COLOR1A1, 0, 0, 0, 0, 0, 2);
   GXSetCurrentMtx(j2d_graf_context::kPositionMatrix0);
+  GXSetTexCoordGen2(0, j2d_graf_context::kTexMtx2x4, 4, j2d_graf_context::kIdentityTexMtx, 0, 125);
   GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
   GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetVtxAttrFmt(0, GX_VA_TEX0, GX_TEX_ST, GX_U16, 15);
+  GXSetVtxAttrFmt(0, GX_VA_TEX1, GX_TEX_ST, GX_U16, 15);
   GXSetLineWidth(mLineWidth, 0);
   GXClearVtxDesc();
   GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
   GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_NONE);
 }
 
 void J2DGrafContext::setScissor() {
-  // Kept for the GX scissor; the box is clamped to the 1024-pixel frame.
+  JGeometry::TBox2<f32> box = mScissorBounds;
   JGeometry::TBox2<f32>& s = mScissorBounds;
   if (s.i.x <= 0.0f) s.i.x = 0.0f;
   if (s.i.y <= 0.0f) s.i.y = 0.0f;
   if (s.f.x >= 1024.0f) s.f.x = 1024.0f;
   if (s.f.y >= 1024.0f) s.f.y = 1024.0f;
+  // The GX scissor comes from the box as given, with reversed edges put in order.
+  const f32 x0 = std::min(box.i.x, box.f.x);
+  const f32 x1 = std::max(box.i.x, box.f.x);
+  const f32 y0 = std::min(box.i.y, box.f.y);
+  const f32 y1 = std::max(box.i.y, box.f.y);
+  const f32 top = std::max(y0, 0.0f);
+  const f32 bottom = std::min(1024.0f, y1);
+  const f32 left = std::max(x0, 0.0f);
+  const f32 right = std::min(1024.0f, x1);
+  if (bottom >= top && right >= left) {
+    const auto l = static_cast<u32>(left);
+    const auto t = static_cast<u32>(top);
+    GXSetScissor(l, t, static_cast<u32>(std::ceil(right)) - l, static_cast<u32>(std::ceil(bottom)) - t);
+  } else {
+    GXSetScissor(0, 0, 0, 0);
+  }
 }
 
 void J2DGrafContext::setColor(JUtility::TColor tl, JUtility::TColor tr, JUtility::TColor bl, JUtility::TColor br) {
@@ -94,6 +131,8 @@ void J2DGrafContext::setLineWidth(u8 width) {
 }
 
 void J2DGrafContext::fillBox(const JGeometry::TBox2<f32>& box) {
+  GXSetBlendMode(static_cast<GXBlendMode>(mBoxBlend.mType), static_cast<GXBlendFactor>(mBoxBlend.mSrcFactor),
+                 static_cast<GXBlendFactor>(mBoxBlend.mDstFactor), static_cast<GXLogicOp>(j2d_graf_context::kLogicCopy));
   GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
   GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
   GXBegin(GX_QUADS, 0, 4);

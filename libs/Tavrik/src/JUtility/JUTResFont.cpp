@@ -117,6 +117,18 @@ const char* check_resource(const u8* data, u32 size) {
   return nullptr;
 }
 
+// Vertex format 0 and the descriptor of a glyph quad: position s16 xyz, colour RGBA8, coordinate u16 with 15 fraction
+// bits, all direct.
+void set_vertex_format() {
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
+  GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+  GXSetVtxAttrFmt(0, GX_VA_TEX0, GX_TEX_ST, GX_U16, 15);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+}
+
 }  // namespace jut_res_font
 
 const JUTFont::IsLeadByte JUTResFont::saoAboutEncoding_[3] = {&JUTFont::isLeadByte_1Byte, &JUTFont::isLeadByte_2Byte,
@@ -172,7 +184,7 @@ void JUTResFont::initialize_state() {
   mGlyphX = 0;
   mGlyphY = 0;
   mTexPageIdx = -1;
-  mJoinedTexture = JoinedTexture{};
+  mJoinedTexture = GXTexObj_{};
   mJoinedHeight = 0;
   mLoadedTexMap = 0xFFFFFFFF;
 }
@@ -285,10 +297,9 @@ void JUTResFont::initJoinedTexture() {
     OSPanic("libs/Tavrik/src/JUtility/JUTResFont", 68, "Texture size not divisible!");
   }
   mJoinedHeight = static_cast<u16>(jut_res_font::sheet_count(gly1) * sheetHeight);
-  mJoinedTexture.mData = gly1 + 32;
-  mJoinedTexture.mWidth = sheetWidth;
-  mJoinedTexture.mHeight = mJoinedHeight;
-  mJoinedTexture.mFormat = jut_res_font::be16(gly1 + 20);
+  const auto format = static_cast<GXTexFmt>(jut_res_font::be16(gly1 + 20));
+  GXInitTexObj(&mJoinedTexture, const_cast<u8*>(gly1 + 32), sheetWidth, mJoinedHeight, format, GX_CLAMP, GX_CLAMP, 0);
+  GXInitTexObjLOD(&mJoinedTexture, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, 0, 0, GX_ANISO_1);
 }
 
 int JUTResFont::getLeading() const { return jut_res_font::be16(mInf1 + 16); }
@@ -404,7 +415,7 @@ void JUTResFont::loadImage(int glyph, u32 texMap, FontDrawContext* context) {
     mTexPageIdx = sheet;
     mCurrentGlyphBlock = static_cast<u16>(i);
     if (context == nullptr || !context->mTextureLoaded) {
-      // The joined sheets are the texture of this map from here on.
+      GXLoadTexObj(&mJoinedTexture, static_cast<GXTexMapID>(texMap));
       mLoadedTexMap = texMap;
       if (context != nullptr) {
         context->mTextureLoaded = true;
@@ -423,18 +434,38 @@ void JUTResFont::setGX() {
   GXSetChanCtrl(GX_COLOR0A0, 0, 0, 1, 0, 0, 2);
   GXSetNumTexGens(1);
   GXSetTexCoordGen2(0, 1, 4, 60, 0, 125);  // coordinate 0 from texture coordinate 0, identity
-  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
-  GXSetVtxAttrFmt(0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-  GXSetVtxAttrFmt(0, GX_VA_TEX0, GX_TEX_ST, GX_U16, 15);
-  GXClearVtxDesc();
-  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_SET);
+  jut_res_font::set_vertex_format();
 }
 
 void JUTResFont::setGX(JUtility::TColor black, JUtility::TColor white) {
-  // The two-colour TEV stages wait for the TEV calls of the GX API; the plain set-up draws meanwhile.
-  setGX();
+  if (black.toUInt32() == 0 && white.toUInt32() == 0xFFFFFFFF) {
+    setGX();
+    return;
+  }
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, 0, 0, 1, 0, 0, 2);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen2(0, 1, 4, 60, 0, 125);
+  GXSetNumTevStages(2);
+  // Stage 0 maps the texture from the black to the white colour; stage 1 tints that with the vertex colour.
+  GXSetTevColor(GX_TEVREG0, GXColor{black.r, black.g, black.b, black.a});
+  GXSetTevColor(GX_TEVREG1, GXColor{white.r, white.g, white.b, white.a});
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C0, GX_CC_C1, GX_CC_TEXC, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_A0, GX_CA_A1, GX_CA_TEXA, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE0, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_RASC, GX_CC_ZERO);
+  GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_APREV, GX_CA_RASA, GX_CA_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE1, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetTevAlphaOp(GX_TEVSTAGE1, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_SET);
+  jut_res_font::set_vertex_format();
 }
 
 f32 JUTResFont::drawChar_scale(f32 x, f32 y, f32 width, f32 height, int code, bool proportional,

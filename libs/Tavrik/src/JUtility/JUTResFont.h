@@ -54,14 +54,6 @@ class JUTResFont : public JUTFont {
   static const IsLeadByte saoAboutEncoding_[3];
   static const u16 halftofull[95];
 
-  // The joined glyph sheets, as the texture object of map 0 takes them.
-  struct JoinedTexture {
-    const void* mData = nullptr;
-    u16 mWidth = 0;
-    u16 mHeight = 0;
-    u16 mFormat = 0;
-  };
-
   int mGlyphX;
   int mGlyphY;
   int mTexPageIdx;
@@ -77,7 +69,7 @@ class JUTResFont : public JUTFont {
   u16 mCurrentGlyphBlock;
   u16 mMinMapCode;
   IsLeadByte mIsLeadByte;
-  JoinedTexture mJoinedTexture;
+  GXTexObj_ mJoinedTexture;  // every sheet of the glyph block, stacked vertically
   u16 mJoinedHeight;
   u32 mLoadedTexMap = 0xFFFFFFFF;
 

@@ -134,7 +134,7 @@ void JUTVideo::preRetraceProc(u32 retraceCount) {
   if (xfb->mSDrawingFlag == 0 && xfb->mDrawnXfbIndex >= 0) {
     xfb->mDisplayingXfbIndex = xfb->mDrawnXfbIndex;
     void* shown = xfb->getDisplayingXfb();
-    // The EFB copy into the buffer is the host renderer's: it presents the picture itself.
+    GXCopyDisp(shown, 1);  // the host renderer presents the picture itself; the copy only keeps the order
     GXFlush();
     xfb->mSDrawingFlag = 2;
     sDisplayedXfb = shown;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dadaza/config.h"
+#include "dadaza/window.hpp"
 #include "gfx/recording.hpp"
 #include "gx/command_stream.hpp"
 #include "gx/fifo.hpp"
@@ -433,3 +435,36 @@ TEST_F(GxSetup, InitSendsTheDefaultState) {
 
 }  // namespace
 }  // namespace gx_setup_tests
+
+namespace gx_setup_window_tests {
+namespace {
+
+// The render size comes from the window layer, here on SDL's dummy video driver.
+TEST(GxHostWindow, RenderSizeIsTheFrameBufferSize) {
+  const DadazaConfig saved = dadaza::g_config;
+  DadazaConfig config{};
+  config.appName = "VellumireRenderSizeTest";
+  config.windowWidth = 800;
+  config.windowHeight = 600;
+  dadaza::apply_config(config);
+  dadaza::window::internal::reset();
+  ASSERT_TRUE(dadaza::window::initialize());
+  ASSERT_TRUE(dadaza::window::create_window(DADAZA_BACKEND_NULL));
+  const DadazaWindowSize size = dadaza::window::get_window_size();
+  EXPECT_NE(size.fbWidth, 0u);
+
+  u32 width = 7;
+  u32 height = 7;
+  DadazaGetRenderSize(nullptr, &height);
+  EXPECT_EQ(height, size.fbHeight);
+  EXPECT_EQ(width, 7u);
+  DadazaGetRenderSize(&width, nullptr);
+  EXPECT_EQ(width, size.fbWidth);
+
+  dadaza::window::shutdown();
+  dadaza::window::internal::reset();
+  dadaza::g_config = saved;
+}
+
+}  // namespace
+}  // namespace gx_setup_window_tests

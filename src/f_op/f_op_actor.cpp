@@ -2,6 +2,7 @@
 
 #include "d/d_com_inf_actor.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_com_static.h"
 #include "d/d_s_play.h"
 #include "f_op/f_op_actor_mng.h"
 #include "f_op/f_op_actor_tag.h"
@@ -97,6 +98,7 @@ s32 fopAc_Execute(void* object) {
   if (dComIfGp_isPauseFlag() || dScnPly_c::pauseTimer != 0 || g_dComIfAc_gameInfo.freeze != 0) {
     return 1;
   }
+  daSus_c::check(actor);
   actor->event.beforeProc();
   const s32 move = dComIfGp_event_moveApproval(actor);
   const u32 status = actor->status;

@@ -94,29 +94,28 @@ u32 layerOfScene(u32 sceneId) {
 
 }  // namespace f_op_actor_mng_detail
 
-namespace mng = f_op_actor_mng_detail;
 
-u32 fopAcM_prm_class::getParameters() const { return mng::getBE32(parameters_be); }
-void fopAcM_prm_class::setParameters(u32 value) { mng::putBE32(parameters_be, value); }
+u32 fopAcM_prm_class::getParameters() const { return f_op_actor_mng_detail::getBE32(parameters_be); }
+void fopAcM_prm_class::setParameters(u32 value) { f_op_actor_mng_detail::putBE32(parameters_be, value); }
 void fopAcM_prm_class::getPos(cXyz* out) const {
-  out->set(mng::getF32(pos_be), mng::getF32(pos_be + 4), mng::getF32(pos_be + 8));
+  out->set(f_op_actor_mng_detail::getF32(pos_be), f_op_actor_mng_detail::getF32(pos_be + 4), f_op_actor_mng_detail::getF32(pos_be + 8));
 }
 void fopAcM_prm_class::setPos(const cXyz& pos) {
-  mng::putF32(pos_be, pos.x);
-  mng::putF32(pos_be + 4, pos.y);
-  mng::putF32(pos_be + 8, pos.z);
+  f_op_actor_mng_detail::putF32(pos_be, pos.x);
+  f_op_actor_mng_detail::putF32(pos_be + 4, pos.y);
+  f_op_actor_mng_detail::putF32(pos_be + 8, pos.z);
 }
 void fopAcM_prm_class::getAngle(csXyz* out) const {
-  out->set(static_cast<s16>(mng::getBE16(angle_be)), static_cast<s16>(mng::getBE16(angle_be + 2)),
-           static_cast<s16>(mng::getBE16(angle_be + 4)));
+  out->set(static_cast<s16>(f_op_actor_mng_detail::getBE16(angle_be)), static_cast<s16>(f_op_actor_mng_detail::getBE16(angle_be + 2)),
+           static_cast<s16>(f_op_actor_mng_detail::getBE16(angle_be + 4)));
 }
 void fopAcM_prm_class::setAngle(const csXyz& angle) {
-  mng::putBE16(angle_be, static_cast<u16>(angle.x));
-  mng::putBE16(angle_be + 2, static_cast<u16>(angle.y));
-  mng::putBE16(angle_be + 4, static_cast<u16>(angle.z));
+  f_op_actor_mng_detail::putBE16(angle_be, static_cast<u16>(angle.x));
+  f_op_actor_mng_detail::putBE16(angle_be + 2, static_cast<u16>(angle.y));
+  f_op_actor_mng_detail::putBE16(angle_be + 4, static_cast<u16>(angle.z));
 }
-u16 fopAcM_prm_class::getSetId() const { return mng::getBE16(set_id_be); }
-void fopAcM_prm_class::setSetId(u16 id) { mng::putBE16(set_id_be, id); }
+u16 fopAcM_prm_class::getSetId() const { return f_op_actor_mng_detail::getBE16(set_id_be); }
+void fopAcM_prm_class::setSetId(u16 id) { f_op_actor_mng_detail::putBE16(set_id_be, id); }
 
 fopAcM_prm_class* fopAcM_CreateAppend() {
   fopAcM_prm_class* prm = static_cast<fopAcM_prm_class*>(cMl::memalignB(-4, sizeof(fopAcM_prm_class)));
@@ -136,8 +135,8 @@ fopAcM_prm_class* fopAcM_CreateAppend() {
 u32 fopAcM_create(s16 name, u16 setId, u32 params, const cXyz* pos, int room, const csXyz* angle, const cXyz* scale,
                   s8 subtype, createFunc callback, u32 itemCheckTag, u8 vanillaItemNo) {
   fopAcM_prm_class* prm =
-      mng::makeRecord(setId, params, pos, room, angle, scale, 0xFFFFFFFF, subtype, itemCheckTag, vanillaItemNo);
-  return mng::request(name, prm, callback);
+      f_op_actor_mng_detail::makeRecord(setId, params, pos, room, angle, scale, 0xFFFFFFFF, subtype, itemCheckTag, vanillaItemNo);
+  return f_op_actor_mng_detail::request(name, prm, callback);
 }
 
 u32 fopAcM_create(s16 name, u32 params, const cXyz* pos, int room, const csXyz* angle, const cXyz* scale,
@@ -153,7 +152,7 @@ fopAc_ac_c* fopAcM_fastCreate(s16 name, u32 params, const cXyz* pos, int room, c
                               s8 subtype, createFunc callback, void* callbackData, u32 itemCheckTag,
                               u8 vanillaItemNo) {
   fopAcM_prm_class* prm =
-      mng::makeRecord(0xFFFF, params, pos, room, angle, scale, 0xFFFFFFFF, subtype, itemCheckTag, vanillaItemNo);
+      f_op_actor_mng_detail::makeRecord(0xFFFF, params, pos, room, angle, scale, 0xFFFFFFFF, subtype, itemCheckTag, vanillaItemNo);
   if (prm == nullptr) {
     return nullptr;
   }
@@ -162,13 +161,13 @@ fopAc_ac_c* fopAcM_fastCreate(s16 name, u32 params, const cXyz* pos, int room, c
 
 u32 fopAcM_createChild(s16 name, u32 parentId, u32 params, const cXyz* pos, int room, const csXyz* angle,
                        const cXyz* scale, s8 subtype, createFunc callback) {
-  fopAcM_prm_class* prm = mng::makeRecord(0xFFFF, params, pos, room, angle, scale, parentId, subtype, 0, 255);
-  return mng::request(name, prm, callback);
+  fopAcM_prm_class* prm = f_op_actor_mng_detail::makeRecord(0xFFFF, params, pos, room, angle, scale, parentId, subtype, 0, 255);
+  return f_op_actor_mng_detail::request(name, prm, callback);
 }
 
 u32 fopAcM_createChildFromOffset(s16 name, u32 parentId, u32 params, const cXyz* offsetPos, int room,
                                  const csXyz* offsetAngle, const cXyz* scale, s8 subtype, createFunc callback) {
-  fopAc_ac_c* parent = static_cast<fopAc_ac_c*>(fopAcIt_Judge(mng::judgeActorByID, &parentId));
+  fopAc_ac_c* parent = static_cast<fopAc_ac_c*>(fopAcIt_Judge(f_op_actor_mng_detail::judgeActorByID, &parentId));
   if (parent == nullptr) {
     // Callers pass their own id; with no such actor there is nothing to place the child against.
     return 0xFFFFFFFF;
@@ -187,7 +186,7 @@ u32 fopAcM_createChildFromOffset(s16 name, u32 parentId, u32 params, const cXyz*
 s32 fopAcM_delete(fopAc_ac_c* actor) { return fpcDt_Delete(actor); }
 
 s32 fopAcM_delete(u32 id) {
-  fopAc_ac_c* actor = static_cast<fopAc_ac_c*>(fopAcIt_Judge(mng::judgeActorByID, &id));
+  fopAc_ac_c* actor = static_cast<fopAc_ac_c*>(fopAcIt_Judge(f_op_actor_mng_detail::judgeActorByID, &id));
   if (actor == nullptr) {
     return 1;
   }
@@ -199,12 +198,12 @@ s32 fopAcM_SearchByID(u32 id, fopAc_ac_c** actor) {
     *actor = nullptr;
     return 1;
   }
-  *actor = static_cast<fopAc_ac_c*>(fopAcIt_Judge(mng::judgeActorByID, &id));
+  *actor = static_cast<fopAc_ac_c*>(fopAcIt_Judge(f_op_actor_mng_detail::judgeActorByID, &id));
   return *actor != nullptr ? 1 : 0;
 }
 
 s32 fopAcM_SearchByName(s16 name, fopAc_ac_c** actor) {
-  *actor = static_cast<fopAc_ac_c*>(fopAcIt_Judge(mng::judgeActorByName, &name));
+  *actor = static_cast<fopAc_ac_c*>(fopAcIt_Judge(f_op_actor_mng_detail::judgeActorByName, &name));
   if (*actor == nullptr) {
     return 0;
   }
@@ -216,7 +215,7 @@ s32 fopAcM_SearchByName(s16 name, fopAc_ac_c** actor) {
 
 void fopAcM_setStageLayer(void* actor) {
   base_process_class* process = static_cast<base_process_class*>(actor);
-  fpcPi_Change(&process->priority, mng::layerOfScene(dStage_roomControl_c::mProcID), 0xFFFD, 0xFFFD);
+  fpcPi_Change(&process->priority, f_op_actor_mng_detail::layerOfScene(dStage_roomControl_c::mProcID), 0xFFFD, 0xFFFD);
 }
 
 void fopAcM_setRoomLayer(void* actor, int room) {
@@ -224,7 +223,7 @@ void fopAcM_setRoomLayer(void* actor, int room) {
     return;
   }
   base_process_class* process = static_cast<base_process_class*>(actor);
-  fpcPi_Change(&process->priority, mng::layerOfScene(dStage_roomControl_c::mStatus[room].mProcID), 0xFFFD, 0xFFFD);
+  fpcPi_Change(&process->priority, f_op_actor_mng_detail::layerOfScene(dStage_roomControl_c::mStatus[room].mProcID), 0xFFFD, 0xFFFD);
 }
 
 void fopAcM_DeleteHeap(fopAc_ac_c* actor) {

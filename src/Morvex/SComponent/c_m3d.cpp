@@ -96,7 +96,9 @@ u32 outcode(const Vec& p, const Vec& min, const Vec& max) {
 
 // ---- points and segments
 
-void cM3d_InDivPos1(const Vec* p, const Vec* v, f32 t, Vec* out) { *out = c_m3d_detail::add(*p, c_m3d_detail::scale(*v, t)); }
+void cM3d_InDivPos1(const Vec* p, const Vec* v, f32 t, Vec* out) {
+  *out = c_m3d_detail::add(*p, c_m3d_detail::scale(*v, t));
+}
 
 void cM3d_InDivPos2(const Vec* p0, const Vec* p1, f32 t, Vec* out) {
   const cXyz d = c_m3d_detail::sub(*p1, *p0);
@@ -157,7 +159,9 @@ void cM3d_VectorProduct(const cXyz* a, const cXyz* b, const cXyz* c, cXyz* out) 
   *out = c_m3d_detail::cross(c_m3d_detail::sub(*b, *a), c_m3d_detail::sub(*c, *a));
 }
 
-void cM3d_CrawVec(const Vec& n, const Vec& v, Vec* out) { *out = c_m3d_detail::add(v, c_m3d_detail::scale(n, std::fabs(c_m3d_detail::dot(n, v)))); }
+void cM3d_CrawVec(const Vec& n, const Vec& v, Vec* out) {
+  *out = c_m3d_detail::add(v, c_m3d_detail::scale(n, std::fabs(c_m3d_detail::dot(n, v))));
+}
 
 // ---- planes
 
@@ -573,7 +577,8 @@ bool cM3d_Cross_SphSph(const cM3dGSph* s1, const cM3dGSph* s2, Vec* out) {
   if (c_m3d_detail::nearZero(distance)) {
     *out = s1->center;
   } else {
-    *out = c_m3d_detail::add(s2->center, c_m3d_detail::scale(c_m3d_detail::sub(s1->center, s2->center), s2->radius / distance));
+    const cXyz toFirst = c_m3d_detail::sub(s1->center, s2->center);
+    *out = c_m3d_detail::add(s2->center, c_m3d_detail::scale(toFirst, s2->radius / distance));
   }
   return true;
 }
@@ -704,7 +709,8 @@ bool cM3d_Cross_CylSph(const cM3dGCyl* cyl, const cM3dGSph* sph, Vec* out, f32* 
   }
   const f32 d = cyl->center.absXZ(sph->center);
   if (!c_m3d_detail::nearZero(d) && cyl->radius / d <= 1.0f) {
-    *out = c_m3d_detail::add(cyl->center, c_m3d_detail::scale(c_m3d_detail::sub(sph->center, cyl->center), cyl->radius / d));
+    const cXyz toSphere = c_m3d_detail::sub(sph->center, cyl->center);
+    *out = c_m3d_detail::add(cyl->center, c_m3d_detail::scale(toSphere, cyl->radius / d));
   } else {
     *out = sph->center;
   }

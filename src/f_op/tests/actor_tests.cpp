@@ -8,6 +8,7 @@
 #include "Morvex/SComponent/c_malloc.h"
 #include "d/d_com_inf_actor.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_com_static.h"
 #include "d/d_s_play.h"
 #include "f_op/f_op_actor.h"
 #include "f_op/f_op_actor_iter.h"
@@ -337,4 +338,19 @@ TEST_F(ActorTest, QueueOrderIteratorsAndChildFromOffset) {
   EXPECT_NEAR(made->home.pos.z, -10.0f, 1e-3f);
   EXPECT_EQ(made->home.angle.y, 0x4100);
   EXPECT_EQ(made->parent_id, a->id);
+}
+
+TEST_F(ActorTest, SuspendAreaStopsTheActor) {
+  TestActor* actor = spawn(kActor, cXyz(5.0f, 0.0f, 5.0f));
+  ASSERT_NE(actor, nullptr);
+  daSus_c::reset();
+  ASSERT_TRUE(daSus_c::newData(0, cXyz(0.0f, -1.0f, 0.0f), cXyz(10.0f, 10.0f, 10.0f), 0x7F, 0, 0));
+  const int before = actor->executes;
+  fopAc_Execute(actor);
+  EXPECT_EQ(actor->executes, before);
+  EXPECT_NE(actor->status & fopAcStts_STOP_e, 0u);
+  actor->current.pos.x = 50.0f;
+  fopAc_Execute(actor);
+  EXPECT_EQ(actor->executes, before + 1) << "out of the area the stop bit is cleared again";
+  daSus_c::reset();
 }

@@ -2,6 +2,7 @@
 #include "J3DGraphBase/J3DGD.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace j3d_gd {
@@ -285,7 +286,7 @@ void J3DGDSetTevColorS10(u32 id, GXColorS10 color) {
 
 void J3DGDSetFog(u32 type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor color) {
   f32 a, b, c;
-  u32 shift;
+  s32 shift;
   if (startZ == endZ || nearZ == farZ) {
     a = 0.0f;
     b = 0.5f;
@@ -305,10 +306,11 @@ void J3DGDSetFog(u32 type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor co
       --shift;
     }
   }
-  a /= static_cast<f32>(1u << (shift & 31));
+  // A near plane behind the eye can leave B below 0.5 and the shift below 0.
+  a = std::ldexp(a, -shift);
   J3DGDWriteBPCmd(j3d_gd::bp(0xEE, std::bit_cast<u32>(a) >> 12));
   J3DGDWriteBPCmd(j3d_gd::bp(0xEF, static_cast<u32>(b * 8388638.0f)));
-  J3DGDWriteBPCmd(j3d_gd::bp(0xF0, shift));
+  J3DGDWriteBPCmd(j3d_gd::bp(0xF0, static_cast<u32>(shift) & 0xFFFFFF));
   J3DGDWriteBPCmd(j3d_gd::bp(0xF1, 0) | std::bit_cast<u32>(c) >> 12 | type << 21);
   J3DGDWriteBPCmd(j3d_gd::bp(0xF2, static_cast<u32>(color.r) << 16 | static_cast<u32>(color.g) << 8 | color.b));
 }

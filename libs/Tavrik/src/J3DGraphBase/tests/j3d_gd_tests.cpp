@@ -153,6 +153,13 @@ TEST(J3DGD, FogPerspectiveRange) {
   __builtin_memcpy(&bits, &a, 4);
   EXPECT_EQ(out, Expect().bp(0xEE, bits >> 12).bp(0xEF, static_cast<uint32_t>(0.75f * 8388638.0f)).bp(0xF0, 2)
                      .bp(0xF1, 2 << 21).bp(0xF2, 0).bytes);
+
+  // A near plane behind the eye: B = 1/8 doubles up to 0.5 and the shift goes below 0.
+  out = gd_bytes([] { J3DGDSetFog(2, 0.0f, 1.0f, -7.0f, 1.0f, {0, 0, 0, 0}); });
+  a = -0.875f * 2.0f;
+  __builtin_memcpy(&bits, &a, 4);
+  EXPECT_EQ(out, Expect().bp(0xEE, bits >> 12).bp(0xEF, static_cast<uint32_t>(0.5f * 8388638.0f))
+                     .bp(0xF0, 0xFFFFFF).bp(0xF1, 2 << 21).bp(0xF2, 0).bytes);
 }
 
 TEST(J3DGD, FifoWriters) {

@@ -65,7 +65,7 @@ void J3DJointTree::makeHierarchy(J3DJoint* parent, const J3DModelHierarchy** cur
       case 2:
         return;
       case 0x10: {
-        J3DJoint* joint = mJointNodePointer[value];
+        J3DJoint* joint = value < mJointNum ? mJointNodePointer[value] : nullptr;
         if (joint != nullptr) {
           if (parent != nullptr) {
             parent->appendChild(joint);
@@ -77,7 +77,8 @@ void J3DJointTree::makeHierarchy(J3DJoint* parent, const J3DModelHierarchy** cur
         break;
       }
       case 0x11: {
-        J3DMaterial* material = materials->getMaterialNodePointer(value);
+        J3DMaterial* material =
+            value < materials->getMaterialNum() ? materials->getMaterialNodePointer(value) : nullptr;
         if (material != nullptr && parent != nullptr) {
           parent->addMesh(material);
           material->setJoint(parent);
@@ -85,7 +86,7 @@ void J3DJointTree::makeHierarchy(J3DJoint* parent, const J3DModelHierarchy** cur
         break;
       }
       case 0x12: {
-        J3DShape* shape = shapes->getShapeNodePointer(value);
+        J3DShape* shape = value < shapes->getShapeNum() ? shapes->getShapeNodePointer(value) : nullptr;
         if (shape != nullptr && parent != nullptr && parent->getMesh() != nullptr) {
           parent->getMesh()->setShape(shape);
           shape->setMaterial(parent->getMesh());

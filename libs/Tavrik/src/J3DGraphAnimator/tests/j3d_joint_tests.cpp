@@ -207,7 +207,8 @@ TEST(J3DJointTree, MakeHierarchyAndImportantMatrices) {
   const J3DModelHierarchy records[] = {{be16(0x10), be16(0)}, {be16(1), 0},           {be16(0x10), be16(1)},
                                        {be16(1), 0},          {be16(0x11), be16(0)}, {be16(0x12), be16(0)},
                                        {be16(0x11), be16(1)}, {be16(2), 0},           {be16(0x10), be16(2)},
-                                       {be16(2), 0},          {0, 0}};
+                                       {be16(2), 0},          {be16(0x10), be16(9)}, {be16(0x11), be16(7)},
+                                       {0, 0}};
   J3DJointTree& tree = rig.data.getJointTree();
   tree.mRootNode = nullptr;
   const J3DModelHierarchy* cursor = records;
@@ -220,6 +221,7 @@ TEST(J3DJointTree, MakeHierarchyAndImportantMatrices) {
   EXPECT_EQ(materials[0].getJoint(), &rig.joints[1]);
   EXPECT_EQ(materials[0].getShape(), &shapes[0]);
   EXPECT_EQ(shapes[0].getMaterial(), &materials[0]);
+  EXPECT_EQ(rig.joints[0].getYounger(), nullptr);  // records naming joints or materials past the tables
 
   tree.findImportantMtxIndex();
   // Joints first; then the joint of each envelope's largest weight, the first of equal ones, 0 for none.

@@ -42,6 +42,18 @@ struct J3DSys {
   // Cache size code 0-3: 32 KiB, 128 KiB, 512 KiB or no texture-cache regions.
   void setTexCacheRegion(u32 code);
 
+  // The GX state the engine assumes before any material is loaded.
+  void drawInit();
+  // Puts back plain GX defaults after the engine drew, for other drawing.
+  void reinitGX();
+  void reinitGenMode();
+  void reinitLighting();
+  void reinitTransform();
+  void reinitTexture();
+  void reinitTevStages();
+  void reinitIndStages();
+  void reinitPixelProc();
+
   void onFlag(u32 flag) { mFlags |= flag; }
   void offFlag(u32 flag) { mFlags &= ~flag; }
   bool checkFlag(u32 flag) const { return (mFlags & flag) != 0; }

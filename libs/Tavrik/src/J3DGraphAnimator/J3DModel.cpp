@@ -19,6 +19,7 @@
 #include "J3DGraphBase/J3DTransform.h"
 #include "J3DGraphBase/J3DAlloc.h"
 #include "JKernel/JKRHeap.h"
+#include "narwick/gd.h"
 #include "narwick/os_memory.h"
 
 namespace j3d_model {
@@ -221,6 +222,22 @@ void J3DModel::makeDL() {
   for (u16 i = 0; i < mModelData->getMaterialNum(); ++i) {
     j3dSys.mMatPacket = &mMatPacket[i];
     mModelData->getMaterialNodePointer(i)->makeDisplayList();
+  }
+}
+
+void J3DModel::ptrToIndex() {
+  for (u16 i = 0; i < mModelData->getMaterialNum(); ++i) {
+    J3DMaterial* material = mModelData->getMaterialNodePointer(i);
+    J3DDisplayListObj* dl = mMatPacket[i].getDisplayListObj();
+    if (dl == nullptr || material->getTevBlock() == nullptr) {
+      continue;
+    }
+    GDLObj list;
+    GDInitGDLObj(&list, dl->getDisplayList(0), dl->getDisplayListSize());
+    GDLObj* previous = __GDCurrentDL;
+    __GDCurrentDL = &list;
+    material->getTevBlock()->ptrToIndex();
+    __GDCurrentDL = previous;
   }
 }
 

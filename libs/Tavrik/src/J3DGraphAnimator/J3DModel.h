@@ -58,6 +58,7 @@ class J3DModel {
   void lock();
   void unlock();
   void makeDL();
+  void ptrToIndex();
   void diff();
   s32 setDeformData(J3DDeformData* data, u32 flags);
   s32 setSkinDeform(J3DSkinDeform* deform, u32 flags);

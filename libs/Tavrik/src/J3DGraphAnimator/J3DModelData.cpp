@@ -3,7 +3,10 @@
 
 #include "J3DGraphAnimator/J3DJoint.h"
 #include "J3DGraphBase/J3DMaterial.h"
+#include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DSys.h"
+#include "narwick/gd.h"
+#include "narwick/os_thread.h"
 
 J3DModelData::J3DModelData() { clear(); }
 
@@ -31,6 +34,27 @@ void J3DModelData::makeSharedDL() {
   for (u16 i = 0; i < getMaterialNum(); ++i) {
     getMaterialNodePointer(i)->makeSharedDisplayList();
   }
+}
+
+void J3DModelData::indexToPtr() {
+  j3dSys.setTexture(getTexture());
+  static BOOL sInterruptState = OSDisableInterrupts();
+  OSDisableScheduler();
+  for (u16 i = 0; i < getMaterialNum(); ++i) {
+    J3DMaterial* material = getMaterialNodePointer(i);
+    J3DDisplayListObj* shared = material->getSharedDisplayListObj();
+    if (shared == nullptr || material->getTevBlock() == nullptr) {
+      continue;
+    }
+    GDLObj list;
+    GDInitGDLObj(&list, shared->getDisplayList(0), shared->getDisplayListSize());
+    GDLObj* previous = __GDCurrentDL;
+    __GDCurrentDL = &list;
+    material->getTevBlock()->indexToPtr();
+    __GDCurrentDL = previous;
+  }
+  OSEnableScheduler();
+  OSRestoreInterrupts(sInterruptState);
 }
 
 void J3DModelData::simpleCalcMaterial(u16 joint, const Mtx mtx) {

@@ -25,6 +25,7 @@ class J3DModelData {
   void clear();
   s32 newSharedDisplayList(u32 flags);
   void makeSharedDL();
+  void indexToPtr();
   void simpleCalcMaterial(u16 joint, const Mtx mtx);
   void syncJ3DSysFlags() const;
   void syncJ3DSysPointers() const;

@@ -41,4 +41,7 @@ class J3DTexGenBlock {
 class J3DTevBlock {
  public:
   virtual ~J3DTevBlock() = default;
+  // Texture numbers written in the current GD list become texture state, and back.
+  virtual void indexToPtr() {}
+  virtual void ptrToIndex() {}
 };

@@ -21,6 +21,7 @@
 #include "J3DGraphBase/J3DShapeDraw.h"
 #include "J3DGraphBase/J3DShapeMtx.h"
 #include "J3DGraphBase/J3DTexture.h"
+#include "narwick/gd.h"
 #include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DTevs.h"
 #include "testing/heap_arena.hpp"
@@ -267,6 +268,41 @@ TEST_F(J3DModelTest, DiffTexMtxCopiesTextureMatricesIntoThePacketsObject) {
   model.calcDiffTexMtx();
   expect_mtx(slots[1], texGen.mtx.mMtx, "slot 1");
   EXPECT_EQ(slots[0][0][0], 0.0f);
+}
+
+// A TEV block that remembers the GD list it converted.
+class ListTevBlock : public J3DTevBlock {
+ public:
+  void indexToPtr() override { seen = *__GDCurrentDL; }
+  void ptrToIndex() override { seen = *__GDCurrentDL; }
+  GDLObj seen{};
+};
+
+TEST_F(J3DModelTest, TextureIndexConversionsRunOverTheMaterialsLists) {
+  Rig rig(1);
+  J3DMaterial material;
+  ListTevBlock tev;
+  material.mTevBlock = &tev;
+  material.setJoint(&rig.joints[0]);
+  ASSERT_EQ(material.newSingleSharedDisplayList(64), 0);
+  material.getSharedDisplayListObj()->mSize = 40;
+  J3DMaterial* materials[] = {&material};
+  rig.data.getMaterialTable().mMaterialNum = 1;
+  rig.data.getMaterialTable().mMaterialNodePointer = materials;
+
+  rig.data.indexToPtr();
+  EXPECT_EQ(tev.seen.bufStart, material.getSharedDisplayListObj()->getDisplayList(0));
+  EXPECT_EQ(tev.seen.bufLength, 40u);
+  EXPECT_EQ(__GDCurrentDL, nullptr);
+
+  J3DModel model;
+  ASSERT_EQ(model.entryModelData(&rig.data, 0, 1), 0);
+  J3DDisplayListObj* own = model.getMatPacket(0)->getDisplayListObj();
+  ASSERT_NE(own, nullptr);
+  own->mSize = 32;
+  model.ptrToIndex();
+  EXPECT_EQ(tev.seen.bufStart, own->getDisplayList(0));
+  EXPECT_EQ(tev.seen.bufLength, 32u);
 }
 
 // Vertex data with `count` positions and normals.

@@ -22,6 +22,7 @@
 #include "rmlui/rmlui.hpp"
 #include "webgpu/backends.hpp"
 #include "webgpu/gpu.hpp"
+#include "webgpu/layer/gl/gl_backend.hpp"
 #include "webgpu/webgpu_names.hpp"
 
 namespace dadaza {
@@ -48,6 +49,7 @@ DadazaBackend dadaza_backend_of(WGPUBackendType type) {
 const std::vector<DadazaBackend>& preferred_backend_order() {
   static const std::vector<DadazaBackend> order = [] {
     std::vector<DadazaBackend> out;
+    webgpu::gl::register_backend();
     for (WGPUBackendType type : webgpu::compiled_backends()) {
       out.push_back(dadaza_backend_of(type));
     }

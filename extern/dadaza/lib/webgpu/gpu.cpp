@@ -10,6 +10,7 @@
 #include "dadaza/window.hpp"
 #include "gfx/render_worker/render_worker.hpp"
 #include "webgpu/gpu_cache.hpp"
+#include "webgpu/layer/gl/gl_backend.hpp"
 #include "webgpu/surface.hpp"
 #include "webgpu/webgpu_names.hpp"
 
@@ -417,6 +418,7 @@ bool accepts_adapter(wgpu::BackendType requested, bool allowCpuAdapter, wgpu::Ad
 }
 
 bool initialize(DadazaBackend backend, bool allowCpuAdapter) {
+  gl::register_backend();
   if (!g_instance) {
     Log.report(DADAZA_LOG_INFO, "Creating WebGPU instance");
     static const char* const kInstanceToggles[] = {"allow_unsafe_apis"};

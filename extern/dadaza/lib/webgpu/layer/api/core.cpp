@@ -446,6 +446,8 @@ WGPUFuture InstanceRequestAdapter(WGPUInstance instance, WGPURequestAdapterOptio
       adapter->architecture = std::move(description.architecture);
       adapter->deviceName = std::move(description.device);
       adapter->description = std::move(description.description);
+      adapter->surfaceFormats = std::move(description.surfaceFormats);
+      adapter->presentModes = std::move(description.presentModes);
     }
   } else if (backend != WGPUBackendType_Undefined && backend != WGPUBackendType_Null) {
     status = WGPURequestAdapterStatus_Unavailable;
@@ -581,12 +583,13 @@ WGPUStatus SurfaceGetCapabilities(WGPUSurface surface, WGPUAdapter adapter, WGPU
   if (surface == nullptr || adapter == nullptr || capabilities == nullptr) {
     return WGPUStatus_Error;
   }
-  std::vector<WGPUTextureFormat> formats = controls().surfaceFormats;
+  std::vector<WGPUTextureFormat> formats =
+      adapter->surfaceFormats.empty() ? controls().surfaceFormats : adapter->surfaceFormats;
   if (formats.empty()) {
     formats = {WGPUTextureFormat_BGRA8Unorm, WGPUTextureFormat_RGBA8Unorm, WGPUTextureFormat_BGRA8UnormSrgb,
                WGPUTextureFormat_RGBA8UnormSrgb, WGPUTextureFormat_RGBA16Float};
   }
-  std::vector<WGPUPresentMode> modes = controls().presentModes;
+  std::vector<WGPUPresentMode> modes = adapter->presentModes.empty() ? controls().presentModes : adapter->presentModes;
   if (modes.empty()) {
     modes = {WGPUPresentMode_Fifo, WGPUPresentMode_FifoRelaxed, WGPUPresentMode_Immediate, WGPUPresentMode_Mailbox};
   }

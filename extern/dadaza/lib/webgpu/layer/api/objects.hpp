@@ -328,6 +328,8 @@ struct AdapterDescription {
   std::string description;
   std::vector<WGPUFeatureName> features;
   WGPULimits limits{};
+  std::vector<WGPUTextureFormat> surfaceFormats;
+  std::vector<WGPUPresentMode> presentModes;
 };
 
 // A drawing backend built into the program, besides the null device.
@@ -402,6 +404,8 @@ struct WGPUAdapterImpl : dadaza::wgpu_impl::ObjectBase {
   std::string architecture;
   std::string deviceName;
   std::string description;
+  std::vector<WGPUTextureFormat> surfaceFormats;  // empty: the null device's list
+  std::vector<WGPUPresentMode> presentModes;
 };
 
 struct WGPUDeviceImpl : dadaza::wgpu_impl::ObjectBase {

@@ -107,6 +107,8 @@ class GlProvider final : public BackendProvider {
                   WGPUFeatureName_Float32Blendable,      WGPUFeatureName_DualSourceBlending,
                   WGPUFeatureName_ImmediateData};
     d.limits = limits_of_context();
+    d.surfaceFormats = {WGPUTextureFormat_RGBA8Unorm};
+    d.presentModes = {WGPUPresentMode_Fifo, WGPUPresentMode_Immediate};
     m_description = d;
   }
 

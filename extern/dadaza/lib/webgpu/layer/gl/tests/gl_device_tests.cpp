@@ -194,3 +194,59 @@ TEST_F(GlDevice, APipelineDrawsIntoAClearedTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlDevice, AClearDrawWritesOnlyItsMaskedChannels) {
+  const char* shader = R"(
+@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
+  var corners = array<vec2f, 3>(vec2f(-1.0, -1.0), vec2f(3.0, -1.0), vec2f(-1.0, 3.0));
+  return vec4f(corners[i], 0.0, 1.0);
+}
+@fragment fn fs() -> @location(0) vec4f { return vec4f(0.2, 0.4, 0.6, 0.8); }
+)";
+  struct Case {
+    wgpu::ColorWriteMask mask;
+    uint32_t expected;  // over a clear of (0, 1, 1, 0)
+  };
+  const Case cases[] = {
+      {wgpu::ColorWriteMask::Red | wgpu::ColorWriteMask::Alpha, 0xCCFFFF33u},
+      {wgpu::ColorWriteMask::Green, 0x00FF6600u},
+      {wgpu::ColorWriteMask::All, 0xCC996633u},
+  };
+  wgpu::ShaderModule module = gpu.module(shader);
+  for (const Case& c : cases) {
+    wgpu::ColorTargetState color;
+    color.format = wgpu::TextureFormat::RGBA8Unorm;
+    color.writeMask = c.mask;
+    wgpu::FragmentState fragment;
+    fragment.module = module;
+    fragment.targetCount = 1;
+    fragment.targets = &color;
+    wgpu::RenderPipelineDescriptor desc;
+    desc.vertex.module = module;
+    desc.fragment = &fragment;
+    wgpu::RenderPipeline pipeline = gpu.device.CreateRenderPipeline(&desc);
+    wgpu::Texture target = gpu.texture(8, 8, wgpu::TextureFormat::RGBA8Unorm,
+                                       wgpu::TextureUsage::RenderAttachment | wgpu::TextureUsage::CopySrc);
+    wgpu::RenderPassColorAttachment attachment;
+    attachment.view = target.CreateView();
+    attachment.loadOp = wgpu::LoadOp::Clear;
+    attachment.storeOp = wgpu::StoreOp::Store;
+    attachment.clearValue = {0, 1, 1, 0};
+    wgpu::RenderPassDescriptor pass;
+    pass.colorAttachmentCount = 1;
+    pass.colorAttachments = &attachment;
+    wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+    wgpu::RenderPassEncoder render = encoder.BeginRenderPass(&pass);
+    render.SetPipeline(pipeline);
+    render.Draw(3, 1, 0, 0);
+    render.End();
+    gpu.submit(encoder);
+    std::vector<uint32_t> texels = gpu.read_rgba8(target, 8, 8);
+    ASSERT_EQ(texels.size(), 64u);
+    EXPECT_EQ(texels[27], c.expected) << std::hex << static_cast<uint32_t>(c.mask);
+  }
+}
+
+}  // namespace

@@ -133,8 +133,10 @@ TEST_F(SdkLayer, RequestedBackendFallsBackThroughTheAvailableList) {
       "Failed to create adapter: request status Unavailable, message: Backend Vulkan is not available in this build"));
   size_t count = 0;
   const DadazaBackend* backends = dadaza_get_available_backends(&count);
-  ASSERT_EQ(count, 1u);
-  EXPECT_EQ(backends[0], DADAZA_BACKEND_NULL);
+  // OpenGL comes first on Linux; the null device is always last.
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(backends[0], DADAZA_BACKEND_OPENGL);
+  EXPECT_EQ(backends[1], DADAZA_BACKEND_NULL);
   EXPECT_EQ(dadaza_get_available_backends(nullptr), backends);
 }
 

@@ -1,5 +1,7 @@
 #include "vesk/audio/VeskAudioSystem.hpp"
 
+#include <mutex>
+
 namespace vesk::audio {
 namespace {
 
@@ -7,11 +9,6 @@ float MasterVolume = 1.0f;
 bool EnableReverb = true;
 
 }  // namespace
-
-std::recursive_mutex& AudioLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
 
 void SetMasterVolume(float gain) {
   std::lock_guard guard(AudioLock());

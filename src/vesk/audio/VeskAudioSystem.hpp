@@ -1,7 +1,7 @@
 #pragma once
 // The host's sound output controls that the settings reach: master volume and reverb. The audio callback
 // thread reads both under the same lock.
-#include <mutex>
+#include "vesk/audio/kernel/AudioLock.hpp"
 
 namespace vesk::audio {
 
@@ -11,8 +11,5 @@ void SetEnableReverb(bool enabled);
 
 float GetMasterVolume();
 bool GetEnableReverb();
-
-// The lock shared with the audio callback thread.
-std::recursive_mutex& AudioLock();
 
 }  // namespace vesk::audio

@@ -1,6 +1,8 @@
 #include "JAudio2/JASDvd.h"
 
+#include "JAudio2/JASKernel.h"
 #include "JKernel/JKRHeap.h"
+#include "JKernel/JKRSolidHeap.h"
 #include "narwick/os_message.h"
 
 JASTaskThread* JASDvd::sThread = nullptr;
@@ -9,10 +11,13 @@ bool JASDvd::createThread(int priority, int messageCount, u32 stackSize) {
   if (sThread != nullptr) {
     return false;
   }
-  sThread = new (JKR_HEAP_TOKEN, JKRHeap::getSystemHeap(), 0) JASTaskThread(priority, messageCount, stackSize);
+  JKRHeap* home = JASDram != nullptr ? static_cast<JKRHeap*>(JASDram) : JKRHeap::getSystemHeap();
+  sThread = new (JKR_HEAP_TOKEN, home, 0) JASTaskThread(priority, messageCount, stackSize);
   if (sThread == nullptr) {
     return false;
   }
+  JKRHeap* current = JKRHeap::getSystemHeap();
+  sThread->setCurrentHeap(current != nullptr ? current : JKRHeap::getCurrentHeap());
   sThread->resume();
   return true;
 }

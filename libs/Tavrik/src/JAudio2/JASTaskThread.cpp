@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "JAudio2/JASKernel.h"
 #include "JKernel/JKRHeap.h"
+#include "JKernel/JKRSolidHeap.h"
 #include "narwick/os_message.h"
+#include "JAudio2/JASCriticalSection.h"
 
 namespace {
 
@@ -11,7 +14,7 @@ namespace {
 struct JASCallStack {
   JASTaskThread::Command mFunction;
   u32 mCopied;
-  u32 mPad;
+  u32 mFromChunks;
   union {
     void* mPointer;
     u8 mBytes[8];
@@ -21,13 +24,28 @@ static_assert(sizeof(JASCallStack) == 24);
 
 constexpr u32 kJASCallStackHeader = 16;
 
-// Command messages come from the system heap on this host, not from a chunk pool of their own.
-JKRHeap* jas_command_heap() { return JKRHeap::getSystemHeap(); }
+// Messages come from the command-chunk pool; before the engine's memory is set up, from the system heap.
+JASCallStack* jas_alloc_call_stack(u32 size) {
+  if (auto* pool = JASKernel::getCommandHeap()) {
+    auto* message = static_cast<JASCallStack*>(pool->alloc(size));
+    if (message != nullptr) {
+      message->mFromChunks = 1;
+    }
+    return message;
+  }
+  auto* message = static_cast<JASCallStack*>(JKRHeap::alloc(size, 0, JKRHeap::getSystemHeap()));
+  if (message != nullptr) {
+    message->mFromChunks = 0;
+  }
+  return message;
+}
+
+JKRHeap* jas_thread_heap() { return JASDram != nullptr ? static_cast<JKRHeap*>(JASDram) : JKRHeap::getSystemHeap(); }
 
 }  // namespace
 
 JASTaskThread::JASTaskThread(int priority, int messageCount, u32 stackSize)
-    : JKRThread(JKRHeap::getSystemHeap(), stackSize, messageCount, priority), mPaused(false) {
+    : JKRThread(jas_thread_heap(), stackSize, messageCount, priority), mPaused(false) {
   OSInitMutex(&mPauseMutex);
   OSInitCond(&mPauseCond);
 }
@@ -40,9 +58,12 @@ JASTaskThread::~JASTaskThread() {
 }
 
 void* JASTaskThread::allocCallStack(Command fn, const void* data, u32 length) {
+  if (length > 0xFFFFFFFFu - kJASCallStackHeader) {
+    return nullptr;
+  }
   const u32 size = length + kJASCallStackHeader < sizeof(JASCallStack) ? sizeof(JASCallStack)
                                                                        : length + kJASCallStackHeader;
-  auto* message = static_cast<JASCallStack*>(JKRHeap::alloc(size, 0, jas_command_heap()));
+  auto* message = jas_alloc_call_stack(size);
   if (message == nullptr) {
     return nullptr;
   }
@@ -55,7 +76,7 @@ void* JASTaskThread::allocCallStack(Command fn, const void* data, u32 length) {
 }
 
 void* JASTaskThread::allocCallStack(Command fn, void* argument) {
-  auto* message = static_cast<JASCallStack*>(JKRHeap::alloc(sizeof(JASCallStack), 0, jas_command_heap()));
+  auto* message = jas_alloc_call_stack(sizeof(JASCallStack));
   if (message == nullptr) {
     return nullptr;
   }
@@ -65,7 +86,13 @@ void* JASTaskThread::allocCallStack(Command fn, void* argument) {
   return message;
 }
 
-void JASTaskThread::freeCallStack(void* message) { JKRHeap::free(message, nullptr); }
+void JASTaskThread::freeCallStack(void* message) {
+  if (static_cast<JASCallStack*>(message)->mFromChunks != 0) {
+    JASKernel::getCommandHeap()->free(message);
+  } else {
+    JKRHeap::free(message, nullptr);
+  }
+}
 
 int JASTaskThread::post(void* message) {
   if (message == nullptr) {
@@ -85,6 +112,7 @@ int JASTaskThread::sendCmdMsg(Command fn, const void* data, u32 length) {
 int JASTaskThread::sendCmdMsg(Command fn, void* argument) { return post(allocCallStack(fn, argument)); }
 
 void JASTaskThread::pause(bool paused) {
+  JASCriticalSection section;
   OSLockMutex(&mPauseMutex);
   mPaused = paused;
   if (!paused) {
@@ -94,6 +122,9 @@ void JASTaskThread::pause(bool paused) {
 }
 
 void* JASTaskThread::run() {
+  if (mCurrentHeap != nullptr) {
+    JKRHeap::setCurrentHeap(mCurrentHeap);
+  }
   for (;;) {
     OSMessage received = nullptr;
     if (!OSReceiveMessage(getMesgQueue(), &received, OS_MESSAGE_BLOCK)) {

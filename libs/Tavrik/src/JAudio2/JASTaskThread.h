@@ -1,6 +1,8 @@
 #pragma once
 // The audio engine's task thread: runs command messages one at a time, in the order they were sent.
 #include "JKernel/JKRThread.h"
+
+class JKRHeap;
 #include "narwick/os_thread.h"
 #include "narwick/types.h"
 
@@ -20,6 +22,8 @@ class JASTaskThread : public JKRThread {
   int sendCmdMsg(Command fn, void* argument);
   void pause(bool paused);
   bool isPaused() const { return mPaused; }
+  // The heap the thread makes current when it starts running.
+  void setCurrentHeap(JKRHeap* heap) { mCurrentHeap = heap; }
 
  private:
   void* allocCallStack(Command fn, const void* data, u32 length);
@@ -30,4 +34,5 @@ class JASTaskThread : public JKRThread {
   OSMutex mPauseMutex;
   OSCond mPauseCond;
   bool mPaused;
+  JKRHeap* mCurrentHeap = nullptr;
 };

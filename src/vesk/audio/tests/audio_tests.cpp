@@ -2,6 +2,13 @@
 
 #include "vesk/audio/VeskAudioSystem.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "JAudio2/JASCriticalSection.h"
+#include "testing/wait.hpp"
+
 namespace {
 
 TEST(AudioOutput, VolumeAndReverbAreStored) {
@@ -17,6 +24,23 @@ TEST(AudioOutput, VolumeAndReverbAreStored) {
   }
   EXPECT_EQ(vesk::audio::GetMasterVolume(), 1.0f);
   EXPECT_TRUE(vesk::audio::GetEnableReverb());
+}
+
+TEST(AudioOutput, TheEngineSectionHoldsTheVolumeControlsBack) {
+  std::atomic<bool> set{false};
+  std::thread setter;
+  {
+    JASCriticalSection section;
+    setter = std::thread([&] {
+      vesk::audio::SetMasterVolume(0.5f);
+      set = true;
+    });
+    EXPECT_FALSE(testing_support::wait_until([&] { return set.load(); }, std::chrono::milliseconds(50)));
+  }
+  EXPECT_TRUE(testing_support::wait_until([&] { return set.load(); }));
+  setter.join();
+  EXPECT_EQ(vesk::audio::GetMasterVolume(), 0.5f);
+  vesk::audio::SetMasterVolume(1.0f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "JAudio2/JASDvd.h"
 #include "JAudio2/JASTaskThread.h"
 #include "JKernel/JKRExpHeap.h"
+#include "jas_test_memory.hpp"
 #include "testing/heap_arena.hpp"
 #include "testing/wait.hpp"
 
@@ -75,4 +76,45 @@ TEST_F(TaskThreadTest, PausedThreadHoldsCommandsUntilResumed) {
   EXPECT_FALSE(testing_support::wait_until([] { return seen_count() != 0; }, std::chrono::milliseconds(50)));
   thread->pause(false);
   ASSERT_TRUE(testing_support::wait_until([] { return seen_count() == 1; }));
+}
+
+class TaskThreadOnEngineMemory : public TaskThreadTest {
+ protected:
+  void SetUp() override {
+    TaskThreadTest::SetUp();
+    jas_test::set_up_engine_memory(false);
+  }
+  void TearDown() override {
+    JASDvd::destroyThread();
+    jas_test::tear_down_engine_memory();
+  }
+};
+
+TEST_F(TaskThreadOnEngineMemory, ArgumentsLongerThanAChunkCannotBeSent) {
+  ASSERT_TRUE(JASDvd::createThread(16, 8, 0x4000));
+  JASTaskThread* thread = JASDvd::getThreadPointer();
+  std::vector<char> text(1024, 'a');
+  text[1007] = '\0';
+  EXPECT_EQ(thread->sendCmdMsg(&note_copy, text.data(), 1024 - 16 + 1), 0);
+  EXPECT_NE(thread->sendCmdMsg(&note_copy, text.data(), 1024 - 16), 0);
+  ASSERT_TRUE(testing_support::wait_until([] { return seen_count() == 1; }));
+  std::lock_guard<std::mutex> lock(gSeenMutex);
+  EXPECT_EQ(gSeen[0].size(), 1007u);
+}
+
+TEST_F(TaskThreadOnEngineMemory, AFullQueueRefusesTheCommandAndLosesNoneItTook) {
+  constexpr int kQueue = 4;
+  ASSERT_TRUE(JASDvd::createThread(16, kQueue, 0x4000));
+  JASTaskThread* thread = JASDvd::getThreadPointer();
+  thread->pause(true);
+  std::string carried = "queued";
+  int accepted = 0;
+  // The thread may hold one message while it waits on the pause, so the queue takes one more at most.
+  while (accepted <= kQueue + 1 && thread->sendCmdMsg(&note_pointer, &carried) != 0) {
+    ++accepted;
+  }
+  EXPECT_GE(accepted, kQueue);
+  EXPECT_LE(accepted, kQueue + 1) << "the loop ended on a refused command";
+  thread->pause(false);
+  ASSERT_TRUE(testing_support::wait_until([&] { return seen_count() == static_cast<size_t>(accepted); }));
 }

@@ -2,6 +2,7 @@
 // the channel dump and the oscillators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -251,6 +252,42 @@ TEST_F(Mixer, OscillatorVoices) {
   EXPECT_EQ(render(), std::vector<float>(80, 0.0f));
   EXPECT_EQ(render(), std::vector<float>(80, 0.0f));
   EXPECT_EQ(log.count("RenderOscChannel: unimplemented oscillator type 2"), 2u);
+}
+
+TEST_F(Mixer, EffectSendsFeedTheReverbWhoseTailRingsOn) {
+  audio_test::write_pcm16(audio_test::kWaveAddress, std::vector<s16>(40000, 16384));
+  JASDsp::TChannel& record = audio_test::play_pcm16(0, audio_test::kWaveAddress, 40000);
+  record.setAutoMixer(12000, 0, 0, 127, 0);  // all left, full send
+  vesk::audio::DspInit();
+  JASDsp::FX_BUF[0].mEnabled = 1;
+  vesk::audio::EnableReverb = true;
+  std::vector<float> right;
+  for (int i = 0; i < 23; ++i) {
+    render();
+    right.insert(right.end(), out.planar + 80, out.planar + 160);
+  }
+  for (int t = 0; t < 1600; ++t) {
+    ASSERT_EQ(right[t], 0.0f) << "the right side is dry-silent and the shortest echo is 1674 samples away";
+  }
+  EXPECT_TRUE(std::any_of(right.begin() + 1600, right.end(), [](float x) { return x != 0.0f; }));
+  record.playStop();
+  render();
+  EXPECT_TRUE(std::any_of(out.planar + 80, out.planar + 160, [](float x) { return x != 0.0f; }))
+      << "the tail rings on without input";
+  vesk::audio::EnableReverb = false;
+  EXPECT_EQ(render(1), std::vector<float>(80, 0.0f));
+}
+
+TEST_F(Mixer, AnEffectLineTurnedOffSendsNothing) {
+  audio_test::write_pcm16(audio_test::kWaveAddress, std::vector<s16>(40000, 16384));
+  JASDsp::TChannel& record = audio_test::play_pcm16(0, audio_test::kWaveAddress, 40000);
+  record.setAutoMixer(12000, 0, 0, 127, 0);
+  vesk::audio::DspInit();
+  JASDsp::FX_BUF[0].mEnabled = 0;
+  vesk::audio::EnableReverb = true;
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_EQ(render(1), std::vector<float>(80, 0.0f)) << i;
+  }
 }
 
 TEST(MixerDeathTest, UnsupportedWaveFormatsStopTheProgram) {

@@ -43,7 +43,15 @@ TEST_F(EngineMemory, GenericPoolGivesNullWhenEmptyAndCountsItsPeak) {
 }
 
 TEST_F(EngineMemory, PoolObjectsComeFromTheirPoolAndNewGivesNullWhenItIsEmpty) {
-  PoolThing::newMemPool(1);
+  // The pool lives as long as the program: one block, from the root heap.
+  static const bool pooled = [] {
+    JKRSolidHeap* dram = JASDram;
+    JASDram = nullptr;
+    PoolThing::newMemPool(1);
+    JASDram = dram;
+    return true;
+  }();
+  (void)pooled;
   PoolThing* thing = new PoolThing;
   ASSERT_NE(thing, nullptr);
   EXPECT_EQ(new PoolThing, nullptr);
@@ -68,10 +76,11 @@ TEST_F(EngineMemory, CommandChunksRefuseMoreThanAChunkAndRecycleEmptyChunks) {
 
 TEST(JASReportRing, SilentBeforeInitThenKeepsTheLastLinesNewestFirst) {
   char lines[8 * 64] = {};
-  JASReport("before %d", 1);
-  EXPECT_EQ(JASReportCopyBuffer(lines, -1), 0);
-  testing_support::root_heap();
-  JASReportInit(testing_support::root_heap(), 4);
+  if (JASReportGetLineMax() == 0) {
+    JASReport("before %d", 1);
+    EXPECT_EQ(JASReportCopyBuffer(lines, -1), 0);
+    JASReportInit(testing_support::root_heap(), 4);
+  }
   for (int i = 1; i <= 6; ++i) {
     JASReport("line %d", i);
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "JAudio2/JASChannel.h"
 #include "JAudio2/JASCriticalSection.h"
@@ -204,6 +205,47 @@ TEST_F(Voices, APitchAboveTheRangeIsClampedAndANoteWithoutAChannelIsDeleted) {
   }
   auto* loser = new JASChannel(nullptr, nullptr);
   EXPECT_EQ(loser->play(), 0) << "every channel outranks priority 63";
+}
+
+std::vector<u32> gOwnerMessages;
+
+void record_owner(u32 message, JASChannel*, JASDsp::TChannel*, void*) { gOwnerMessages.push_back(message); }
+
+TEST_F(Voices, OwnerHearsStartUpdatesTimerAndDisposal) {
+  gOwnerMessages.clear();
+  auto* note = new JASChannel(&record_owner, nullptr);
+  note->setMixConfig(0, 0xFFFF);
+  note->mWaveAddress = 0x1000;
+  note->mTimer = 2;
+  ASSERT_EQ(note->play(), 1);
+  step_voices(3);
+  EXPECT_EQ(gOwnerMessages, (std::vector<u32>{JASChannel::MSG_START, JASChannel::MSG_UPDATE, JASChannel::MSG_UPDATE,
+                                              JASChannel::MSG_TIMER}));
+  gOwnerMessages.clear();
+  note->mDspChannel->drop();
+  EXPECT_EQ(gOwnerMessages, std::vector<u32>{JASChannel::MSG_DISPOSE});
+}
+
+TEST_F(Voices, AnUnloadedWaveOrADisposedBankStopsTheNote) {
+  static u32 loaded = 1;
+  auto* note = start_auto_note();
+  note->mWaveInfo.mLoaded = &loaded;
+  JASDSPChannel* channel = note->mDspChannel;
+  loaded = 0;
+  step_voices();
+  EXPECT_EQ(channel->mCallback, nullptr) << "the note gave its channel up";
+  loaded = 1;
+
+  JASChannel::initBankDisposeMsgQueue();
+  static const int bank = 0;
+  auto* banked = start_auto_note();
+  banked->mBank = &bank;
+  channel = banked->mDspChannel;
+  ASSERT_TRUE(OSSendMessage(&JASChannel::sBankDisposeMsgQ, const_cast<int*>(&bank), OS_MESSAGE_NOBLOCK));
+  step_voices();
+  EXPECT_EQ(channel->mCallback, nullptr);
+  step_voices();
+  EXPECT_EQ(JASChannel::sBankDisposeListSize, 0) << "the list holds one sub-frame's messages";
 }
 
 }  // namespace

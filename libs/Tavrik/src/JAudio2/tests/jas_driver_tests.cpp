@@ -9,6 +9,7 @@
 #include "JAudio2/JASCriticalSection.h"
 #include "JAudio2/JASDSPChannel.h"
 #include "JAudio2/JASDriverIF.h"
+#include "JAudio2/JASProbe.h"
 #include "jas_test_memory.hpp"
 #include "vesk/config/config.hpp"
 #include "vesk/settings/settings.hpp"
@@ -151,6 +152,19 @@ TEST_F(Driver, WaitSubFrameReturnsOnceTheCounterMoves) {
   returned = true;
   stepper.join();
   SUCCEED();
+}
+
+TEST_F(Driver, AnInstalledProbeTimesTheSubFrameUpdate) {
+  JASProbe probe;
+  JASProbe::sProbeTable[3] = &probe;
+  JASProbe::start(16, "ignored");
+  JASProbe::stop(16);
+  step_sub_frames(5);
+  JASProbe::sProbeTable[3] = nullptr;
+  EXPECT_STREQ(probe.mName, "SFR-UPDATE");
+  EXPECT_EQ(probe.mSamples, 5u);
+  EXPECT_GE(probe.mLastTime, 0.0f);
+  EXPECT_EQ(probe.mMaximum, 0.0f) << "the maximum counts only after 101 samples";
 }
 
 TEST(JASAudioThreadDeathTest, CreateRefusesOnTheHost) {

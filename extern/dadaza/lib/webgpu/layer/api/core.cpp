@@ -431,7 +431,7 @@ WGPUFuture InstanceRequestAdapter(WGPUInstance instance, WGPURequestAdapterOptio
                                              : nullptr) {
     AdapterDescription description;
     std::string why;
-    if (!provider->describe(description, why)) {
+    if (!provider->describe(options->compatibleSurface, description, why)) {
       status = WGPURequestAdapterStatus_Unavailable;
       message = fmt::format("Backend {} is not available: {}", dadaza::wgpu_names::name(backend), why);
     } else {
@@ -448,6 +448,7 @@ WGPUFuture InstanceRequestAdapter(WGPUInstance instance, WGPURequestAdapterOptio
       adapter->description = std::move(description.description);
       adapter->surfaceFormats = std::move(description.surfaceFormats);
       adapter->presentModes = std::move(description.presentModes);
+      adapter->nativeDisplay = description.nativeDisplay;
     }
   } else if (backend != WGPUBackendType_Undefined && backend != WGPUBackendType_Null) {
     status = WGPURequestAdapterStatus_Unavailable;
@@ -562,11 +563,15 @@ WGPUSurface InstanceCreateSurface(WGPUInstance instance, WGPUSurfaceDescriptor c
       WGPUSType_SurfaceSourceAndroidNativeWindow, WGPUSType_SurfaceSourceXCBWindow,
       WGPUSType_SurfaceSourceSDLWindow};
   WGPUSType found = static_cast<WGPUSType>(0);
+  const WGPUSurfaceSourceXlibWindow* xlib = nullptr;
   int count = 0;
   for (const WGPUChainedStruct* c = descriptor->nextInChain; c != nullptr && count < 64; c = c->next) {
     if (std::find(std::begin(kSources), std::end(kSources), c->sType) != std::end(kSources)) {
       found = c->sType;
       ++count;
+      if (c->sType == WGPUSType_SurfaceSourceXlibWindow) {
+        xlib = reinterpret_cast<const WGPUSurfaceSourceXlibWindow*>(c);
+      }
     }
   }
   if (count != 1) {
@@ -575,6 +580,10 @@ WGPUSurface InstanceCreateSurface(WGPUInstance instance, WGPUSurfaceDescriptor c
   auto* surface = new WGPUSurfaceImpl();
   surface->instance = Ref<WGPUInstanceImpl>::retain(instance);
   surface->source = found;
+  if (xlib != nullptr) {
+    surface->xlibDisplay = xlib->display;
+    surface->xlibWindow = xlib->window;
+  }
   surface->label = std::string(view_of(descriptor->label));
   return surface;
 }

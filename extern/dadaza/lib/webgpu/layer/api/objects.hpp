@@ -330,6 +330,7 @@ struct AdapterDescription {
   WGPULimits limits{};
   std::vector<WGPUTextureFormat> surfaceFormats;
   std::vector<WGPUPresentMode> presentModes;
+  void* nativeDisplay = nullptr;  // the window system display the adapter draws for, null when headless
 };
 
 // A drawing backend built into the program, besides the null device.
@@ -338,7 +339,8 @@ class BackendProvider {
   virtual ~BackendProvider() = default;
   virtual WGPUBackendType type() const = 0;
   // False with `why` set when the backend cannot run here.
-  virtual bool describe(AdapterDescription& out, std::string& why) = 0;
+  // `surface` is the adapter request's compatible surface, or null.
+  virtual bool describe(const WGPUSurfaceImpl* surface, AdapterDescription& out, std::string& why) = 0;
   // Null with `why` set when the device cannot be made.
   virtual std::unique_ptr<Backend> make_backend(WGPUDeviceImpl& device, std::string& why) = 0;
 };
@@ -406,6 +408,7 @@ struct WGPUAdapterImpl : dadaza::wgpu_impl::ObjectBase {
   std::string description;
   std::vector<WGPUTextureFormat> surfaceFormats;  // empty: the null device's list
   std::vector<WGPUPresentMode> presentModes;
+  void* nativeDisplay = nullptr;
 };
 
 struct WGPUDeviceImpl : dadaza::wgpu_impl::ObjectBase {
@@ -664,6 +667,8 @@ struct WGPUSurfaceImpl : dadaza::wgpu_impl::ObjectBase {
   WGPUSurfaceImpl() : ObjectBase(dadaza::wgpu_impl::Kind::Surface) {}
   Ref<WGPUInstanceImpl> instance;
   WGPUSType source = static_cast<WGPUSType>(0);
+  void* xlibDisplay = nullptr;  // for an Xlib window source
+  uint64_t xlibWindow = 0;
   bool configured = false;
   Ref<WGPUDeviceImpl> device;
   WGPUTextureFormat format = WGPUTextureFormat_Undefined;

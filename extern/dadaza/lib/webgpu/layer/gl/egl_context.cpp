@@ -31,6 +31,9 @@ std::string egl_error(const char* what) { return fmt::format("{} failed (EGL err
 }  // namespace egl_context
 
 EglContext::~EglContext() {
+  for (auto& [window, surface] : m_windows) {
+    eglDestroySurface(m_display, surface);
+  }
   if (m_context != EGL_NO_CONTEXT) {
     if (eglGetCurrentContext() == m_context) {
       eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -60,13 +63,17 @@ bool EglContext::open_headless(std::string& why) {
     why = "EGL lacks surfaceless or configless contexts";
     return false;
   }
+  return create_context(EGL_NO_CONFIG_KHR, why);
+}
+
+bool EglContext::create_context(EGLConfig config, std::string& why) {
   if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
     why = egl_context::egl_error("eglBindAPI");
     return false;
   }
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  m_context = eglCreateContext(m_display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, attributes);
   if (m_context == EGL_NO_CONTEXT) {
     why = egl_context::egl_error("Creating an OpenGL 4.5 core context");
     return false;
@@ -74,12 +81,58 @@ bool EglContext::open_headless(std::string& why) {
   return true;
 }
 
-CurrentContext::CurrentContext(const EglContext& context) : m_context(context) {
-  if (eglGetCurrentContext() == context.context()) {
+bool EglContext::open_x11(void* xlibDisplay, std::string& why) {
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!egl_context::has_extension(client, "EGL_KHR_platform_x11") &&
+      !egl_context::has_extension(client, "EGL_EXT_platform_x11")) {
+    why = "EGL has no X11 platform";
+    return false;
+  }
+  m_display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, xlibDisplay, nullptr);
+  EGLint major = 0;
+  EGLint minor = 0;
+  if (m_display == EGL_NO_DISPLAY || eglInitialize(m_display, &major, &minor) != EGL_TRUE) {
+    why = egl_context::egl_error("eglInitialize on the X11 display");
+    m_display = EGL_NO_DISPLAY;
+    return false;
+  }
+  if (!egl_context::has_extension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+    why = "EGL lacks surfaceless contexts";
+    return false;
+  }
+  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                           EGL_GREEN_SIZE,   8,             EGL_BLUE_SIZE,       8,              EGL_NONE};
+  EGLint found = 0;
+  if (eglChooseConfig(m_display, wanted, &m_config, 1, &found) != EGL_TRUE || found == 0) {
+    why = "no EGL configuration draws OpenGL into windows";
+    return false;
+  }
+  return create_context(m_config, why);
+}
+
+EGLSurface EglContext::window_surface(uint64_t window) {
+  for (auto& [known, surface] : m_windows) {
+    if (known == window) {
+      return surface;
+    }
+  }
+  if (m_config == nullptr) {
+    return EGL_NO_SURFACE;
+  }
+  unsigned long native = static_cast<unsigned long>(window);
+  EGLSurface surface = eglCreatePlatformWindowSurface(m_display, m_config, &native, nullptr);
+  if (surface != EGL_NO_SURFACE) {
+    m_windows.emplace_back(window, surface);
+  }
+  return surface;
+}
+
+CurrentContext::CurrentContext(const EglContext& context, EGLSurface surface) : m_context(context) {
+  if (eglGetCurrentContext() == context.context() && eglGetCurrentSurface(EGL_DRAW) == surface) {
     m_ok = true;
     return;
   }
-  m_ok = eglMakeCurrent(context.display(), EGL_NO_SURFACE, EGL_NO_SURFACE, context.context()) == EGL_TRUE;
+  m_ok = eglMakeCurrent(context.display(), surface, surface, context.context()) == EGL_TRUE;
   m_made = m_ok;
 }
 

@@ -426,7 +426,41 @@ class GlBackend final : public Backend {
     }
   }
 
-  void present(WGPUSurfaceImpl&, WGPUTextureImpl&) override {}
+  // A y-flipped blit of the frame into the window's back buffer, then the swap. Surfaces that are not X11
+  // windows (SDL's dummy and offscreen drivers) show nothing.
+  void present(WGPUSurfaceImpl& surface, WGPUTextureImpl& texture) override {
+    if (surface.xlibWindow == 0) {
+      return;
+    }
+    EGLSurface window = m_context->window_surface(surface.xlibWindow);
+    if (window == EGL_NO_SURFACE) {
+      m_device.error(WGPUErrorType_Internal, "Present: no EGL window surface for the window");
+      return;
+    }
+    CurrentContext current(*m_context, window);
+    if (!current.ok()) {
+      return lost_context();
+    }
+    m_garbage->drain();
+    TextureGl& t = texture_gl(texture);
+    glNamedFramebufferTexture(m_readFramebuffer, GL_COLOR_ATTACHMENT0, t.name, 0);
+    glNamedFramebufferReadBuffer(m_readFramebuffer, GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A context first made current without a surface keeps its draw buffer at none.
+    glDrawBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    auto w = static_cast<GLint>(texture.size.width);
+    auto h = static_cast<GLint>(texture.size.height);
+    glBlitNamedFramebuffer(m_readFramebuffer, 0, 0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glNamedFramebufferTexture(m_readFramebuffer, GL_COLOR_ATTACHMENT0, 0, 0);
+    eglSwapInterval(m_context->display(), surface.presentMode == WGPUPresentMode_Immediate ? 0 : 1);
+    if (eglSwapBuffers(m_context->display(), window) != EGL_TRUE) {
+      m_device.error(WGPUErrorType_Internal, "Present: the buffer swap failed");
+    }
+  }
 
  private:
   void lost_context() { m_device.error(WGPUErrorType_Internal, "The OpenGL context cannot be made current"); }
@@ -1258,7 +1292,8 @@ class GlBackend final : public Backend {
 
 std::unique_ptr<Backend> make_gl_backend(WGPUDeviceImpl& device, std::string& why) {
   auto context = std::make_unique<EglContext>();
-  if (!context->open_headless(why)) {
+  void* display = device.adapter ? device.adapter->nativeDisplay : nullptr;
+  if (display != nullptr ? !context->open_x11(display, why) : !context->open_headless(why)) {
     return nullptr;
   }
   auto backend = std::make_unique<gl_device::GlBackend>(device, std::move(context));

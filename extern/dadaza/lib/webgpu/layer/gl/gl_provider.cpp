@@ -66,8 +66,15 @@ class GlProvider final : public BackendProvider {
  public:
   WGPUBackendType type() const override { return WGPUBackendType_OpenGL; }
 
-  bool describe(AdapterDescription& out, std::string& why) override {
+  bool describe(const WGPUSurfaceImpl* surface, AdapterDescription& out, std::string& why) override {
     std::lock_guard guard(m_mutex);
+    if (surface != nullptr && surface->xlibDisplay != nullptr) {
+      // Drawing for a window: the X11 platform display must give a context too.
+      EglContext context;
+      if (!context.open_x11(surface->xlibDisplay, why)) {
+        return false;
+      }
+    }
     if (!m_probed) {
       m_probed = true;
       probe();
@@ -77,6 +84,7 @@ class GlProvider final : public BackendProvider {
       return false;
     }
     out = *m_description;
+    out.nativeDisplay = surface != nullptr ? surface->xlibDisplay : nullptr;
     return true;
   }
 

@@ -84,7 +84,11 @@ void RemapBiquad32to48(const int16_t coefficients[4], float out[4]) {
   const complex p1n = adpcm_detail::power_two_thirds(p1);
   const complex p2n = adpcm_detail::power_two_thirds(p2);
   const complex qn = adpcm_detail::power_two_thirds(q);
-  const double omega = std::abs(1.0 - c - d) <= 1e-6 ? 2.0 * M_PI : 0.0;
+  double omega = std::abs(1.0 - c - d) <= 1e-6 ? 2.0 * M_PI : 0.0;
+  // A zero at 1 (b = -a) would divide 0 by 0 at DC: match the gain just above DC instead.
+  if (omega == 0.0 && std::abs(complex(1.0, 0.0) - qn) <= 1e-9) {
+    omega = 2.0 * M_PI;
+  }
   const complex zA = std::polar(1.0, omega / 32000.0);
   const complex zB = std::polar(1.0, omega / 48000.0);
   const complex h = (a * zA + b) / (zA * zA - c * zA - d);
@@ -93,6 +97,13 @@ void RemapBiquad32to48(const int16_t coefficients[4], float out[4]) {
   out[1] = static_cast<float>(-k * qn.real());
   out[2] = static_cast<float>((p1n + p2n).real());
   out[3] = static_cast<float>(-(p1n * p2n).real());
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(out[i])) {
+      // Never feed a voice's filter history something it can not recover from: the voice goes silent.
+      out[0] = out[1] = out[2] = out[3] = 0.0f;
+      return;
+    }
+  }
 }
 
 }  // namespace vesk::audio

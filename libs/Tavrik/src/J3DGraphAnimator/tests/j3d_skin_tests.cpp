@@ -129,6 +129,27 @@ TEST(J3DSkinDeform, PositionsFollowTheirDrawMatrixEntries) {
   EXPECT_FLOAT_EQ(m.positions[2].x, 2.0f);
 }
 
+TEST(J3DSkinDeform, IntegerPositionsAreTransformedAsStored) {
+  TestShape shape(skinned_desc(), strip({{0, 0, 0}, {1, 1, 1}}), {0, 1});
+  SkinnedModel m(0, {&shape});
+  std::vector<s16> stored = {1, 2, 3, -4, 5, 6};
+  J3DVertexData& v = m.rig.data.getVertexData();
+  v.mVtxNum = 2;
+  v.mNrmNum = 0;
+  v.mVtxNrmArray = nullptr;
+  v.mVtxPosArray = stored.data();
+  v.mVtxPosType = GX_S16;
+  v.mVtxPosFrac = 4;  // not applied: the values are transformed as stored
+  m.model.getVertexBuffer()->setVertexData(&v);
+  m.rig.joints[0].getTransformInfo().mTranslate = {10.75f, 0, 0};
+  J3DSkinDeform deform;
+  ASSERT_EQ(m.model.setSkinDeform(&deform, 4), 0);
+  m.model.calc();
+  const s16* out = static_cast<const s16*>(m.model.getVertexBuffer()->mCurrentVtxPos);
+  // Joint 1 sits 20 above joint 0; results are truncated towards zero.
+  EXPECT_EQ(std::vector<s16>(out, out + 6), (std::vector<s16>{11, 2, 3, 6, 25, 6}));
+}
+
 TEST(J3DSkinDeform, MatrixSlotsRememberTheLastMatrixAndUnboundPositionsFallBack) {
   // Slot 1 is unused (0xFFFF) in the second shape: its vertices take the matrix slot 1 held last.
   TestShape first(skinned_desc(), strip({{1, 0, 0}}), {0, 1});

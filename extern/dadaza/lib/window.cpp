@@ -2,6 +2,7 @@
 // else; everything after this point sees SDL3's numbering and layouts.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -190,7 +191,21 @@ void translate(SDL_Event& event) {
 
 bool initialize() {
   set_hint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // OpenGL presents into X11 windows only: in a Wayland session SDL is asked for its X11 driver when OpenGL
+  // may be chosen. A driver named in SDL_VIDEODRIVER still wins.
+  bool openGl = g_config.backend == DADAZA_BACKEND_OPENGL || g_config.backend == DADAZA_BACKEND_AUTO;
+  bool askX11 = openGl && std::getenv("WAYLAND_DISPLAY") != nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr;
+  if (askX11) {
+    set_hint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  int failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (failed != 0 && askX11) {
+    // No X server: SDL picks its own driver and the OpenGL backend reports itself not available.
+    Log.report(DADAZA_LOG_WARNING, "SDL's X11 video driver failed ({}), trying the default", SDL_GetError());
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (failed != 0) {
     Log.report(DADAZA_LOG_ERROR, "Error initializing SDL: {}", SDL_GetError());
     return false;
   }

@@ -68,6 +68,12 @@ class GlProvider final : public BackendProvider {
 
   bool describe(const WGPUSurfaceImpl* surface, AdapterDescription& out, std::string& why) override {
     std::lock_guard guard(m_mutex);
+    if (surface != nullptr && surface->source != WGPUSType_SurfaceSourceXlibWindow &&
+        surface->source != WGPUSType_SurfaceSourceSDLWindow) {
+      // SDL's dummy and offscreen drivers give headless surfaces; other windows cannot be drawn into.
+      why = "OpenGL presents only into X11 windows";
+      return false;
+    }
     if (surface != nullptr && surface->xlibDisplay != nullptr) {
       // Drawing for a window: the X11 platform display must give a context too.
       EglContext context;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "webgpu/layer/gl/tests/gl_test_support.hpp"
 #include "webgpu/backends.hpp"
+#include "webgpu/layer/gl/gl_backend.hpp"
 #include "webgpu/webgpu_cpp.h"
 
 namespace {
@@ -247,6 +249,39 @@ TEST_F(GlDevice, AClearDrawWritesOnlyItsMaskedChannels) {
     ASSERT_EQ(texels.size(), 64u);
     EXPECT_EQ(texels[27], c.expected) << std::hex << static_cast<uint32_t>(c.mask);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlAdapter, AWindowThatIsNotX11IsNotAvailable) {
+  dadaza::webgpu::gl::register_backend();
+  wgpu::Instance instance = wgpu::CreateInstance();
+  int fakeDisplay = 0;
+  int fakeSurface = 0;
+  wgpu::SurfaceSourceWaylandSurface wayland;
+  wayland.display = &fakeDisplay;
+  wayland.surface = &fakeSurface;
+  wgpu::SurfaceDescriptor desc;
+  desc.nextInChain = &wayland;
+  wgpu::Surface surface = instance.CreateSurface(&desc);
+  ASSERT_TRUE(surface);
+  wgpu::RequestAdapterOptions options;
+  options.backendType = wgpu::BackendType::OpenGL;
+  options.compatibleSurface = surface;
+  wgpu::RequestAdapterStatus status{};
+  std::string message;
+  wgpu::Adapter adapter;
+  instance.RequestAdapter(&options, wgpu::CallbackMode::AllowSpontaneous,
+                          [&](wgpu::RequestAdapterStatus s, wgpu::Adapter a, wgpu::StringView m) {
+                            status = s;
+                            adapter = std::move(a);
+                            message = std::string(std::string_view(m));
+                          });
+  EXPECT_FALSE(adapter);
+  EXPECT_EQ(status, wgpu::RequestAdapterStatus::Unavailable);
+  EXPECT_EQ(message, "Backend OpenGL is not available: OpenGL presents only into X11 windows");
 }
 
 }  // namespace

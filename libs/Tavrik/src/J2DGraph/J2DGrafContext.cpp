@@ -148,6 +148,46 @@ void J2DGrafContext::fillBox(const JGeometry::TBox2<f32>& box) {
   GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
 }
 
+void J2DGrafContext::drawFrame(const JGeometry::TBox2<f32>& box) {
+  GXSetBlendMode(static_cast<GXBlendMode>(mBoxBlend.mType), static_cast<GXBlendFactor>(mBoxBlend.mSrcFactor),
+                 static_cast<GXBlendFactor>(mBoxBlend.mDstFactor), static_cast<GXLogicOp>(j2d_graf_context::kLogicCopy));
+  GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXBegin(GX_LINESTRIP, 0, 5);
+  GXPosition3f32(box.i.x, box.i.y, 0.0f);
+  GXColor1u32(mColorTL.toUInt32());
+  GXPosition3f32(box.f.x, box.i.y, 0.0f);
+  GXColor1u32(mColorTR.toUInt32());
+  GXPosition3f32(box.f.x, box.f.y, 0.0f);
+  GXColor1u32(mColorBR.toUInt32());
+  GXPosition3f32(box.i.x, box.f.y, 0.0f);
+  GXColor1u32(mColorBL.toUInt32());
+  GXPosition3f32(box.i.x, box.i.y, 0.0f);
+  GXColor1u32(mColorTL.toUInt32());
+  GXEnd();
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
+}
+
+void J2DGrafContext::line(JGeometry::TVec2<f32> from, JGeometry::TVec2<f32> to) {
+  GXSetBlendMode(static_cast<GXBlendMode>(mLineBlend.mType), static_cast<GXBlendFactor>(mLineBlend.mSrcFactor),
+                 static_cast<GXBlendFactor>(mLineBlend.mDstFactor),
+                 static_cast<GXLogicOp>(j2d_graf_context::kLogicCopy));
+  GXLoadPosMtxImm(mPosMtx, j2d_graf_context::kPositionMatrix0);
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXBegin(GX_LINES, 0, 2);
+  GXPosition3f32(from.x, from.y, 0.0f);
+  GXColor1u32(mColorTL.toUInt32());
+  GXPosition3f32(to.x, to.y, 0.0f);
+  GXColor1u32(mColorBL.toUInt32());
+  GXEnd();
+  GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
+}
+
+void J2DGrafContext::lineTo(JGeometry::TVec2<f32> to) {
+  line(mPrevPos, to);
+  mPrevPos = to;
+}
+
 J2DOrthoGraph::J2DOrthoGraph() : J2DGrafContext(0.0f, 0.0f, 0.0f, 0.0f), mOrtho{}, mNear(0.0f), mFar(0.0f) {
   setLookat();
 }
@@ -174,6 +214,21 @@ void J2DOrthoGraph::setOrtho(const JGeometry::TBox2<f32>& box, f32 nearZ, f32 fa
   mFar = -nearZ;
 }
 
+void J2DOrthoGraph::scissorBounds(JGeometry::TBox2<f32>* out, const JGeometry::TBox2<f32>* in) const {
+  const f32 scaleX = (mBounds.f.x - mBounds.i.x) / (mOrtho.f.x - mOrtho.i.x);
+  const f32 scaleY = (mBounds.f.y - mBounds.i.y) / (mOrtho.f.y - mOrtho.i.y);
+  const f32 originX = std::max(mBounds.i.x, 0.0f);
+  const f32 originY = std::max(mBounds.i.y, 0.0f);
+  out->i.x = (in->i.x - mOrtho.i.x) * scaleX + originX;
+  out->i.y = (in->i.y - mOrtho.i.y) * scaleY + originY;
+  out->f.x = (in->f.x - mOrtho.i.x) * scaleX + originX;
+  out->f.y = (in->f.y - mOrtho.i.y) * scaleY + originY;
+  out->i.x = std::max(out->i.x, mScissorBounds.i.x);
+  out->i.y = std::max(out->i.y, mScissorBounds.i.y);
+  out->f.x = std::min(out->f.x, mScissorBounds.f.x);
+  out->f.y = std::min(out->f.y, mScissorBounds.f.y);
+}
+
 void J2DFillBox(f32 x, f32 y, f32 width, f32 height, JUtility::TColor color) {
   J2DFillBox(JGeometry::TBox2<f32>{{x, y}, {x + width, y + height}}, color);
 }
@@ -182,4 +237,23 @@ void J2DFillBox(const JGeometry::TBox2<f32>& box, JUtility::TColor color) {
   J2DOrthoGraph graph;
   graph.setColor(color, color, color, color);
   graph.fillBox(box);
+}
+
+void J2DDrawFrame(f32 x, f32 y, f32 width, f32 height, JUtility::TColor color, u8 lineWidth) {
+  J2DDrawFrame(JGeometry::TBox2<f32>{{x, y}, {x + width, y + height}}, color, lineWidth);
+}
+
+void J2DDrawFrame(const JGeometry::TBox2<f32>& box, JUtility::TColor color, u8 lineWidth) {
+  J2DOrthoGraph graph;
+  graph.setColor(color, color, color, color);
+  graph.setLineWidth(lineWidth);
+  graph.drawFrame(box);
+}
+
+void J2DDrawLine(f32 x0, f32 y0, f32 x1, f32 y1, JUtility::TColor color, int lineWidth) {
+  J2DOrthoGraph graph;
+  graph.setLineWidth(static_cast<u8>(lineWidth));
+  graph.setColor(color, color, color, color);
+  graph.moveTo(x0, y0);
+  graph.lineTo(x1, y1);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // 2D drawing contexts: a viewport and scissor box, four corner colours and the orthographic projection
-// of the ortho context; filled boxes drawn through GX.
+// of the ortho context; filled boxes, box outlines and lines drawn through GX.
 #include "JGeometry.h"
 #include "JUtility/TColor.h"
 #include "narwick/mtx.h"
@@ -24,6 +24,11 @@ class J2DGrafContext {
   void setLineWidth(u8 width);
   void scissor(const JGeometry::TBox2<f32>& box) { mScissorBounds = box; }
   void fillBox(const JGeometry::TBox2<f32>& box);
+  void drawFrame(const JGeometry::TBox2<f32>& box);
+  void line(JGeometry::TVec2<f32> from, JGeometry::TVec2<f32> to);
+  void lineTo(JGeometry::TVec2<f32> to);
+  void lineTo(f32 x, f32 y) { lineTo(JGeometry::TVec2<f32>{x, y}); }
+  void moveTo(f32 x, f32 y) { mPrevPos = JGeometry::TVec2<f32>{x, y}; }
 
   struct Blend {
     u8 mType;
@@ -57,6 +62,8 @@ class J2DOrthoGraph : public J2DGrafContext {
   void setLookat() override;
 
   void setOrtho(const JGeometry::TBox2<f32>& box, f32 nearZ, f32 farZ);
+  // A box in layout coordinates as screen pixels, cut to the scissor box.
+  void scissorBounds(JGeometry::TBox2<f32>* out, const JGeometry::TBox2<f32>* in) const;
 
   JGeometry::TBox2<f32> mOrtho;
   f32 mNear;
@@ -66,3 +73,6 @@ class J2DOrthoGraph : public J2DGrafContext {
 // Fills a box in one colour on a default ortho context.
 void J2DFillBox(f32 x, f32 y, f32 width, f32 height, JUtility::TColor color);
 void J2DFillBox(const JGeometry::TBox2<f32>& box, JUtility::TColor color);
+void J2DDrawFrame(f32 x, f32 y, f32 width, f32 height, JUtility::TColor color, u8 lineWidth);
+void J2DDrawFrame(const JGeometry::TBox2<f32>& box, JUtility::TColor color, u8 lineWidth);
+void J2DDrawLine(f32 x0, f32 y0, f32 x1, f32 y1, JUtility::TColor color, int lineWidth);

@@ -289,10 +289,10 @@ TEST_F(MenuPointer, UndrawnPaneFallsBackToItsBoundsOrTheManagersCorners) {
   m_host.frontend = vesk::input::FrontendContext{608.0f, 448.0f, 1.0f};
   ASSERT_TRUE(mp::handle_fallthrough_pointer(50, 40, Phase::Move, false, -1));
   J2DPane parent;
-  parent.mMtx[0][3] = 45.0f;  // the layout puts the parent at (45, 38)
-  parent.mMtx[1][3] = 38.0f;
+  parent.mPositionMtx[0][3] = 45.0f;  // the layout puts the parent at (45, 38)
+  parent.mPositionMtx[1][3] = 38.0f;
   J2DPane child;
-  child.setParentPane(&parent);
+  parent.appendChild(&child);
   child.mBounds = {{0.0f, 0.0f}, {10.0f, 5.0f}};
   CPaneMgr manager(&child);
   EXPECT_TRUE(mp::hit_pane(&manager, 0.0f));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "J2DGraph/J2DGrafContext.h"
+#include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTResource.h"
 #include "narwick/gx.h"
@@ -115,6 +116,15 @@ void J2DPane::readBlockHeader(JSURandomInputStream* stream, u32* tag, s32* size)
   const u32 stored = j2d_be::u32_at(header.data() + 4);
   *size = static_cast<s32>(std::clamp<u32>(stored, j2d_pane::kBlockHeader,
                                            static_cast<u32>(std::max(available, j2d_pane::kBlockHeader))));
+}
+
+std::vector<u8> J2DPane::copyBlock(JSURandomInputStream* stream) {
+  u32 tag = 0;
+  s32 size = 0;
+  readBlockHeader(stream, &tag, &size);
+  std::vector<u8> block(static_cast<size_t>(size));
+  block.resize(static_cast<size_t>(std::max(0, stream->read(block.data(), size))));
+  return block;
 }
 
 void J2DPane::initialize(J2DPane* parent, bool visible, u64 tag, const JGeometry::TBox2<f32>& box) {
@@ -746,6 +756,10 @@ void* J2DPane::getPointer(JSURandomInputStream* stream, u32 resourceType, JKRArc
     }
   } else {
     resource = reference.getResource(stream, resourceType, nullptr);
+  }
+  if (resource == nullptr && J2DScreen::mDataManage != nullptr) {
+    stream->seek(start, JSUStreamSeekFrom_SET);
+    resource = J2DScreen::mDataManage->get(stream);
   }
   return resource;
 }

@@ -2,6 +2,8 @@
 // A layout pane: a box around an anchor, placed by scale, rotations and translation in its parent, with
 // an alpha that can multiply down the tree, and an ordered list of owned children drawn after it.
 #include "J2DGraph/J2DAnimation.h"
+#include <vector>
+
 #include "JGeometry.h"
 #include "JSupport/JSUList.h"
 #include "narwick/gx_enum.h"
@@ -161,6 +163,8 @@ class J2DPane {
   void makePaneStream(J2DPane* parent, JSURandomInputStream* stream);
   void makePaneExStream(J2DPane* parent, JSURandomInputStream* stream);
   static void readBlockHeader(JSURandomInputStream* stream, u32* tag, s32* size);
+  // A copy of the whole block at the stream's position; the stream moves past the block.
+  static std::vector<u8> copyBlock(JSURandomInputStream* stream);
 
  private:
   void setBasePositionOffsets();

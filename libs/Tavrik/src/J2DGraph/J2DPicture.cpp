@@ -100,6 +100,32 @@ J2DPicture::J2DPicture(J2DPane* parent, JSURandomInputStream* stream, JKRArchive
   private_readStream(parent, stream, archive);
 }
 
+J2DPicture::J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial*) : J2DPane() {
+  clearSlots();
+  initinfo();
+  // Without materials: alpha 255, default black and white, no textures.
+  std::vector<u8> block = copyBlock(stream);
+  JSUMemoryInputStream in(block.data(), static_cast<s32>(block.size()));
+  in.skip(8);
+  makePaneExStream(parent, &in);
+  u8 ext[48] = {};
+  const s32 got = in.read(ext, sizeof(ext));
+  if (got >= 0x20) {
+    for (int i = 0; i < 4; ++i) {
+      mTexCoord[i].s = static_cast<s16>(j2d_be::u16_at(ext + 0x10 + 4 * i));
+      mTexCoord[i].t = static_cast<s16>(j2d_be::u16_at(ext + 0x12 + 4 * i));
+    }
+  }
+  if (got >= 0x30) {
+    for (int i = 0; i < 4; ++i) {
+      const u8* c = ext + 0x20 + 4 * i;
+      mCornerColor[i] = JUtility::TColor(c[0], c[1], c[2], c[3]);
+    }
+  }
+  mAlpha = 255;
+  mKind = j2d_picture::kPictureKind;
+}
+
 J2DPicture::~J2DPicture() {
   for (u8 i = 0; i < 2; ++i) {
     if ((mTextureOwned & (1u << i)) != 0) {

@@ -37,6 +37,8 @@ class J2DPicture : public J2DPane {
   J2DPicture(u64 tag, const JGeometry::TBox2<f32>& box, const ResTIMG* image, const ResTLUT* palette);
   // Reads a "PIC1" block.
   J2DPicture(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
+  // Reads a "PIC2" block for plain loading.
+  J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials);
   ~J2DPicture() override;
 
   using J2DPane::draw;

@@ -64,6 +64,42 @@ J2DTextBox::J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, JKRArchive
   private_readStream(parent, stream, archive);
 }
 
+J2DTextBox::J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial*) : J2DPane() {
+  clearFields();
+  std::vector<u8> block = copyBlock(stream);
+  JSUMemoryInputStream in(block.data(), static_cast<s32>(block.size()));
+  in.skip(8);
+  makePaneExStream(parent, &in);
+  u8 ext[32] = {};
+  if (in.read(ext, sizeof(ext)) == sizeof(ext)) {
+    mCharSpace = static_cast<s16>(j2d_be::u16_at(ext + 0x06));
+    mLineSpace = static_cast<s16>(j2d_be::u16_at(ext + 0x08));
+    mFontSizeX = j2d_be::u16_at(ext + 0x0A);
+    mFontSizeY = j2d_be::u16_at(ext + 0x0C);
+    mBinding = static_cast<u8>(ext[0x0E] * 4 + ext[0x0F]);
+    mCharColor = JUtility::TColor(ext[0x10], ext[0x11], ext[0x12], ext[0x13]);
+    mGradientColor = JUtility::TColor(ext[0x14], ext[0x15], ext[0x16], ext[0x17]);
+    setConnectParent(ext[0x18] != 0);
+    const u16 stored = j2d_be::u16_at(ext + 0x1C);
+    const u16 length = j2d_be::u16_at(ext + 0x1E);
+    if ((flags & 0x2000000) == 0) {
+      const s32 bufferSize = stored == 0xFFFF ? std::min<s32>(length, 0xFFFE) + 1 : stored;
+      if (bufferSize != 0) {
+        mString = new (std::nothrow) char[static_cast<size_t>(bufferSize)];
+        if (mString != nullptr) {
+          const s32 wanted = std::min<s32>(length, bufferSize - 1);
+          const s32 copied = std::max(0, in.read(static_cast<void*>(mString), wanted));
+          mString[copied] = '\0';
+          mStringSize = static_cast<u16>(bufferSize);
+        }
+      }
+    }
+  }
+  mTextOffsetX = mTextOffsetY = 0.0f;
+  mFontOwned = 1;
+  mKind = j2d_text_box::kTextBoxKind;
+}
+
 J2DTextBox::~J2DTextBox() {
   if (mFontOwned != 0) {
     delete mFont;

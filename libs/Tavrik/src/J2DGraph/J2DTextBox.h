@@ -24,6 +24,8 @@ class J2DTextBox : public J2DPane {
              J2DTextBoxHBinding hBind, J2DTextBoxVBinding vBind);
   // Reads a "TBX1" block.
   J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
+  // Reads a "TBX2" block for plain loading; flag 0x2000000 keeps no string buffer.
+  J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial* materials);
   ~J2DTextBox() override;
 
   using J2DPane::draw;

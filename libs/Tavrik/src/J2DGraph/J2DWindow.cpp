@@ -73,6 +73,31 @@ J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* 
   private_readStream(parent, stream, archive);
 }
 
+J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial*) : J2DPane() {
+  clearFields();
+  // Without materials: no frame or contents textures, default black and white.
+  std::vector<u8> block = copyBlock(stream);
+  JSUMemoryInputStream in(block.data(), static_cast<s32>(block.size()));
+  in.skip(8);
+  makePaneExStream(parent, &in);
+  u8 ext[64] = {};
+  const s32 got = in.read(ext, sizeof(ext));
+  if (got >= 0x22) {
+    mMirror = ext[0x18];
+    const f32 x = j2d_be::u16_at(ext + 0x1A);
+    const f32 y = j2d_be::u16_at(ext + 0x1C);
+    mContentsBox = {{x, y}, {x + j2d_be::u16_at(ext + 0x1E), y + j2d_be::u16_at(ext + 0x20)}};
+  }
+  if (got >= 0x40) {
+    for (int i = 0; i < 4; ++i) {
+      const u8* c = ext + 0x30 + 4 * i;
+      mContentsColor[i] = JUtility::TColor(c[0], c[1], c[2], c[3]);
+    }
+  }
+  mKind = j2d_window::kWindowKind;
+  initinfo2();
+}
+
 J2DWindow::~J2DWindow() {
   for (JUTTexture* texture : mFrameTexture) {
     delete texture;

@@ -28,6 +28,8 @@ class J2DWindow : public J2DPane {
   J2DWindow();
   // Reads a "WIN1" block.
   J2DWindow(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
+  // Reads a "WIN2" block for plain loading.
+  J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials);
   ~J2DWindow() override;
 
   using J2DPane::draw;

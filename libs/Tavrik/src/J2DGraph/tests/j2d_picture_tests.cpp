@@ -221,7 +221,7 @@ Bytes pic1(u8 count) {
 TEST_F(J2DPictureTest, VersionOneBlocksTakeOptionalFieldsByCount) {
   Bytes block = pic1(11);
   JSUMemoryInputStream stream(block.data(), static_cast<s32>(block.size()));
-  J2DPicture picture(nullptr, &stream, nullptr);
+  J2DPicture picture(nullptr, &stream, static_cast<JKRArchive*>(nullptr));
   EXPECT_EQ(stream.getPosition(), static_cast<s32>(block.size()));
   EXPECT_EQ(picture.mKind, 0x50494331u);
   EXPECT_EQ(picture.mTag, 0x69636F6Eu);
@@ -232,7 +232,7 @@ TEST_F(J2DPictureTest, VersionOneBlocksTakeOptionalFieldsByCount) {
 
   Bytes shortBlock = pic1(3);
   JSUMemoryInputStream shortStream(shortBlock.data(), static_cast<s32>(shortBlock.size()));
-  J2DPicture plain(nullptr, &shortStream, nullptr);
+  J2DPicture plain(nullptr, &shortStream, static_cast<JKRArchive*>(nullptr));
   EXPECT_EQ(plain.getWhite(), JUtility::TColor(255, 255, 255, 255));
   EXPECT_EQ(plain.mCornerColor[0], JUtility::TColor(255, 255, 255, 255));
 
@@ -241,7 +241,7 @@ TEST_F(J2DPictureTest, VersionOneBlocksTakeOptionalFieldsByCount) {
   cut[24] = 11;
   cut.push_back(0xAA);
   JSUMemoryInputStream cutStream(cut.data(), static_cast<s32>(cut.size()));
-  J2DPicture truncated(nullptr, &cutStream, nullptr);
+  J2DPicture truncated(nullptr, &cutStream, static_cast<JKRArchive*>(nullptr));
   EXPECT_EQ(cutStream.getPosition(), static_cast<s32>(cut.size()) - 1);
   EXPECT_EQ(truncated.getBlack(), JUtility::TColor(0, 0, 0, 0));
   EXPECT_EQ(truncated.mCornerColor[0], JUtility::TColor(255, 255, 255, 255));

@@ -11,6 +11,8 @@
 #include "J2DGraph/J2DWindow.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTFont.h"
+#include "JUtility/JUTTexture.h"
+#include "JUtility/ResTIMG.h"
 #include "narwick/gx.h"
 
 namespace j2d_text_tests {
@@ -240,7 +242,7 @@ std::vector<u8> tbx1(u8 count, bool connect) {
 TEST(J2DTextBox, VersionOneBlocks) {
   std::vector<u8> block = tbx1(10, false);
   JSUMemoryInputStream stream(block.data(), static_cast<s32>(block.size()));
-  J2DTextBox box(nullptr, &stream, nullptr);
+  J2DTextBox box(nullptr, &stream, static_cast<JKRArchive*>(nullptr));
   EXPECT_EQ(stream.getPosition(), static_cast<s32>(block.size()));
   EXPECT_STREQ(box.mString, "hi");
   EXPECT_EQ(box.mStringSize, 3);
@@ -253,7 +255,7 @@ TEST(J2DTextBox, VersionOneBlocks) {
   window.place({{0, 0}, {100, 100}});
   std::vector<u8> full = tbx1(13, true);
   JSUMemoryInputStream fullStream(full.data(), static_cast<s32>(full.size()));
-  auto* connected = new J2DTextBox(&window, &fullStream, nullptr);
+  auto* connected = new J2DTextBox(&window, &fullStream, static_cast<JKRArchive*>(nullptr));
   EXPECT_EQ(connected->mConnectParent, 1);
   EXPECT_EQ(connected->getWhite(), JUtility::TColor(5, 6, 7, 8));
 
@@ -261,7 +263,7 @@ TEST(J2DTextBox, VersionOneBlocks) {
   std::vector<u8> cut = tbx1(10, false);
   cut[cut.size() - 3] = 0x7F;
   JSUMemoryInputStream cutStream(cut.data(), static_cast<s32>(cut.size()));
-  J2DTextBox truncated(nullptr, &cutStream, nullptr);
+  J2DTextBox truncated(nullptr, &cutStream, static_cast<JKRArchive*>(nullptr));
   EXPECT_STREQ(truncated.mString, "hi");
 }
 

@@ -1,0 +1,50 @@
+#include "fuzz_targets.hpp"
+
+#include <vector>
+
+#include "J2DGraph/J2DScreen.h"
+#include "JSupport/JSUStream.h"
+
+namespace j2dgraph_fuzz {
+namespace {
+
+struct LoadingScreen : J2DScreen {
+  bool load(const uint8_t* data, size_t size, u32 flags) {
+    JSUMemoryInputStream stream(data, static_cast<s32>(size));
+    return private_set(&stream, flags, nullptr);
+  }
+};
+
+void walk(J2DPane* pane, int* count) {
+  for (J2DPane* child = pane->getFirstChildPane(); child != nullptr; child = child->getNextChildPane()) {
+    ++*count;
+    child->getBounds();
+    walk(child, count);
+  }
+}
+
+}  // namespace
+
+int layout(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) {
+    return 0;
+  }
+  // The loader reads from a copy of exactly the input, so any read past it is caught.
+  const std::vector<uint8_t> copy(data, data + size);
+  for (u32 flags : {0u, 0x20000u}) {
+    LoadingScreen screen;
+    screen.load(copy.data(), copy.size(), flags);
+    int count = 0;
+    walk(&screen, &count);
+    for (J2DResReference* list : {screen.mTextureRefs, screen.mFontRefs}) {
+      if (list != nullptr) {
+        for (u16 i = 0; i < 8; ++i) {
+          list->getName(i);
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace j2dgraph_fuzz

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTPalette.h"
 #include "JUtility/JUTTexture.h"
@@ -287,6 +288,18 @@ bool J2DPicture::insert(const ResTIMG* image, JUTPalette* palette, u8 index, f32
   setBlendKonstColor();
   setBlendKonstAlpha();
   return true;
+}
+
+bool J2DPicture::insert(const char* name, JUTPalette* palette, u8 index, f32 ratio) {
+  return insert(static_cast<const ResTIMG*>(J2DScreen::getNameResource(name)), palette, index, ratio);
+}
+
+const ResTIMG* J2DPicture::changeTexture(const char* name, u8 index) {
+  return changeTexture(static_cast<const ResTIMG*>(J2DScreen::getNameResource(name)), index);
+}
+
+const ResTIMG* J2DPicture::changeTexture(const char* name, u8 index, JUTPalette* palette) {
+  return changeTexture(static_cast<const ResTIMG*>(J2DScreen::getNameResource(name)), index, palette);
 }
 
 bool J2DPicture::insert(JUTTexture* texture, u8 index, f32 ratio) {

@@ -57,11 +57,20 @@ class J2DPicture : public J2DPane {
   virtual bool append(const ResTIMG* image, JUTPalette* palette, f32 ratio) {
     return insert(image, palette, mTextureNum, ratio);
   }
+  virtual bool append(const char* name, JUTPalette* palette, f32 ratio) {
+    return insert(name, palette, mTextureNum, ratio);
+  }
+  virtual bool append(const char* name, f32 ratio) { return insert(name, nullptr, mTextureNum, ratio); }
   virtual bool append(const ResTIMG* image, f32 ratio) { return insert(image, nullptr, mTextureNum, ratio); }
   virtual void prepend(JUTTexture* texture, f32 ratio) { insert(texture, 0, ratio); }
+  virtual void prepend(const char* name, JUTPalette* palette, f32 ratio) { insert(name, palette, 0, ratio); }
+  virtual void prepend(const char* name, f32 ratio) { insert(name, nullptr, 0, ratio); }
   virtual void prepend(const ResTIMG* image, JUTPalette* palette, f32 ratio) { insert(image, palette, 0, ratio); }
   virtual void prepend(const ResTIMG* image, f32 ratio) { insert(image, nullptr, 0, ratio); }
   virtual bool insert(JUTTexture* texture, u8 index, f32 ratio);
+  // The name forms look the image up with J2DScreen::getNameResource.
+  virtual bool insert(const char* name, JUTPalette* palette, u8 index, f32 ratio);
+  virtual bool insert(const char* name, u8 index, f32 ratio) { return insert(name, nullptr, index, ratio); }
   virtual bool insert(const ResTIMG* image, JUTPalette* palette, u8 index, f32 ratio);
   virtual bool insert(const ResTIMG* image, u8 index, f32 ratio) { return insert(image, nullptr, index, ratio); }
   virtual bool remove(JUTTexture* texture);
@@ -86,7 +95,9 @@ class J2DPicture : public J2DPane {
   }
   virtual void setBlendColorRatio(f32 ratio0, f32 ratio1);
   virtual void setBlendAlphaRatio(f32 ratio0, f32 ratio1);
+  virtual const ResTIMG* changeTexture(const char* name, u8 index, JUTPalette* palette);
   virtual const ResTIMG* changeTexture(const ResTIMG* image, u8 index, JUTPalette* palette);
+  virtual const ResTIMG* changeTexture(const char* name, u8 index);
   virtual const ResTIMG* changeTexture(const ResTIMG* image, u8 index);
   virtual JUTTexture* getTexture(u8 index) const { return index > 1 ? nullptr : mTexture[index]; }
   virtual u8 getTextureCount() const { return mTextureNum; }

@@ -165,7 +165,10 @@ void J2DScreen::clean() {
 }
 
 void* J2DScreen::getNameResource(const char* name) {
-  void* resource = JKRFileLoader::getGlbResource(name);
+  if (name == nullptr) {
+    return nullptr;
+  }
+  void* resource = JKRFileLoader::getGlbResource(name, nullptr);
   if (resource == nullptr && mDataManage != nullptr) {
     resource = mDataManage->get(name);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTPalette.h"
 #include "JUtility/JUTTexture.h"
@@ -66,6 +67,14 @@ void J2DWindow::clearFields() {
 J2DWindow::J2DWindow() : J2DPane() {
   clearFields();
   mKind = j2d_window::kWindowKind;
+}
+
+J2DWindow::J2DWindow(u64 tag, const JGeometry::TBox2<f32>& box, const char* name, J2DTextureBase base,
+                     const ResTLUT* palette)
+    : J2DPane(nullptr, true, tag, box) {
+  clearFields();
+  const auto* image = static_cast<const ResTIMG*>(J2DScreen::getNameResource(name));
+  initiate(image, image, image, image, palette, convertMirror(base), box);
 }
 
 J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive) : J2DPane() {

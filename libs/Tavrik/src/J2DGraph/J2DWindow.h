@@ -26,6 +26,9 @@ class J2DWindow : public J2DPane {
   };
 
   J2DWindow();
+  // A frame of one texture, found by name, drawn unmirrored at its corner and mirrored into the others.
+  J2DWindow(u64 tag, const JGeometry::TBox2<f32>& box, const char* name, J2DTextureBase base,
+            const ResTLUT* palette);
   // Reads a "WIN1" block.
   J2DWindow(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
   // Reads a "WIN2" block for plain loading.

@@ -120,7 +120,7 @@ TEST_F(J2DPictureTest, PreparedTexturesAreReused) {
   EXPECT_EQ(picture.changeTexture(c.get(), 0), a.get());
   EXPECT_EQ(picture.changeTexture(b.get(), 1), nullptr);  // appended
   EXPECT_EQ(picture.getTextureCount(), 2);
-  EXPECT_EQ(picture.changeTexture(nullptr, 0), nullptr);
+  EXPECT_EQ(picture.changeTexture(static_cast<const ResTIMG*>(nullptr), 0), nullptr);
   EXPECT_FALSE(picture.prepareTexture(3));
 }
 

@@ -7,6 +7,7 @@
 
 #include "J2DGraph/J2DPicture.h"
 #include "J2DGraph/J2DPrint.h"
+#include "J2DGraph/J2DScreen.h"
 #include "J2DGraph/J2DTextBox.h"
 #include "J2DGraph/J2DWindow.h"
 #include "JSupport/JSUStream.h"
@@ -417,6 +418,43 @@ TEST_F(J2DWindowTest, ResizingCarriesConnectedTextBoxes) {
   picture.appendChild(underPicture);
   EXPECT_FALSE(underPicture->setConnectParent(true));
   EXPECT_EQ(underPicture->mConnectParent, 0);
+}
+
+}  // namespace
+}  // namespace j2d_text_tests
+
+namespace j2d_text_tests {
+namespace {
+
+// Resources found by name through the screen's registry.
+class NamedResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry.add(const_cast<ResTIMG*>(corner.get()), "corner.bti");
+    J2DScreen::mDataManage = &registry;
+  }
+  void TearDown() override { J2DScreen::mDataManage = nullptr; }
+
+  Corner corner{16, 16};
+  J2DDataManage registry;
+};
+
+TEST_F(NamedResources, WindowsAndPicturesFindTheirImagesByName) {
+  J2DWindow window(1, {{0, 0}, {64, 48}}, "corner.bti", J2DTextureBase_BR, nullptr);
+  EXPECT_EQ(window.mMirror, 0xD8);
+  EXPECT_EQ(window.mMinWidth, 32);
+  EXPECT_EQ(window.getFrameTexture(3, 0)->getTexInfo(), corner.get());
+  J2DWindow missing(2, {{0, 0}, {64, 48}}, "none.bti", J2DTextureBase_TL, nullptr);
+  EXPECT_EQ(missing.getFrameTexture(0, 0), nullptr);
+  EXPECT_EQ(missing.mMinWidth, 1);
+
+  J2DPicture picture;
+  EXPECT_FALSE(picture.append("none.bti", 1.0f));
+  EXPECT_TRUE(picture.append("corner.bti", 1.0f));
+  EXPECT_EQ(picture.getWidth(), 16.0f);
+  EXPECT_EQ(picture.changeTexture("corner.bti", 0), corner.get());
+  EXPECT_EQ(picture.changeTexture("none.bti", 0), nullptr);
+  EXPECT_EQ(J2DScreen::getNameResource(nullptr), nullptr);
 }
 
 }  // namespace

@@ -285,3 +285,90 @@ TEST(GlAdapter, AWindowThatIsNotX11IsNotAvailable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlDevice, AComputeDispatchWritesStorageWithADynamicOffsetAndImmediates) {
+  const char* shader = R"(
+struct Push {
+  add: u32,
+  pad: u32,
+}
+var<immediate> push: Push;
+
+@group(0) @binding(0) var<storage, read> src: array<u32>;
+@group(0) @binding(1) var<storage, read_write> dst: array<u32>;
+
+@compute @workgroup_size(4)
+fn main(@builtin(global_invocation_id) gid: vec3u) {
+  let i = gid.x;
+  if (i < arrayLength(&dst)) {
+    dst[i] = src[i] * 2u + push.add;
+  }
+}
+)";
+  wgpu::ShaderModule module = gpu.module(shader);
+  wgpu::BindGroupLayoutEntry entries[2];
+  entries[0].binding = 0;
+  entries[0].visibility = wgpu::ShaderStage::Compute;
+  entries[0].buffer.type = wgpu::BufferBindingType::ReadOnlyStorage;
+  entries[0].buffer.hasDynamicOffset = true;
+  entries[1].binding = 1;
+  entries[1].visibility = wgpu::ShaderStage::Compute;
+  entries[1].buffer.type = wgpu::BufferBindingType::Storage;
+  wgpu::BindGroupLayoutDescriptor groupLayoutDesc;
+  groupLayoutDesc.entryCount = 2;
+  groupLayoutDesc.entries = entries;
+  wgpu::BindGroupLayout groupLayout = gpu.device.CreateBindGroupLayout(&groupLayoutDesc);
+  wgpu::PipelineLayoutDescriptor layoutDesc;
+  layoutDesc.bindGroupLayoutCount = 1;
+  layoutDesc.bindGroupLayouts = &groupLayout;
+  layoutDesc.immediateSize = 8;
+  wgpu::PipelineLayout layout = gpu.device.CreatePipelineLayout(&layoutDesc);
+  wgpu::ComputePipelineDescriptor pipelineDesc;
+  pipelineDesc.layout = layout;
+  pipelineDesc.compute.module = module;
+  wgpu::ComputePipeline pipeline = gpu.device.CreateComputePipeline(&pipelineDesc);
+
+  // The source words of interest start 256 bytes in, reached through the dynamic offset.
+  std::vector<uint32_t> source(64 + 8, 999);
+  for (uint32_t i = 0; i < 8; ++i) {
+    source[64 + i] = i + 1;
+  }
+  wgpu::Buffer src = gpu.buffer_with(source.data(), source.size() * 4, wgpu::BufferUsage::Storage);
+  wgpu::Buffer dst = gpu.buffer(32, wgpu::BufferUsage::Storage | wgpu::BufferUsage::CopySrc);
+  wgpu::BindGroupEntry bound[2];
+  bound[0].binding = 0;
+  bound[0].buffer = src;
+  bound[0].size = 32;
+  bound[1].binding = 1;
+  bound[1].buffer = dst;
+  bound[1].size = 32;
+  wgpu::BindGroupDescriptor groupDesc;
+  groupDesc.layout = groupLayout;
+  groupDesc.entryCount = 2;
+  groupDesc.entries = bound;
+  wgpu::BindGroup group = gpu.device.CreateBindGroup(&groupDesc);
+  wgpu::Buffer readback = gpu.buffer(32, wgpu::BufferUsage::MapRead | wgpu::BufferUsage::CopyDst);
+
+  wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+  wgpu::ComputePassEncoder compute = encoder.BeginComputePass();
+  compute.SetPipeline(pipeline);
+  uint32_t offset = 256;
+  compute.SetBindGroup(0, group, 1, &offset);
+  uint32_t push[2] = {100, 0};
+  compute.SetImmediates(0, push, sizeof(push));
+  compute.DispatchWorkgroups(2, 1, 1);
+  compute.End();
+  encoder.CopyBufferToBuffer(dst, 0, readback, 0, 32);
+  gpu.submit(encoder);
+  std::vector<uint8_t> bytes = gpu.read(readback, 32);
+  ASSERT_EQ(bytes.size(), 32u);
+  for (uint32_t i = 0; i < 8; ++i) {
+    uint32_t word = 0;
+    std::memcpy(&word, bytes.data() + i * 4, 4);
+    EXPECT_EQ(word, (i + 1) * 2 + 100) << i;
+  }
+}
+
+}  // namespace

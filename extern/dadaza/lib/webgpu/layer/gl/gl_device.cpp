@@ -108,6 +108,7 @@ struct ProgramGl : BackendObject {
   };
   std::vector<Unit> units;
   uint32_t immediateSize = 0;
+  bool usesInstanceIndex = false;
   GLuint program = 0;
   GLuint vertexArray = 0;
   bool failed = false;
@@ -220,8 +221,29 @@ std::string collect_reflection(ProgramGl& program) {
     }
     unitBase += static_cast<uint32_t>(r.textureUnits.size());
     program.immediateSize = std::max(program.immediateSize, r.immediateSize);
+    program.usesInstanceIndex = program.usesInstanceIndex || r.usesInstanceIndex;
   }
   return {};
+}
+
+// Where the first instance goes: gl_InstanceID counts from zero whatever the draw's first instance. Locations
+// 0-3 hold the immediates.
+constexpr GLint kFirstInstanceLocation = 15;
+
+std::string with_first_instance(const wgsl::glsl::Program& stage) {
+  if (!stage.reflection.usesInstanceIndex) {
+    return stage.source;
+  }
+  std::string source = stage.source;
+  const std::string builtin = "uint(gl_InstanceID)";
+  const std::string replaced = "(uint(gl_InstanceID) + wg_first_instance)";
+  for (size_t at = source.find(builtin); at != std::string::npos; at = source.find(builtin, at + replaced.size())) {
+    source.replace(at, builtin.size(), replaced);
+  }
+  size_t line = source.find('\n');
+  source.insert(line == std::string::npos ? source.size() : line + 1,
+                fmt::format("layout(location = {}) uniform uint wg_first_instance;\n", kFirstInstanceLocation));
+  return source;
 }
 
 GLuint compile_stage(GLenum kind, const std::string& source, std::string& log) {
@@ -607,7 +629,7 @@ class GlBackend final : public Backend {
       GLenum kind = stage.reflection.stage == wgsl::Stage::Vertex     ? GL_VERTEX_SHADER
                     : stage.reflection.stage == wgsl::Stage::Fragment ? GL_FRAGMENT_SHADER
                                                                       : GL_COMPUTE_SHADER;
-      GLuint shader = compile_stage(kind, stage.source, log);
+      GLuint shader = compile_stage(kind, with_first_instance(stage), log);
       if (shader == 0) {
         break;
       }
@@ -1195,6 +1217,7 @@ class GlBackend final : public Backend {
     if (!prepare(program, true, readBacks) || c.vertexCount == 0 || c.instanceCount == 0) {
       return;
     }
+    set_first_instance(*program, c.firstInstance);
     glDrawArraysInstancedBaseInstance(program->topology, static_cast<GLint>(c.firstVertex),
                                       static_cast<GLsizei>(c.vertexCount), static_cast<GLsizei>(c.instanceCount),
                                       c.firstInstance);
@@ -1205,6 +1228,7 @@ class GlBackend final : public Backend {
     if (!prepare(program, true, readBacks) || !m_indexBuffer || c.indexCount == 0 || c.instanceCount == 0) {
       return;
     }
+    set_first_instance(*program, c.firstInstance);
     glVertexArrayElementBuffer(program->vertexArray, buffer_gl(*m_indexBuffer).name);
     bool wide = m_indexFormat == WGPUIndexFormat_Uint32;
     uint64_t offset = m_indexOffset + uint64_t{c.firstIndex} * (wide ? 4 : 2);
@@ -1214,11 +1238,19 @@ class GlBackend final : public Backend {
                                                   static_cast<GLsizei>(c.instanceCount), c.baseVertex, c.firstInstance);
   }
 
+  static void set_first_instance(const ProgramGl& program, uint32_t firstInstance) {
+    if (program.usesInstanceIndex) {
+      glProgramUniform1ui(program.program, kFirstInstanceLocation, firstInstance);
+    }
+  }
+
   void step(const cmd::DrawIndirect& c, ReadBacks& readBacks) {
     ProgramGl* program = render_program();
     if (!prepare(program, true, readBacks)) {
       return;
     }
+    // The first instance of an indirect draw stays on the GPU: instance indices count from zero there.
+    set_first_instance(*program, 0);
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, buffer_gl(*c.buffer).name);
     if (c.indexed) {
       if (!m_indexBuffer) {

@@ -372,3 +372,53 @@ fn main(@builtin(global_invocation_id) gid: vec3u) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlDevice, InstanceIndicesStartAtTheDrawsFirstInstance) {
+  const char* shader = R"(
+struct VOut {
+  @builtin(position) position: vec4f,
+  @location(0) @interpolate(flat) instance: u32,
+}
+@vertex fn vs(@builtin(vertex_index) v: u32, @builtin(instance_index) i: u32) -> VOut {
+  var corners = array<vec2f, 3>(vec2f(-1.0, -1.0), vec2f(3.0, -1.0), vec2f(-1.0, 3.0));
+  var out: VOut;
+  out.position = vec4f(corners[v], 0.0, 1.0);
+  out.instance = i;
+  return out;
+}
+@fragment fn fs(in: VOut) -> @location(0) vec4u { return vec4u(in.instance, 0u, 0u, 1u); }
+)";
+  wgpu::ShaderModule module = gpu.module(shader);
+  wgpu::ColorTargetState color;
+  color.format = wgpu::TextureFormat::R32Uint;
+  wgpu::FragmentState fragment;
+  fragment.module = module;
+  fragment.targetCount = 1;
+  fragment.targets = &color;
+  wgpu::RenderPipelineDescriptor desc;
+  desc.vertex.module = module;
+  desc.fragment = &fragment;
+  wgpu::RenderPipeline pipeline = gpu.device.CreateRenderPipeline(&desc);
+  wgpu::Texture target =
+      gpu.texture(4, 4, wgpu::TextureFormat::R32Uint, wgpu::TextureUsage::RenderAttachment | wgpu::TextureUsage::CopySrc);
+  wgpu::RenderPassColorAttachment attachment;
+  attachment.view = target.CreateView();
+  attachment.loadOp = wgpu::LoadOp::Clear;
+  attachment.storeOp = wgpu::StoreOp::Store;
+  wgpu::RenderPassDescriptor pass;
+  pass.colorAttachmentCount = 1;
+  pass.colorAttachments = &attachment;
+  wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+  wgpu::RenderPassEncoder render = encoder.BeginRenderPass(&pass);
+  render.SetPipeline(pipeline);
+  render.Draw(3, 1, 0, 7);
+  render.End();
+  gpu.submit(encoder);
+  std::vector<uint32_t> words = gpu.read_rgba8(target, 4, 4);  // one 32-bit word per texel either way
+  ASSERT_EQ(words.size(), 16u);
+  EXPECT_EQ(words[5], 7u);
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 // Sphere probe: hands every triangle the sphere touches to a callback.
 #include "Morvex/SComponent/c_bg_s_chk.h"
 #include "Morvex/SComponent/c_bg_s_poly_info.h"
-#include "Morvex/SComponent/c_bg_w.h"
+#include "Morvex/SComponent/c_bg_w_bgid.h"
 #include "Morvex/SComponent/c_m3d_g_pla.h"
 #include "Morvex/SComponent/c_m3d_g_sph.h"
 #include "d/d_bg_s_chk.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The common part of every background (polygon mesh, prism mesh, moving mesh).
-#include "Morvex/SComponent/c_bg_w.h"
+#include "Morvex/SComponent/c_bg_w_bgid.h"
 #include "Morvex/SComponent/c_m3d_g_pla.h"
 #include "Morvex/SComponent/c_xyz.h"
 

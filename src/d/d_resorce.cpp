@@ -11,6 +11,7 @@
 #include "JKernel/JKRMemArchive.h"
 #include "JKernel/JKRSolidHeap.h"
 #include "JUtility/JUTConsole.h"
+#include "Morvex/SComponent/c_bg_s.h"
 #include "d/d_com_inf_game.h"
 #include "m_Do/m_Do_dvd_thread.h"
 #include "m_Do/m_Do_ext_heap.h"
@@ -168,8 +169,11 @@ int dRes_info_c::loadResource() {
         d_resorce::nestedSlotName(name, slot, sizeof(slot));
         g_dComIfG_gameInfo.mResControl.setObjectRes(slot, res, entry.getSize(), nullptr);
       }
-      // Models, animations and clusters stay as their file images until their loaders exist; collision
-      // images are used as stored.
+      if (type == d_resorce::typeCode("DZB ")) {
+        // A refused image stays as loaded; building a mesh from it fails its check.
+        cBgS::ConvDzb(res, mArchive->getExpandedResSize(res), name);
+      }
+      // Models, animations and clusters stay as their file images until their loaders exist.
       mRes[i] = res;
     }
   }

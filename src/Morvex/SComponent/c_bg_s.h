@@ -70,6 +70,11 @@ class cBgS {
   const cBgS_ChkElm* usedElm(const cBgS_PolyInfo& poly) const;
   // The next registration's search starts here.
   static int nextSlot();
+  // Converts a loaded polygon collision image in place once; a converted image is left alone.
+  static void ConvDzb(void* bgd);
+  // The same for a resource of `size` bytes, checked whole first: false, the image untouched and one
+  // log line naming the resource, when it is refused.
+  static bool ConvDzb(void* bgd, u32 size, const char* name);
 
   cBgS_ChkElm mChkElm[BG_MAX];
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Shadow probe: hands every triangle inside a box to a callback.
 #include "Morvex/SComponent/c_bg_s_chk.h"
-#include "Morvex/SComponent/c_bg_w.h"
+#include "Morvex/SComponent/c_bg_w_bgid.h"
 #include "Morvex/SComponent/c_m3d_g_aab.h"
 #include "Morvex/SComponent/c_m3d_g_pla.h"
 

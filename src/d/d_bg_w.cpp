@@ -2,6 +2,15 @@
 
 #include "JKernel/JKRHeap.h"
 #include "Morvex/SComponent/c_bg_s_poly_info.h"
+#include "Morvex/SComponent/c_m3d.h"
+#include "d/actor/d_a_horse.h"
+#include "d/d_bg_s_capt_poly.h"
+#include "d/d_bg_s_grp_pass_chk.h"
+#include "d/d_bg_s_poly_pass_chk.h"
+#include "d/d_bg_s_roof_chk.h"
+#include "d/d_bg_s_sph_chk.h"
+#include "d/d_bg_s_spl_grp_chk.h"
+#include "d/d_com_inf_game.h"
 #include "d/d_debug_viewer.h"
 
 namespace d_bg_w {
@@ -17,12 +26,185 @@ dBgW::dBgW() : mpCrrFunc(nullptr), mpRideCallBack(nullptr), mpArrowStickCallBack
 // Moving meshes follow their owners with the moving-background code; until then nothing moves.
 void dBgW::Move() {}
 
-void dBgW::CaptPoly(dBgS_CaptPoly&) {}
+void dBgW::CaptPoly(dBgS_CaptPoly& chk) {
+  if (!ChkQueryReady() || chk.mCallback == nullptr) {
+    return;
+  }
+  auto enter = [this, &chk](const cM3dGAab& box, int grp, int depth) {
+    if (!cM3d_Cross_AabAab(&box, &chk.mAab)) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, chk.GetGrpPassChk(), depth);
+  };
+  auto chain = [this, &chk](u16 head) {
+    for (u16 i = head; i != 0xFFFF; i = mRwgElms[i].mNext) {
+      chk.mCallback(&chk, mVtxTbl, mBgd.TriVtx(i, 0), mBgd.TriVtx(i, 1), mBgd.TriVtx(i, 2), &mTriElms[i].mPlane);
+    }
+  };
+  auto leaf = [this, &chain](int blk) {
+    chain(mBlkElms[blk].mWall);
+    chain(mBlkElms[blk].mRoof);
+    chain(mBlkElms[blk].mGround);
+    return false;
+  };
+  WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+// Walls are corrected with the actor background correction.
 bool dBgW::WallCorrect(dBgS_Acch*) { return false; }
 bool dBgW::WallCorrectSort(dBgS_Acch*) { return false; }
-bool dBgW::RoofChk(dBgS_RoofChk*) { return false; }
-bool dBgW::SplGrpChk(dBgS_SplGrpChk*) { return false; }
-bool dBgW::SphChk(dBgS_SphChk*, void*) { return false; }
+
+bool dBgW::RoofChk(dBgS_RoofChk* chk) {
+  if (!ChkQueryReady()) {
+    return false;
+  }
+  const cXyz& p = chk->GetPosP();
+  auto enter = [this, chk, &p](const cM3dGAab& box, int grp, int depth) {
+    if (p.x < box.min.x || p.x > box.max.x || p.z < box.min.z || p.z > box.max.z ||
+        chk->GetNowY() < box.min.y || p.y > box.max.y) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, chk->GetGrpPassChk(), depth);
+  };
+  auto leaf = [this, chk, &p](int blk) {
+    bool hit = false;
+    for (u16 i = mBlkElms[blk].mRoof; i != 0xFFFF; i = mRwgElms[i].mNext) {
+      f32 y;
+      if (!mTriElms[i].mPlane.getCrossY(p, &y) || !(y > p.y) || !(y < chk->GetNowY())) {
+        continue;
+      }
+      cM3dGTri tri;
+      MakeTri(i, &tri);
+      if (cM3d_CrossY_Tri(tri, &p) && !ChkPolyThrough(i, chk->GetPolyPassChk())) {
+        chk->SetNowY(y);
+        chk->SetPolyIndex(i);
+        hit = true;
+      }
+    }
+    return hit;
+  };
+  return WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+bool dBgW::SplGrpChk(dBgS_SplGrpChk* chk) {
+  if (!ChkQueryReady()) {
+    return false;
+  }
+  const cXyz& p = chk->mGndPos;
+  auto enter = [this, chk, &p](const cM3dGAab& box, int grp, int depth) {
+    if (p.x < box.min.x || p.x > box.max.x || p.z < box.min.z || p.z > box.max.z || chk->mRoof < box.min.y ||
+        chk->GetHeight() > box.max.y) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, chk->GetGrpPassChk(), depth);
+  };
+  auto leaf = [this, chk, &p](int blk) {
+    bool hit = false;
+    for (u16 i = mBlkElms[blk].mGround; i != 0xFFFF; i = mRwgElms[i].mNext) {
+      f32 y;
+      if (!mTriElms[i].mPlane.getCrossY(p, &y) || !(y < chk->mRoof) || !(y > chk->GetHeight())) {
+        continue;
+      }
+      cM3dGTri tri;
+      MakeTri(i, &tri);
+      if (cM3d_CrossY_Tri(tri, &p) && !ChkPolyThrough(i, chk->GetPolyPassChk())) {
+        chk->SetHeight(y);
+        chk->SetPolyIndex(i);
+        hit = true;
+      }
+    }
+    return hit;
+  };
+  return WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+bool dBgW::SphChk(dBgS_SphChk* chk, void* user) {
+  if (!ChkQueryReady()) {
+    return false;
+  }
+  auto enter = [this, chk](const cM3dGAab& box, int grp, int depth) {
+    if (!cM3d_Cross_AabSph(&box, chk)) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, chk->GetGrpPassChk(), depth);
+  };
+  auto chain = [this, chk, user](u16 head) {
+    bool hit = false;
+    for (u16 i = head; i != 0xFFFF; i = mRwgElms[i].mNext) {
+      if (ChkPolyThrough(i, chk->GetPolyPassChk())) {
+        continue;
+      }
+      cM3dGTri tri;
+      MakeTri(i, &tri);
+      if (cM3d_Cross_SphTri(chk, &tri)) {
+        if (chk->mCallback != nullptr) {
+          chk->mCallback(chk, mVtxTbl, mBgd.TriVtx(i, 0), mBgd.TriVtx(i, 1), mBgd.TriVtx(i, 2), &mTriElms[i].mPlane,
+                         user);
+        }
+        chk->SetPolyIndex(i);
+        hit = true;
+      }
+    }
+    return hit;
+  };
+  auto leaf = [this, &chain](int blk) {
+    bool hit = chain(mBlkElms[blk].mGround);
+    hit |= chain(mBlkElms[blk].mRoof);
+    hit |= chain(mBlkElms[blk].mWall);
+    return hit;
+  };
+  return WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+bool dBgW::ChkPolyThrough(int polyIndex, cBgS_PolyPassChk* chk) {
+  if (chk == nullptr) {
+    return false;
+  }
+  const dBgS_PolyPassChk* pass = static_cast<const dBgS_PolyPassChk*>(chk);
+  if ((pass->mObj && GetPolyObjThrough(polyIndex)) || (pass->mCam && GetPolyCamThrough(polyIndex)) ||
+      (pass->mVoru && GetPolyVoruThrough(polyIndex)) || (pass->mHorse && GetPolyVoruThrough(polyIndex)) ||
+      (pass->mArrow && GetPolyArrowThrough(polyIndex)) || (pass->mBomb && GetPolyBombThrough(polyIndex)) ||
+      (pass->mBoomerang && GetPolyBoomerangThrough(polyIndex)) || (pass->mRope && GetPolyRopeThrough(polyIndex)) ||
+      (pass->mUnderwaterRoof && GetUnderwaterRoofCode(polyIndex))) {
+    return true;
+  }
+  cBgS_PolyInfo poly;
+  poly.SetPolyIndex(polyIndex);
+  const s32 wallCode = GetWallCode(poly);
+  if (wallCode == 9) {
+    if (pass->ChkNoHorse()) {
+      return true;
+    }
+    if (pass->mHorse) {
+      daHorse_c* horse = static_cast<daHorse_c*>(dComIfGp_getHorseActor());
+      if (horse != nullptr && horse->m_checkSpecialWallHit != nullptr && ChkPolyIndex(polyIndex) &&
+          mTriElms != nullptr) {
+        const cXyz normal = mTriElms[polyIndex].mPlane.normal;
+        if (!(horse->*(horse->m_checkSpecialWallHit))(&normal)) {
+          return true;
+        }
+      }
+    }
+  } else if (wallCode == 8 && pass->ChkNoHorse()) {
+    return true;
+  }
+  return (pass->mStatue && GetSpecialCode(polyIndex) == 7) || (pass->mIronBall && GetIronBallThrough(polyIndex));
+}
+
+bool dBgW::ChkShdwDrawThrough(int polyIndex, cBgS_PolyPassChk*) {
+  return GetShdwThrough(polyIndex) || GetPolyArrowThrough(polyIndex) != 0;
+}
+
+bool dBgW::ChkGrpThrough(int grpIndex, cBgS_GrpPassChk* chk, int depth) {
+  if (depth != 2 || chk == nullptr || grpIndex < 0 || u32(grpIndex) >= mBgd.mGrpNum) {
+    return false;
+  }
+  const dBgS_GrpPassChk* pass = static_cast<const dBgS_GrpPassChk*>(chk);
+  if ((mBgd.GrpInfo(grpIndex) & 0x100) != 0) {
+    return pass->MaskWaterGrp() == 0;
+  }
+  return pass->MaskNormalGrp() == 0;
+}
 
 s32 dBgW::GetExitId(const cBgS_PolyInfo& poly) {
   const int i = poly.GetPolyIndex();

@@ -69,6 +69,10 @@ class dBgW : public cBgW {
   void SetRideCallback(dBgW_RideCallBack func) { mpRideCallBack = func; }
   void SetArrowStickCallback(dBgW_ArrowStickCallBack func) { mpArrowStickCallBack = func; }
 
+  bool ChkPolyThrough(int polyIndex, cBgS_PolyPassChk* chk) override;
+  bool ChkShdwDrawThrough(int polyIndex, cBgS_PolyPassChk* chk) override;
+  bool ChkGrpThrough(int grpIndex, cBgS_GrpPassChk* chk, int depth) override;
+
   void DebugDraw() override;
   void DrawPoly(const cBgS_PolyInfo& poly, const u8* color) override;
   void DrawBox() override;

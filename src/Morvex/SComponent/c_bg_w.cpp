@@ -5,7 +5,10 @@
 
 #include "JKernel/JKRHeap.h"
 #include "Morvex/SComponent/c_bg_s.h"
+#include "Morvex/SComponent/c_bg_s_gnd_chk.h"
+#include "Morvex/SComponent/c_bg_s_lin_chk.h"
 #include "Morvex/SComponent/c_bg_s_poly_info.h"
+#include "Morvex/SComponent/c_bg_s_shdw_draw.h"
 #include "Morvex/SComponent/c_m3d.h"
 #include "Morvex/SComponent/c_math.h"
 #include "zuzuvavi/log.hpp"
@@ -425,14 +428,125 @@ s32 cBgW::GetGrpRoomIndex(const cBgS_PolyInfo& poly) const {
   return room > 255 ? 255 : room;
 }
 
-bool cBgW::LineCheck(cBgS_LinChk*) { return false; }
+void cBgW::MakeTri(int tri, cM3dGTri* out) const {
+  const cBgD_Vtx_t& a = mVtxTbl[mBgd.TriVtx(tri, 0)];
+  const cBgD_Vtx_t& b = mVtxTbl[mBgd.TriVtx(tri, 1)];
+  const cBgD_Vtx_t& c = mVtxTbl[mBgd.TriVtx(tri, 2)];
+  const Vec va = {a.x, a.y, a.z};
+  const Vec vb = {b.x, b.y, b.z};
+  const Vec vc = {c.x, c.y, c.z};
+  out->setBg(&va, &vb, &vc, &mTriElms[tri].mPlane);
+}
 
-bool cBgW::GroundCross(cBgS_GndChk*) { return false; }
+bool cBgW::ChkQueryReady() const {
+  return mVtxTbl != nullptr && mTriElms != nullptr && mRwgElms != nullptr && mBlkElms != nullptr &&
+         mGrpElms != nullptr && mNodeTree != nullptr && mRootGrpIdx < mBgd.mGrpNum;
+}
 
-void cBgW::ShdwDraw(cBgS_ShdwDraw*) {}
+bool cBgW::LineCheck(cBgS_LinChk* chk) {
+  if (!ChkQueryReady()) {
+    return false;
+  }
+  auto enter = [this, chk](const cM3dGAab& box, int grp, int depth) {
+    if (!cM3d_Cross_MinMaxBoxLine(&box.min, &box.max, &chk->mLin.start, &chk->mLin.end)) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, chk->GetGrpPassChk(), depth);
+  };
+  auto chain = [this, chk](u16 head) {
+    bool hit = false;
+    for (u16 i = head; i != c_bg_w::kNone; i = mRwgElms[i].mNext) {
+      cM3dGTri tri;
+      MakeTri(i, &tri);
+      cXyz cross;
+      if (cM3d_Cross_LinTri(&chk->mLin, &tri, &cross, chk->mFrontFlag, chk->mBackFlag) &&
+          !ChkPolyThrough(i, chk->GetPolyPassChk())) {
+        chk->mLin.end = cross;
+        chk->SetPolyIndex(i);
+        hit = true;
+      }
+    }
+    return hit;
+  };
+  auto leaf = [this, chk, &chain](int blk) {
+    bool hit = false;
+    if (chk->mPreWallChk) hit |= chain(mBlkElms[blk].mWall);
+    if (chk->mPreGndChk) hit |= chain(mBlkElms[blk].mGround);
+    if (chk->mPreRoofChk) hit |= chain(mBlkElms[blk].mRoof);
+    return hit;
+  };
+  return WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+bool cBgW::GroundCross(cBgS_GndChk* chk) {
+  if (!ChkQueryReady()) {
+    return false;
+  }
+  const cXyz& p = chk->GetPointP();
+  auto enter = [this, chk, &p](const cM3dGAab& box, int grp, int depth) {
+    if (p.x < box.min.x || p.x > box.max.x || p.z < box.min.z || p.z > box.max.z || p.y < box.min.y ||
+        chk->GetNowY() > box.max.y) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, chk->GetGrpPassChk(), depth);
+  };
+  auto chain = [this, chk, &p](u16 head, bool wall) {
+    bool hit = false;
+    for (u16 i = head; i != c_bg_w::kNone; i = mRwgElms[i].mNext) {
+      const cM3dGPla& plane = mTriElms[i].mPlane;
+      if (wall && plane.normal.y < 0.014f) {
+        continue;
+      }
+      if (std::fabs(plane.normal.y) < G_CM3D_F_ABS_MIN) {
+        continue;
+      }
+      const f32 y = (-plane.normal.x * p.x - plane.normal.z * p.z - plane.d) / plane.normal.y;
+      if (!(y < p.y) || !(y > chk->GetNowY())) {
+        continue;
+      }
+      const cBgD_Vtx_t& a = mVtxTbl[mBgd.TriVtx(i, 0)];
+      const cBgD_Vtx_t& b = mVtxTbl[mBgd.TriVtx(i, 1)];
+      const cBgD_Vtx_t& c = mVtxTbl[mBgd.TriVtx(i, 2)];
+      const Vec va = {a.x, a.y, a.z}, vb = {b.x, b.y, b.z}, vc = {c.x, c.y, c.z};
+      if (cM3d_CrossY_Tri_Front(va, vb, vc, &p) && !ChkPolyThrough(i, chk->GetPolyPassChk())) {
+        chk->SetNowY(y);
+        chk->SetPolyIndex(i);
+        hit = true;
+      }
+    }
+    return hit;
+  };
+  auto leaf = [this, chk, &chain](int blk) {
+    bool hit = chain(mBlkElms[blk].mGround, false);
+    if (chk->mWallPreChk) hit |= chain(mBlkElms[blk].mWall, true);
+    return hit;
+  };
+  return WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+void cBgW::ShdwDraw(cBgS_ShdwDraw* chk) {
+  if (!ChkQueryReady() || chk->mCallback == nullptr) {
+    return;
+  }
+  auto enter = [chk](const cM3dGAab& box, int, int) { return cM3d_Cross_AabAab(&box, &chk->mAab); };
+  auto chain = [this, chk](u16 head) {
+    for (u16 i = head; i != c_bg_w::kNone; i = mRwgElms[i].mNext) {
+      if (!ChkShdwDrawThrough(i, chk->GetPolyPassChk())) {
+        chk->mCallback(chk, mVtxTbl, mBgd.TriVtx(i, 0), mBgd.TriVtx(i, 1), mBgd.TriVtx(i, 2), &mTriElms[i].mPlane);
+      }
+    }
+  };
+  auto leaf = [this, &chain](int blk) {
+    chain(mBlkElms[blk].mWall);
+    chain(mBlkElms[blk].mRoof);
+    chain(mBlkElms[blk].mGround);
+    return false;
+  };
+  WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
 
 bool cBgW::ChkPolyThrough(int, cBgS_PolyPassChk*) { return false; }
 
-bool cBgW::ChkShdwDrawThrough(int, cBgS_PolyPassChk*) { return false; }
+bool cBgW::ChkShdwDrawThrough(int polyIndex, cBgS_PolyPassChk* chk) { return ChkPolyThrough(polyIndex, chk); }
 
 bool cBgW::ChkGrpThrough(int, cBgS_GrpPassChk*, int) { return false; }

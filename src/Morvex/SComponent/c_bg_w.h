@@ -5,6 +5,7 @@
 #include "Morvex/SComponent/c_bg_w_dzb.h"
 #include "Morvex/SComponent/c_m3d_g_aab.h"
 #include "Morvex/SComponent/c_m3d_g_pla.h"
+#include "Morvex/SComponent/c_m3d_g_tri.h"
 #include "d/d_bg_w_base.h"
 #include "narwick/mtx.h"
 
@@ -118,6 +119,16 @@ class cBgW : public dBgW_Base {
   u32 GetMaskPolyInf(int polyIndex, int word, u32 mask) const;
   bool SetVtx();
   bool SetTri();
+  // Walks the groups from `grp` and their octrees: `enter` (box, group or -1, depth) prunes, `leaf`
+  // (block) looks at the chains; the results are OR-ed.
+  template <typename Enter, typename Leaf>
+  bool WalkGrp(int grp, int depth, Enter& enter, Leaf& leaf);
+  template <typename Enter, typename Leaf>
+  bool WalkNode(int node, int depth, Enter& enter, Leaf& leaf);
+  // Built, with a root group: queries can walk it.
+  bool ChkQueryReady() const;
+  // The triangle with its stored plane.
+  void MakeTri(int tri, cM3dGTri* out) const;
   void BlckConnect(u16* head, u16* tail, int tri);
   void MakeBlckBnd(int blk, cM3dGAab* box);
   void MakeNodeTreeRp(int node);
@@ -128,3 +139,38 @@ class cBgW : public dBgW_Base {
   // Own vertex array of a moving mesh.
   cBgD_Vtx_t* mOwnVtx;
 };
+
+template <typename Enter, typename Leaf>
+bool cBgW::WalkNode(int node, int depth, Enter& enter, Leaf& leaf) {
+  if (!enter(mNodeTree[node].mAab, -1, depth)) {
+    return false;
+  }
+  if (mBgd.NodeLeaf(node)) {
+    const u16 blk = mBgd.NodeChild(node, 0);
+    return blk != 0xFFFF && blk < mBgd.mBlkNum && leaf(int(blk));
+  }
+  bool hit = false;
+  for (int k = 0; k < 8; ++k) {
+    const u16 child = mBgd.NodeChild(node, k);
+    if (child != 0xFFFF && child < mBgd.mNodeNum) {
+      hit |= WalkNode(child, depth, enter, leaf);
+    }
+  }
+  return hit;
+}
+
+template <typename Enter, typename Leaf>
+bool cBgW::WalkGrp(int grp, int depth, Enter& enter, Leaf& leaf) {
+  if (!enter(mGrpElms[grp].mAab, grp, depth)) {
+    return false;
+  }
+  bool hit = false;
+  const u16 tree = mBgd.GrpTree(grp);
+  if (tree != 0xFFFF && tree < mBgd.mNodeNum) {
+    hit |= WalkNode(tree, depth, enter, leaf);
+  }
+  for (u16 c = mBgd.GrpChild(grp); c != 0xFFFF && c < mBgd.mGrpNum; c = mBgd.GrpNext(c)) {
+    hit |= WalkGrp(c, depth + 1, enter, leaf);
+  }
+  return hit;
+}

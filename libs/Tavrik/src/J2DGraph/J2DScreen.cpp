@@ -300,7 +300,7 @@ J2DResReference* J2DScreen::getResReference(JSURandomInputStream* stream, u32) {
   const u32 size = j2d_be::u32_at(head + 4);
   const u32 offset = j2d_be::u32_at(head + 12);
   // The list lies between its offset and the end of the block.
-  if (offset < 16 || offset > size) {
+  if (size < 16 || offset < 16 || offset > size) {
     return nullptr;
   }
   const u32 length = size - offset;

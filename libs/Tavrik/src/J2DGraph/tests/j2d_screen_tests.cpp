@@ -134,6 +134,7 @@ TEST(J2DScreen, RefusesMalformedFiles) {
       {"past the end", LayoutFile().info(640, 480, kGrey).block("PAN1", pane, 4000).build()},
       {"no EXT1", LayoutFile().info(640, 480, kGrey).block("PAN1", pane).build()},
       {"nesting", deep},
+      {"short list block", LayoutFile().info(640, 480, kGrey).block("TEX1", Bytes(4, 0)).ext().build()},
       {"list offset", [&] {
          Bytes body = LayoutFile::reference_list({{2, "a.bti"}});
          body[7] = 200;  // beyond the block

@@ -535,6 +535,9 @@ dPa_control_c* dComIfGp_particle_get() { return g_dComIfG_gameInfo.play.mParticl
 dSmplMdl_draw_c* dComIfGp_createSimpleModel() { return g_dComIfG_gameInfo.play.createSimpleModel(); }
 void dComIfGp_deleteSimpleModel() { g_dComIfG_gameInfo.play.deleteSimpleModel(); }
 void dComIfGp_drawSimpleModel() { g_dComIfG_gameInfo.play.drawSimpleModel(); }
+// The particle control keeps no menu group yet, and no depth read can be asked for yet.
+void dComIfGp_particle_calcMenu() {}
+void dComIfGd_peekZdata() {}
 int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags) { return g_dComIfG_gameInfo.play.addSimpleModel(modelData, room, flags); }
 int dComIfGp_removeSimpleModel(const void* modelData, int room) { return g_dComIfG_gameInfo.play.removeSimpleModel(modelData, room); }
 void dComIfGp_entrySimpleModel(const void* model, int room) { g_dComIfG_gameInfo.play.entrySimpleModel(model, room); }

@@ -424,6 +424,10 @@ dPa_control_c* dComIfGp_particle_get();
 dSmplMdl_draw_c* dComIfGp_createSimpleModel();
 void dComIfGp_deleteSimpleModel();
 void dComIfGp_drawSimpleModel();
+// Steps the menu particle group once per game step.
+void dComIfGp_particle_calcMenu();
+// Carries out the depth reads that game code asked for in this step.
+void dComIfGd_peekZdata();
 int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags);
 int dComIfGp_removeSimpleModel(const void* modelData, int room);
 void dComIfGp_entrySimpleModel(const void* model, int room);

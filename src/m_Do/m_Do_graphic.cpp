@@ -7,3 +7,4 @@ f32 mDoGph_gInf_c::m_minXF = 0.0f;
 f32 mDoGph_gInf_c::m_minYF = 0.0f;
 f32 mDoGph_gInf_c::m_maxXF = 607.0f;
 f32 mDoGph_gInf_c::m_maxYF = 447.0f;
+JUTFader* mDoGph_gInf_c::mFader = nullptr;

@@ -2,6 +2,8 @@
 // The game's graphics information: the 2D screen rectangle the game lays its screens out on.
 #include "narwick/types.h"
 
+class JUTFader;
+
 class mDoGph_gInf_c {
  public:
   static f32 getMinXF() { return m_minXF; }
@@ -17,4 +19,6 @@ class mDoGph_gInf_c {
   static f32 m_minYF;
   static f32 m_maxXF;
   static f32 m_maxYF;
+  // The screen fader of scene changes; null until the graphics set-up makes it.
+  static JUTFader* mFader;
 };

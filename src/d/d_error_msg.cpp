@@ -1,0 +1,47 @@
+#include "d/d_error_msg.h"
+
+#include "Morvex/SComponent/c_lib.h"
+#include "m_Do/m_Do_Reset.h"
+#include "narwick/dvd.h"
+#include "narwick/os.h"
+
+bool dDvdErrorMsg_c::sErrorShown = false;
+u8 dShutdownErrorMsg_c::sFadeLevel = 255;
+
+bool dDvdErrorMsg_c::execute() {
+  const s32 status = DVDGetDriveStatus();
+  if (status == 0 || status == 1) {
+    if (sErrorShown) {
+      OSReport_Error("DVD Error !! <%d>\n", status);
+      if (status == 0) {
+        sErrorShown = false;
+      }
+    }
+  } else if (status >= 2) {
+    sErrorShown = true;
+    OSReport_Error("DVD Error !! <%d>\n", status);
+  }
+  mDoRstData* reset = mDoRst::getResetData();
+  // A reset asked for while the disc is gone restarts into the console menu.
+  if (reset->mResetRequest != 0 && (status == 4 || status == 5 || status == 6 || status == 11)) {
+    reset->mDiscMissing = 1;
+  }
+  return sErrorShown;
+}
+
+bool dShutdownErrorMsg_c::execute() {
+  mDoRstData* reset = mDoRst::getResetData();
+  if (reset->mResetRequest == 0 && reset->mShutdownRequest == 0) {
+    return false;
+  }
+  cLib_chaseUC(&sFadeLevel, 0, 15);
+  if (sFadeLevel != 0) {
+    return true;
+  }
+  if (reset->mDiscMissing != 0) {
+    mDoRst_reset(1, 0x80000000, 0);
+  } else {
+    mDoRst_reset(1, 1, 1);
+  }
+  return true;
+}

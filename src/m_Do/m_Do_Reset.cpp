@@ -1,0 +1,77 @@
+#include "m_Do/m_Do_Reset.h"
+
+#include "JAudio2/JASDvd.h"
+#include "JAudio2/JASTaskThread.h"
+#include "JUtility/JUTVideo.h"
+#include "JUtility/JUTXfb.h"
+#include "Morvex/SComponent/c_API_controller_pad.h"
+#include "m_Do/m_Do_MemCard.h"
+#include "narwick/dvd.h"
+#include "narwick/gx.h"
+#include "narwick/os.h"
+#include "narwick/os_memory.h"
+#include "narwick/os_thread.h"
+#include "narwick/sdk_stubs.h"
+#include "narwick/vi.h"
+#include "vesk/globals.hpp"
+
+namespace {
+mDoRstData sResetData{};
+bool mDoDvdErr_initialized = false;
+}  // namespace
+
+mDoRstData* mDoRst::mResetData = &sResetData;
+
+void mDoRst_shutdownCallBack() { mDoRst::mResetData->mShutdownRequest = 1; }
+
+void destroyVideo() {
+  JUTVideo::destroyManager();
+  GXSetDrawDoneCallback(nullptr);
+  VISetBlack(1);
+  VIFlush();
+  VIWaitForRetrace();
+}
+
+// No disc-error thread runs on this host.
+void mDoDvdErr_ThdInit() {}
+
+void mDoDvdErr_ThdCleanup() { mDoDvdErr_initialized = false; }
+
+void mDoRst_reset(int kind, u32 code, int forceMenu) {
+  if (JUTXfb* xfb = JUTXfb::getManager()) {
+    xfb->clearIndex();
+  }
+  mDoDvdErr_ThdCleanup();
+  cAPICPad_recalibrate();
+  if (DVDGetDriveStatus() == 1) {
+    OSAttention("DVD_STATE_BUSY\n");
+  }
+  if (JASTaskThread* audioDvd = JASDvd::getThreadPointer()) {
+    audioDvd->pause(true);
+    OSThread* thread = audioDvd->getThreadRecord();
+    OSSuspendThread(thread);
+    OSDetachThread(thread);
+    OSCancelThread(thread);
+  }
+  VIWaitForRetrace();
+  VIWaitForRetrace();
+  const BOOL interrupts = OSDisableInterrupts();
+  OSThread* gxThread = GXGetCurrentGXThread();
+  if (gxThread != nullptr && gxThread != OSGetCurrentThread()) {
+    OSCancelThread(gxThread);
+    GXSetCurrentGXThread();
+  }
+  GXFlush();
+  GXAbortFrame();
+  GXDrawDone();
+  OSRestoreInterrupts(interrupts);
+  destroyVideo();
+  while (g_mDoMemCd_control.mCommand != mDoMemCd_Ctrl_c::COMMAND_NONE) {
+    VIWaitForRetrace();
+  }
+  LCDisable();
+  OSSetSaveRegion(&sResetData, &sResetData + 1);
+  OSResetSystem(kind, code, forceMenu);
+  // A console restarts here; this program ends its frame loop and starts itself again.
+  vesk::RequestRestart();
+}

@@ -2,6 +2,7 @@
 
 #include "JAudio2/JASDvd.h"
 #include "JAudio2/JASTaskThread.h"
+#include "JUtility/JUTGamePad.h"
 #include "JUtility/JUTVideo.h"
 #include "JUtility/JUTXfb.h"
 #include "Morvex/SComponent/c_API_controller_pad.h"
@@ -14,6 +15,7 @@
 #include "narwick/sdk_stubs.h"
 #include "narwick/vi.h"
 #include "vesk/globals.hpp"
+#include "vesk/modes/gamemode.hpp"
 
 namespace {
 mDoRstData sResetData{};
@@ -21,6 +23,30 @@ bool mDoDvdErr_initialized = false;
 }  // namespace
 
 mDoRstData* mDoRst::mResetData = &sResetData;
+
+void mDoRst_resetCallBack(int port, void*) {
+  vesk::gamemode::g_GameModeManager.runReset();
+  mDoRstData* reset = mDoRst::getResetData();
+  if (reset->mResetRequest != 0) {
+    return;
+  }
+  if (port != -1) {
+    if (reset->m3ButtonReset != 0) {
+      // Still the first reset in progress: only listen again.
+      JUTGamePad::C3ButtonReset::sResetOccurred = false;
+      JUTGamePad::C3ButtonReset::sCallback = mDoRst_resetCallBack;
+      JUTGamePad::C3ButtonReset::sCallbackArg = nullptr;
+      return;
+    }
+    reset->m3ButtonReset = 1;
+    reset->m3ButtonResetPort = port;
+  }
+  cAPICPad_recalibrate();
+  if (DVDCheckDisk() == 0 && DVDGetDriveStatus() != -1) {
+    reset->mDiscMissing = 1;
+  }
+  reset->mResetRequest = 1;
+}
 
 void mDoRst_shutdownCallBack() { mDoRst::mResetData->mShutdownRequest = 1; }
 

@@ -21,6 +21,8 @@ extern mDoRstData* mResetData;
 inline mDoRstData* getResetData() { return mResetData; }
 }  // namespace mDoRst
 
+// The pads' reset callback; port -1 is the reset switch.
+void mDoRst_resetCallBack(int port, void* arg);
 void mDoRst_shutdownCallBack();
 // The soft reset: stops the game's sound, disc and drawing activity and asks the OS layer for a
 // system reset; the frame loop then ends and the program starts afresh.

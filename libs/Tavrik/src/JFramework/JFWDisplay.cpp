@@ -28,6 +28,15 @@ constexpr u64 kFieldNs = 16'683'333;
 // 0.5 s in OS ticks.
 constexpr OSTime kDrawDoneTimeout = 20'250'000;
 
+// The texture that clears the depth buffer: 4x4 texels of the farthest depth.
+alignas(32) u8 sClearZTexData[64] = {
+    0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
+    0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+};
+GXTexObj sClearZTexObj;
+
 void redirect_direct_print(void* buffer) {
   if (JUTDirectPrint* print = JUTDirectPrint::getManager()) {
     const JUTVideo* video = JUTVideo::getManager();
@@ -76,6 +85,9 @@ JFWDisplay::JFWDisplay(JKRHeap* heap, JUTXfb::EXfbNumber buffers, bool enableAlp
       mPreCopyCallback(nullptr),
       mSingleBufferIndex(0),
       mRetracesPerFrame(0) {
+  GXInitTexObj(&jfw_display::sClearZTexObj, jfw_display::sClearZTexData, 4, 4, GX_TF_Z24X8, GX_REPEAT, GX_REPEAT,
+               0);
+  GXInitTexObjLOD(&jfw_display::sClearZTexObj, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, 0, 0, GX_ANISO_1);
   JUTProcBar::create();
   JUTProcBar::clear();
   mXfbManager = JUTXfb::createManager(heap, buffers);
@@ -179,7 +191,7 @@ void JFWDisplay::changeToSingleXfb(int index) {
 }
 
 void JFWDisplay::preGX() {
-  // Texture caches are the host renderer's to invalidate.
+  GXInvalidateTexAll();
   GXInvalidateVtxCache();
   const JUTVideo* video = JUTVideo::getManager();
   if (video != nullptr && video->getRenderMode()->aa != 0) {
@@ -203,6 +215,7 @@ void JFWDisplay::exchangeXfb_double() {
         mPreCopyCallback();
       }
       prepareCopyDisp();
+      GXCopyDisp(xfb->getDrawingXfb(), 1);
       if (mDrawDoneMethod == 1) {
         if (JUTVideo* video = JUTVideo::getManager()) {
           video->drawDoneStart();
@@ -243,9 +256,23 @@ void JFWDisplay::exchangeXfb_triple() {
 }
 
 void JFWDisplay::prepareCopyDisp() {
-  // The host copies the finished picture itself; what the copy keeps of GX state is set here.
-  GXSetCopyClamp(mClamp);
+  const JUTVideo* video = JUTVideo::getManager();
+  if (video == nullptr) {
+    return;
+  }
+  const GXRenderModeObj* mode = video->getRenderMode();
+  const u16 width = video->getFbWidth();
+  const u16 height = video->getEfbHeight();
+  const f32 yScale = GXGetYScaleFactor(height, video->getXfbHeight());
+  const u16 lines = static_cast<u16>(GXGetNumXfbLines(height, yScale));
+  GXSetCopyClear(mClearColor, mZClear);
+  GXSetDispCopySrc(0, 0, width, height);
+  GXSetDispCopyDst(width, lines);
+  GXSetDispCopyYScale(yScale);
   VIFlush();
+  GXSetCopyFilter(mode->aa, mode->sample_pattern, 1, mode->vfilter);
+  GXSetCopyClamp(mClamp);
+  GXSetDispCopyGamma(mGamma);
   GXSetZMode(1, GX_LEQUAL, 1);
   if (mEnableAlpha) {
     GXSetAlphaUpdate(1);
@@ -257,6 +284,7 @@ void JFWDisplay::copyXfb_triple() {
     mPreCopyCallback();
   }
   prepareCopyDisp();
+  GXCopyDisp(mXfbManager->getDrawingXfb(), 1);
   GXPixModeSync();
 }
 

@@ -8,27 +8,13 @@
 #include "JUtility/JUTDbPrint.h"
 #include "JUtility/JUTException.h"
 #include "JUtility/JUTGamePad.h"
+#include "JUtility/JUTGraphFifo.h"
 #include "JUtility/JUTResFont.h"
 #include "JUtility/JUTVideo.h"
 #include "narwick/dvd.h"
+#include "narwick/gx.h"
 #include "narwick/os_memory.h"
 #include "narwick/os_thread.h"
-
-const GXRenderModeObj GXNtsc480IntDf = {
-    0,    // NTSC interlaced
-    640,  // frame buffer width
-    480,  // EFB height
-    480,  // XFB height
-    40,   // VI x origin
-    0,    // VI y origin
-    640,  // VI width
-    480,  // VI height
-    1,    // double-field XFB
-    0,    // no field rendering
-    0,    // no anti-aliasing
-    {{6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}, {6, 6}},
-    {7, 7, 12, 12, 12, 7, 7},
-};
 
 s32 JFWSystem::CSetUpParam::maxStdHeaps = 2;
 u32 JFWSystem::CSetUpParam::sysHeapSize = 0x400000;
@@ -71,7 +57,7 @@ void JFWSystem::init() {
   mainThread = new (JKR_HEAP_TOKEN) JKRThread(OSGetCurrentThread(), 4);
 
   JUTVideo::createManager(CSetUpParam::renderMode);
-  // The graphics FIFO belongs to the host's GX layer; its size parameter is kept for callers.
+  new (JKR_HEAP_TOKEN) JUTGraphFifo(CSetUpParam::fifoBufSize);
   JUTGamePad::init();
   JUTAssertion::create();
 

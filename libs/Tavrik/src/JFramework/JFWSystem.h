@@ -12,9 +12,6 @@ class JUTDbPrint;
 class JUTResFont;
 struct ResFONT;
 
-// The NTSC 480-line interlaced double-field render mode, the engine's default.
-extern const GXRenderModeObj GXNtsc480IntDf;
-
 struct JFWSystem {
   struct CSetUpParam {
     static s32 maxStdHeaps;

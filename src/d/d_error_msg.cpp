@@ -2,6 +2,7 @@
 
 #include "Morvex/SComponent/c_lib.h"
 #include "m_Do/m_Do_Reset.h"
+#include "m_Do/m_Do_audio.h"
 #include "narwick/dvd.h"
 #include "narwick/os.h"
 
@@ -33,6 +34,15 @@ bool dShutdownErrorMsg_c::execute() {
   mDoRstData* reset = mDoRst::getResetData();
   if (reset->mResetRequest == 0 && reset->mShutdownRequest == 0) {
     return false;
+  }
+  if (sFadeLevel == 255) {
+    // The sound fades out with the picture; a reset of the sound still running is waited for first.
+    if (g_mDoAud_yelAudio.isResetting() && !mDoAud_resetRecover()) {
+      return true;
+    }
+    if (mDoAud_yelAudio_c::mInitFlag != 0) {
+      g_mDoAud_yelAudio.resetProcess(16, true);
+    }
   }
   cLib_chaseUC(&sFadeLevel, 0, 15);
   if (sFadeLevel != 0) {

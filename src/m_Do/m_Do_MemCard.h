@@ -40,6 +40,9 @@ class mDoMemCd_Ctrl_c {
   u8 mCommand;
   bool mNeedsRead;
   u8 mData[kSaveFileSize];
+  // The version word of the last data block read, and the card's serial number then.
+  u32 mDataVersion = 0;
+  u64 mSerialNo = 0;
   std::string mFileName;
 };
 

@@ -7,6 +7,7 @@
 #include "JUtility/JUTXfb.h"
 #include "Morvex/SComponent/c_API_controller_pad.h"
 #include "m_Do/m_Do_MemCard.h"
+#include "m_Do/m_Do_audio.h"
 #include "narwick/dvd.h"
 #include "narwick/gx.h"
 #include "narwick/os.h"
@@ -69,6 +70,10 @@ void mDoRst_reset(int kind, u32 code, int forceMenu) {
   }
   mDoDvdErr_ThdCleanup();
   cAPICPad_recalibrate();
+  if (mDoAud_yelAudio_c::mInitFlag != 0) {
+    while (!g_mDoAud_yelAudio.hasReset()) {
+    }
+  }
   if (DVDGetDriveStatus() == 1) {
     OSAttention("DVD_STATE_BUSY\n");
   }

@@ -10,6 +10,9 @@
 #include "JKernel/JKRDvdRipper.h"
 #include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRMemArchive.h"
+#include "JKernel/JKRSolidHeap.h"
+#include "m_Do/m_Do_Reset.h"
+#include "m_Do/m_Do_audio.h"
 #include "m_Do/m_Do_dvd_thread.h"
 #include "m_Do/m_Do_ext_heap.h"
 #include "narwick/os.h"
@@ -18,7 +21,11 @@
 #include "testing/log_capture.hpp"
 #include "testing/resource_archive.hpp"
 #include "testing/virtual_disc.hpp"
+#include "testing/temp_dir.hpp"
 #include "testing/wait.hpp"
+#include "vesk/config/config.hpp"
+#include "vesk/globals.hpp"
+#include "vesk/settings/settings.hpp"
 
 namespace {
 
@@ -58,6 +65,8 @@ class DvdThreadTest : public ::testing::Test {
         .file("/res/Stage/broken.arc", std::string(64, '\0'))
         .file("/res/Stage/packed.arc", testing_support::yaz0_encode(archive_bytes(0x800)))
         .file("/res/Object/data.bin", dvd_sample(1000, 1))
+        .file("/Audiores/Q4Sound.baa", dvd_sample(0x200, 4))
+        .file("/Audiores/Seqs/Q4SoundSeqs.arc", ResourceArchive("seqs").file("bgm.bms", dvd_sample(64, 5)).build())
         .file("/res/Object/data.szs", testing_support::yaz0_encode(dvd_sample(5000, 2)));
     ASSERT_TRUE(disc.mount());
     mDoDvdThd::create(16);
@@ -250,4 +259,59 @@ TEST_F(DvdThreadTest, WhileAudioRunsCommandsRunOnItsDiscThreadAndRefusalsEndAsFa
   release.open();
   mDoDvdThd::SyncWidthSound = false;
   JASDvd::destroyThread();
+}
+
+TEST_F(DvdThreadTest, SoundSystemStartsTheStepAfterItsFilesAreRead) {
+  testing_support::TempDir configDir;
+  vesk::config::shutdown();
+  vesk::ConfigPath = configDir.path();
+  vesk::visitSettings(vesk::getSettings(), [](vesk::config::ConfigVarBase& var) { vesk::config::Register(var); });
+  vesk::getSettings().audio.outputMode.setValue(vesk::AudioOutputMode::Mono);
+  *mDoRst::getResetData() = mDoRstData{};
+  g_mDoAud_audioHeap = JKRSolidHeap::create(0x8000, gameHeap, false);
+  ASSERT_NE(g_mDoAud_audioHeap, nullptr);
+  const u32 framesBefore = g_mDoAud_yelAudio.getFrameCount();
+  // One game step per poll, until the creation has gone through.
+  ASSERT_TRUE(testing_support::wait_until([] {
+    mDoAud_Execute();
+    return mDoAud_yelAudio_c::mInitFlag != 0;
+  }));
+  EXPECT_EQ(g_mDoAud_yelAudio.getFrameCount(), framesBefore) << "no frame in the step that created it";
+  EXPECT_TRUE(g_mDoAud_yelAudio.isInitialized());
+  EXPECT_EQ(g_mDoAud_yelAudio.getAuxMemorySize(), 0xA00000u);
+  EXPECT_TRUE(mDoDvdThd::SyncWidthSound);
+  EXPECT_EQ(Q4AudioMgr::mAudioMgrPtr, &g_mDoAud_yelAudio);
+  EXPECT_EQ(Q4AudioMgr::getOutputMode(), 0u) << "the mono setting selects mode 0";
+  mDoAud_Execute();
+  EXPECT_EQ(g_mDoAud_yelAudio.getFrameCount(), framesBefore + 1);
+  mDoAud_yelAudio_c::mInitFlag = 0;
+  g_mDoAud_audioHeap = nullptr;
+  Q4AudioMgr::setOutputMode(1);
+  vesk::getSettings().audio.outputMode.setValue(vesk::AudioOutputMode::Stereo);
+  vesk::config::shutdown();
+}
+
+TEST_F(DvdThreadTest, SoundSystemStaysDownDuringAShutdown) {
+  *mDoRst::getResetData() = mDoRstData{};
+  mDoRst::getResetData()->mShutdownRequest = 1;
+  for (int step = 0; step < 50; ++step) {
+    mDoAud_Execute();
+  }
+  EXPECT_EQ(mDoAud_yelAudio_c::mInitFlag, 0);
+  EXPECT_EQ(mDoDvdThd::l_param.getFirstCommand(), nullptr) << "no file was asked for";
+  *mDoRst::getResetData() = mDoRstData{};
+}
+
+TEST(mDoAudReset, RecoverWithoutAResetIsDoneAtOnce) {
+  EXPECT_TRUE(mDoAud_resetRecover());
+  mDoAud_resetProcess();
+  mDoAud_resetProcess();  // a second start before recovery does nothing
+  EXPECT_EQ(mDoAud_yelAudio_c::mResetFlag, 1);
+  EXPECT_FALSE(mDoAud_resetRecover()) << "the sound has not faded yet";
+  for (int frame = 0; frame < 30; ++frame) {
+    g_mDoAud_yelAudio.gframeProcess();
+  }
+  EXPECT_TRUE(mDoAud_resetRecover());
+  EXPECT_EQ(mDoAud_yelAudio_c::mResetFlag, 0);
+  EXPECT_FALSE(g_mDoAud_yelAudio.isResetting());
 }

@@ -1,0 +1,3 @@
+#include "Q4AudioLib/Q4StatusMgr.h"
+
+const u8* Q4StatusMgr::sEventBits = nullptr;

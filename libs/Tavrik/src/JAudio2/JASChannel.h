@@ -12,12 +12,6 @@
 
 class JASDSPChannel;
 
-// Owned by a channel while it plays, so that replaced sample memory outlives the note.
-class JASSampleDataReference {
- public:
-  virtual ~JASSampleDataReference() = default;
-};
-
 class JASChannel : public JASPoolAllocObject_MultiThreaded<JASChannel> {
  public:
   // Owner messages.

@@ -18,3 +18,9 @@ struct JASWaveInfo {
 
   static const u32 one;
 };
+
+// Owned by a channel while it plays, so that replaced sample memory outlives the note.
+class JASSampleDataReference {
+ public:
+  virtual ~JASSampleDataReference() = default;
+};

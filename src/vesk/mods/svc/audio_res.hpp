@@ -1,0 +1,31 @@
+#pragma once
+// Audio resources mods replace: waves (the table the engine's note-on reads) and sound-table entries.
+#include <memory>
+
+#include "JAudio2/JASWaveReplacement.h"
+#include "narwick/types.h"
+
+namespace vesk::mods::svc::audio_res::bst {
+
+class SoundTableReplacementSlot {
+ public:
+  virtual ~SoundTableReplacementSlot() = default;
+  virtual u32 get_type_id() const = 0;
+};
+
+class SoundEffectReplacementSlot : public SoundTableReplacementSlot {
+ public:
+  u32 get_type_id() const override { return 0x51; }
+};
+
+class StreamReplacementSlot : public SoundTableReplacementSlot {
+ public:
+  u32 get_type_id() const override { return 0x70; }
+};
+
+// Without active sound replacements every look-up is empty.
+std::shared_ptr<SoundTableReplacementSlot> get_override_for(u32 soundId);
+std::shared_ptr<SoundEffectReplacementSlot> get_override_for_se(u32 soundId);
+std::shared_ptr<StreamReplacementSlot> get_override_for_stream(u32 soundId);
+
+}  // namespace vesk::mods::svc::audio_res::bst

@@ -2,6 +2,7 @@
 // GD display lists: GX commands written straight into a caller-owned buffer, to be played later. Every
 // writer appends at the cursor of the current list and asks the overflow handler first when the bytes it
 // is about to write would pass the end of the buffer.
+#include "narwick/gx.h"
 #include "narwick/types.h"
 
 #ifdef __cplusplus
@@ -30,6 +31,14 @@ void GDPadCurr32(void);
 void GDOverflowed(void);
 void GDSetOverflowCallback(GDOverflowCallback callback);
 GDOverflowCallback GDGetOverflowCallback(void);
+
+// A CP register write (0x08, register, value) and a one-word XF write (0x10, count 0, address, value).
+void GDWriteCPCmd(u8 reg, u32 value);
+void GDWriteXFCmd(u16 address, u32 value);
+// The vertex descriptors: CP 0x50 and 0x60, and the XF counts of colours, normals and texture coordinates.
+void GDSetVtxDescv(const GXVtxDescList* list);
+// The host array-base command for `attr` (its full address, size and byte order), then its CP stride.
+void GDSetArraySized(GXAttr attr, const void* base, u32 size, u8 stride, u8 littleEndian);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,14 @@ class J3DShapeDraw {
   J3DShapeDraw(const u8* list, u32 size);
   virtual ~J3DShapeDraw() = default;
 
+  // Plays the list (file bytes: checked by the GX worker).
+  void draw() const;
+  // Vertices of all primitives of the list with `stride` bytes per vertex; 0 when it does not start
+  // with a primitive.
+  u32 countVertex(u32 stride) const;
+  // Rebuilds the list with one byte inserted at `offset` of every vertex: its first byte plus `value`.
+  void addTexMtxIndexInDL(u32 stride, u32 offset, u32 value);
+
   u32 getDisplayListSize() const { return mDisplayListSize; }
   void setDisplayListSize(u32 size) { mDisplayListSize = size; }
   u8* getDisplayList() const { return mDisplayList; }

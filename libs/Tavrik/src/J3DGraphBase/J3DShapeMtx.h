@@ -10,10 +10,29 @@ class J3DShapeMtx {
   virtual u32 getType() const { return 0x534D5458; }  // SMTX
   virtual u16 getUseMtxNum() const { return 1; }
   virtual u16 getUseMtxIndex(u16) const { return mUseMtxIndex; }
+  // Loads the group's position and normal matrices by the current pipeline.
+  virtual void load() const;
   // Bump matrices: the normal matrices of the used entries with their columns scaled.
   virtual void calcNBTScale(const Vec& scale, Mtx33* nrm, Mtx33* bump);
 
+  static void resetMtxLoadCache();
+  // Matrix loads of slot `slot` with draw-matrix entry `index`, by pipeline (0 all on the GPU, 1 positions
+  // skinned on the CPU, 2 normals, 3 both).
+  static void loadMtxIndx_PNGP(int slot, u16 index);
+  static void loadMtxIndx_PCPU(int slot, u16 index);
+  static void loadMtxIndx_NCPU(int slot, u16 index);
+  static void loadMtxIndx_PNCPU(int slot, u16 index);
+
   u16 mUseMtxIndex;
+
+  using LoadFunc = void (*)(int, u16);
+  static LoadFunc sMtxLoadPipeline[4];
+  static u32 sCurrentPipeline;
+  static u8* sCurrentScaleFlag;
+  static bool sNBTFlag;
+  static bool sLODFlag;
+  static u32 sTexMtxLoadType;
+  static u16 sMtxLoadCache[10];
 };
 
 class J3DShapeMtxMulti : public J3DShapeMtx {
@@ -24,6 +43,7 @@ class J3DShapeMtxMulti : public J3DShapeMtx {
   u32 getType() const override { return 0x534D4D4C; }  // SMML
   u16 getUseMtxNum() const override { return mUseMtxNum; }
   u16 getUseMtxIndex(u16 slot) const override;
+  void load() const override;
   void calcNBTScale(const Vec& scale, Mtx33* nrm, Mtx33* bump) override;
 
   u16 mUseMtxNum;

@@ -30,10 +30,11 @@ int audio_files(const uint8_t* data, size_t size) {
   if (size > kMaxInput) {
     return 0;
   }
-  // A copy of exactly the input's size, so that any read past it is caught.
+  // A copy of exactly the input's size, so that any read past it is caught. The heap holds the largest
+  // wave table, so nothing falls back to the host allocator (which the destroy below would leak).
   const std::vector<uint8_t> bytes(data, data + size);
   testing_support::root_heap();
-  JKRSolidHeap* heap = JKRSolidHeap::create(0x80000, JKRHeap::getRootHeap(), false);
+  JKRSolidHeap* heap = JKRSolidHeap::create(0x600000, JKRHeap::getRootHeap(), false);
   if (heap == nullptr) {
     return 0;
   }

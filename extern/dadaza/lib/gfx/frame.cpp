@@ -13,6 +13,7 @@
 #include "dadaza/logging.hpp"
 #include "dadaza/time.hpp"
 #include "gfx/depth_peek.hpp"
+#include "gfx/encoding.hpp"
 #include "gfx/gfx.hpp"
 #include "gfx/pipeline_cache.hpp"
 #include "gfx/recording.hpp"
@@ -341,9 +342,8 @@ void shutdown() {
   for (detail::FramePacket& packet : frame_lifecycle::g_framePackets) {
     packet = detail::FramePacket{};
   }
-  if (detail::recording()) {
-    detail::end_recording();
-  }
+  detail::shutdown_recording();
+  detail::reset_bound_pipeline();
   frame_lifecycle::g_openSlot.reset();
   frame_lifecycle::g_resources.staticBindGroup = nullptr;
   frame_lifecycle::g_resources.staticBindGroupLayout = nullptr;
@@ -380,7 +380,7 @@ bool begin_frame() {
   }
   frame_lifecycle::g_openSlot = slot;
   begin_pipeline_frame();
-  detail::begin_recording();
+  detail::begin_recording(packet, slot);
   render_worker::enqueue_begin_frame(packet.frameId, [slot] {
     wgpu::CommandEncoderDescriptor desc;
     desc.label = "Redraw encoder";
@@ -391,18 +391,13 @@ bool begin_frame() {
   return true;
 }
 
-void finish() {
-  if (detail::recording()) {
-    detail::end_recording();
-  }
-}
-
 void end_frame(PresentCallback callback) {
   if (!frame_lifecycle::g_openSlot) {
     frame_lifecycle::Log.report(DADAZA_LOG_WARNING, "end_frame without a frame");
     return;
   }
   finish();
+  detail::end_recording();
   size_t slot = *frame_lifecycle::g_openSlot;
   frame_lifecycle::g_openSlot.reset();
   detail::FramePacket& packet = frame_lifecycle::g_framePackets[slot];

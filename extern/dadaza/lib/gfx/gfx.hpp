@@ -97,6 +97,7 @@ void initialize();
 void shutdown();
 // False: no frame this time (the staging buffer could not be mapped).
 bool begin_frame();
+// Seals the last pass of the frame (the depth peek is taken after it); a second call does nothing.
 void finish();
 void end_frame(PresentCallback callback);
 uint32_t current_frame();
@@ -147,21 +148,8 @@ struct FrameStats {
   uint32_t textureBytes = 0;
 };
 
-// One frame's recording: its five byte regions in the mapped staging buffer, the command encoder made on the
-// render worker and the work that runs once the frame was submitted.
-struct FramePacket {
-  ByteBuffer vertices;
-  ByteBuffer uniforms;
-  ByteBuffer indices;
-  ByteBuffer storage;
-  ByteBuffer textureData;
-  wgpu::CommandEncoder encoder;
-  std::vector<std::function<void()>> callbacks;
-  FrameStats stats;
-  uint64_t frameId = 0;
-  uint32_t frameIndex = 0;
-  uint64_t stagingIndex = 0;
-};
+// One frame's recording (see recording.hpp).
+struct FramePacket;
 
 struct Resources {
   wgpu::Buffer vertexBuffer;

@@ -16,6 +16,7 @@
 
 #include "dadaza/logging.hpp"
 #include "dadaza/thread.hpp"
+#include "gfx/encoding.hpp"
 #include "webgpu/gpu.hpp"
 
 namespace dadaza::gfx {
@@ -56,6 +57,10 @@ std::atomic<bool> g_runWithoutWorker{false};
 std::atomic<bool> g_running{false};
 
 uint64_t g_lastSceneLayoutHash = 0;
+
+// The pipeline last set on the pass being encoded (render worker).
+WGPURenderPipeline g_currentPipeline = nullptr;
+WGPURenderPassEncoder g_currentPass = nullptr;
 bool g_sceneLayoutKnown = false;
 
 std::atomic_ref<uint32_t> queued_counter() { return std::atomic_ref<uint32_t>(detail::resources().stats.queuedPipelines); }
@@ -316,19 +321,7 @@ void reset_pipeline_state() {
   created_counter().store(0);
 }
 
-RenderTargetLayout g_layout;
-bool g_layoutSet = false;
-
 }  // namespace pipeline_cache
-
-RenderTargetLayout get_render_target_layout() {
-  return pipeline_cache::g_layoutSet ? pipeline_cache::g_layout : scene_render_target_layout();
-}
-
-void set_render_target_layout(const RenderTargetLayout& layout) {
-  pipeline_cache::g_layout = layout;
-  pipeline_cache::g_layoutSet = true;
-}
 
 namespace detail {
 
@@ -409,8 +402,21 @@ bool get_pipeline(uint64_t id, CompiledPipeline& out) {
 }
 
 void bind_pipeline(const wgpu::RenderPipeline& pipeline, const wgpu::RenderPassEncoder& pass) {
+  // The memo holds no references: the encoder resets it whenever a pass begins or ends.
+  if (pipeline.Get() == pipeline_cache::g_currentPipeline && pass.Get() == pipeline_cache::g_currentPass) {
+    return;
+  }
   pass.SetPipeline(pipeline);
+  pipeline_cache::g_currentPipeline = pipeline.Get();
+  pipeline_cache::g_currentPass = pass.Get();
 }
+
+namespace detail {
+void reset_bound_pipeline() {
+  pipeline_cache::g_currentPipeline = nullptr;
+  pipeline_cache::g_currentPass = nullptr;
+}
+}  // namespace detail
 
 bool bind_pipeline(uint64_t id, const wgpu::RenderPassEncoder& pass) {
   CompiledPipeline pipeline;

@@ -55,9 +55,8 @@ struct PipelineKindTraits<rmlui::PipelineConfig> {
   static constexpr bool kUsesLayout = false;
 };
 
+// The targets of the open pass as a pipeline layout (recording.hpp).
 RenderTargetLayout get_render_target_layout();
-// The layout draws recorded from now on are built for (the scene layout when none was set).
-void set_render_target_layout(const RenderTargetLayout& layout);
 
 namespace detail {
 

@@ -8,11 +8,15 @@
 #include <fmt/format.h>
 
 #include "dadaza/logging.hpp"
+#include "gfx/encoding.hpp"
 #include "gfx/gfx.hpp"
+#include "gfx/recording.hpp"
 #include "gx/draw.hpp"
+#include "gx/fifo.hpp"
 #include "gx/gx.hpp"
 #include "gx/shader_info.hpp"
 #include "gx/texture.hpp"
+#include "gx/viewport.hpp"
 #include "webgpu/gpu.hpp"
 
 namespace dadaza::gx {
@@ -22,6 +26,18 @@ wgpu::BindGroup g_emptyTextureBindGroup;
 namespace gpu_pipeline {
 
 const Module Log("dadaza::gx");
+
+// What the frame's first pass opens with: the copy-clear values and the GX viewport and scissor on its target.
+gfx::detail::EfbFrameState efb_frame_state() {
+  gfx::detail::EfbFrameState state;
+  const Vec4f& colour = g_gxState.clearColor;
+  state.clearColor = {colour.x, colour.y, colour.z, colour.w};
+  state.clearDepth = g_gxState.clearDepth;
+  state.hasViewport = true;
+  state.viewport = map_logical_viewport(g_gxState.logicalViewport);
+  state.scissor = map_logical_scissor(g_gxState.logicalScissor);
+  return state;
+}
 
 constexpr uint32_t kTextureMaps = 8;
 constexpr uint32_t kImmediateSize = 64;
@@ -387,6 +403,8 @@ void initialize() {
   groupDesc.entryCount = entries.size();
   groupDesc.entries = entries.data();
   g_emptyTextureBindGroup = device.CreateBindGroup(&groupDesc);
+  gfx::detail::set_empty_texture_bind_group(g_emptyTextureBindGroup);
+  gfx::detail::set_recording_hooks({&gpu_pipeline::efb_frame_state, &fifo::drain});
 
   const gfx::detail::Resources& resources = gfx::detail::resources();
   std::array<wgpu::BindGroupLayout, 3> layouts{resources.staticBindGroupLayout, resources.uniformBindGroupLayout,
@@ -418,6 +436,8 @@ void shutdown() {
 }
 
 void release_gpu_objects() {
+  gfx::detail::set_recording_hooks({});
+  gfx::detail::set_empty_texture_bind_group(nullptr);
   g_emptyTextureBindGroup = nullptr;
   gpu_pipeline::g_pipelineLayout = nullptr;
   gpu_pipeline::g_emptyView = nullptr;

@@ -12,6 +12,7 @@
 #include "dadaza/config.h"
 #include "dadaza/window.hpp"
 #include "gfx/gfx.hpp"
+#include "gfx/recording.hpp"
 #include "gfx/render_worker/render_worker.hpp"
 #include "webgpu/gpu.hpp"
 #include "webgpu/null_device.hpp"

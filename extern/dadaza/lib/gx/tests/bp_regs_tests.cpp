@@ -360,6 +360,8 @@ TEST_F(BpDecode, CopiesAreMadeAtRenderTargetResolution) {
   };
   for (const Case& c : cases) {
     dadaza::webgpu::g_frameBuffer.size = {c.renderWidth, c.renderHeight, 1};
+    end_frame();
+    begin_frame();
     state().viewportPolicy = c.policy;
     state().texCopyDst = {GX_TF_I8, c.width, c.height, true};
     state().copyTextures.clear();

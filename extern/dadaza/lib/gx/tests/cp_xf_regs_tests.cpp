@@ -170,6 +170,8 @@ TEST_F(CpXfDecode, ViewportRunsAreAlwaysAppliedAndPartialRunsIgnored) {
   EXPECT_EQ(state().renderViewport.width, 300.0f);
   // The same words again still reach the mapping: a larger target now doubles them.
   dadaza::webgpu::g_frameBuffer.size = {1280, 960, 1};
+  end_frame();
+  begin_frame();
   gx_test::run(viewport);
   EXPECT_EQ(state().renderViewport.width, 600.0f);
   EXPECT_FLOAT_EQ(state().logicalViewport.znear, 0.0f);

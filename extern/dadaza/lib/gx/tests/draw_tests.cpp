@@ -45,7 +45,6 @@ class GxDraw : public GpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
-    dadaza::gfx::set_render_target_layout(colour_layout());
     state().vtxDesc[GX_VA_POS] = GX_DIRECT;
     state().vtxFmts[0][GX_VA_POS] = {GX_POS_XYZ, GX_F32, 0, {}};
     state().cachedVtxFmt = 8;
@@ -187,10 +186,10 @@ TEST_F(GxDraw, CullAllDrawsAreSkippedWithoutPipeline) {
 }
 
 TEST_F(GxDraw, DrawOutsideAFrameRecordsNothing) {
-  dadaza::gfx::detail::end_recording();
+  end_frame();
   gx_test::run(draw(GX_TRIANGLES, 3));
   EXPECT_EQ(draw_count(), 0u);
-  dadaza::gfx::detail::begin_recording();
+  begin_frame();
 }
 
 TEST_F(GxDraw, UniformsFollowTheDirtyBits) {

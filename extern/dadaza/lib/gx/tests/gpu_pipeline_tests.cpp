@@ -2,6 +2,7 @@
 // device.
 #include <fmt/format.h>
 
+#include "gfx/encoding.hpp"
 #include "gpu_test_support.hpp"
 #include "gx/shader_info.hpp"
 
@@ -246,6 +247,7 @@ class GxRender : public GpuTest {
     wgpu::RenderPassEncoder pass = encoder.BeginRenderPass(&passDesc);
     pass.SetBindGroup(0, dadaza::gfx::detail::resources().staticBindGroup, 0, nullptr);
     pass.SetBindGroup(2, g_emptyTextureBindGroup, 0, nullptr);
+    dadaza::gfx::detail::reset_bound_pipeline();  // as the encoder does when a pass begins
     null::clear_call_log();
     render(data, pass);
     std::vector<std::string> names = call_names();
@@ -254,8 +256,7 @@ class GxRender : public GpuTest {
   }
 
   uint64_t pipeline_for(const PipelineConfig& config) {
-    dadaza::gfx::set_render_target_layout(colour_layout());
-    return dadaza::gfx::pipeline_ref(config);
+    return dadaza::gfx::find_pipeline(config, colour_layout());
   }
 };
 

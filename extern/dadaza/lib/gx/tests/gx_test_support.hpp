@@ -79,30 +79,59 @@ inline void reset_gx() {
   dadaza::gx::texture::shutdown();
 }
 
-// A fresh GX state inside a recording renderer frame whose scene target is 640 x 480.
+// A fresh GX state inside a recording renderer frame whose scene target is 640 x 480 in RGBA8 with a 32-bit
+// float depth buffer. Ops stay in the frame's packet; nothing is encoded.
 class GxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_gx();
-    m_savedFrameBufferSize = dadaza::webgpu::g_frameBuffer.size;
+    m_savedFrameBuffer = {dadaza::webgpu::g_frameBuffer.size, dadaza::webgpu::g_frameBuffer.format,
+                          dadaza::webgpu::g_graphicsConfig.depthFormat};
     dadaza::webgpu::g_frameBuffer.size = {640, 480, 1};
-    dadaza::gfx::detail::begin_recording();
+    dadaza::webgpu::g_frameBuffer.format = wgpu::TextureFormat::RGBA8Unorm;
+    dadaza::webgpu::g_graphicsConfig.depthFormat = wgpu::TextureFormat::Depth32Float;
+    dadaza::gfx::testing::suppress_render_worker(true);
+    begin_frame();
     dadaza::gfx::depth_peek::initialize();
   }
   void TearDown() override {
     dadaza::gfx::depth_peek::shutdown();
+    end_frame();
+    dadaza::gfx::detail::shutdown_recording();
+    dadaza::webgpu::g_frameBuffer.size = m_savedFrameBuffer.size;
+    dadaza::webgpu::g_frameBuffer.format = m_savedFrameBuffer.format;
+    dadaza::webgpu::g_graphicsConfig.depthFormat = m_savedFrameBuffer.depthFormat;
+    reset_gx();
+  }
+
+  // Starts recording a new frame into a fresh packet.
+  void begin_frame() {
+    m_packet = dadaza::gfx::detail::FramePacket{};
+    dadaza::gfx::detail::begin_recording(m_packet, 0);
+  }
+  // Ends the frame being recorded, if any.
+  void end_frame() {
+    if (!dadaza::gfx::detail::recording()) {
+      return;
+    }
     if (dadaza::gfx::is_offscreen()) {
       dadaza::gfx::end_offscreen();
     }
+    dadaza::gfx::finish();
     dadaza::gfx::detail::end_recording();
-    dadaza::webgpu::g_frameBuffer.size = m_savedFrameBufferSize;
-    reset_gx();
   }
 
   static dadaza::gx::GXState& state() { return dadaza::gx::g_gxState; }
 
+  dadaza::gfx::detail::FramePacket m_packet;
+
  private:
-  wgpu::Extent3D m_savedFrameBufferSize;
+  struct SavedTarget {
+    wgpu::Extent3D size;
+    wgpu::TextureFormat format = wgpu::TextureFormat::Undefined;
+    wgpu::TextureFormat depthFormat = wgpu::TextureFormat::Undefined;
+  };
+  SavedTarget m_savedFrameBuffer;
 };
 
 }  // namespace gx_test

@@ -45,9 +45,9 @@ TEST_F(ShaderFacts, EmptyConfigurationHasTheFixedMembersOnly) {
   EXPECT_EQ(uniform_buffer().size(), 1648u);
   EXPECT_EQ(dadaza::gfx::detail::uniform_data().size(), 1648u);
   // Outside a frame the block is built but nothing is pushed.
-  dadaza::gfx::detail::end_recording();
+  end_frame();
   EXPECT_EQ(build_uniform(info), (dadaza::gfx::Range{}));
-  dadaza::gfx::detail::begin_recording();
+  begin_frame();
 }
 
 TEST_F(ShaderFacts, LineAndPointGroupsUseTheirOwnSizesAndOffsets) {

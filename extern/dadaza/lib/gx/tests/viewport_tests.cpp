@@ -13,7 +13,12 @@ using gx_test::GxTest;
 
 class ViewportMapping : public GxTest {
  protected:
-  static void render_size(uint32_t width, uint32_t height) { dadaza::webgpu::g_frameBuffer.size = {width, height, 1}; }
+  // A frame's passes target the scene buffers of its start: a new size comes with a new frame.
+  void render_size(uint32_t width, uint32_t height) {
+    dadaza::webgpu::g_frameBuffer.size = {width, height, 1};
+    end_frame();
+    begin_frame();
+  }
 };
 
 TEST_F(ViewportMapping, ScalesLogicalRectanglesToTheRenderTarget) {

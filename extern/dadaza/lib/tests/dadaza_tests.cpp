@@ -165,15 +165,16 @@ TEST_F(SdkLayer, FramesArePresentedLetterboxedOnTheSurface) {
   ASSERT_TRUE(frame());
   EXPECT_EQ(null::count_calls("SurfacePresent"), 2u);
   auto viewports = null::calls_named("RenderPassEncoderSetViewport");
-  // Per frame: the resample pass, the blit and the overlay pass.
-  ASSERT_EQ(viewports.size(), 6u);
-  EXPECT_NE(viewports[1].args.find("x=0, y=0, width=1280, height=960, minDepth=0, maxDepth=1"), std::string::npos)
-      << viewports[1].args;
+  // Per frame: the scene's EFB pass, the resample pass, the blit and the overlay pass.
+  ASSERT_EQ(viewports.size(), 8u);
+  EXPECT_NE(viewports[2].args.find("x=0, y=0, width=1280, height=960, minDepth=0, maxDepth=1"), std::string::npos)
+      << viewports[2].args;
   auto passes = null::calls_named("CommandEncoderBeginRenderPass");
-  ASSERT_EQ(passes.size(), 6u);
-  EXPECT_NE(passes[0].args.find("label=\"Present resample render pass\""), std::string::npos);
-  EXPECT_NE(passes[1].args.find("label=\"Present blit\""), std::string::npos);
-  EXPECT_NE(passes[2].args.find("label=\"ImGui render pass\""), std::string::npos);
+  ASSERT_EQ(passes.size(), 8u);
+  EXPECT_NE(passes[0].args.find("label=\"EFB 0\""), std::string::npos);
+  EXPECT_NE(passes[1].args.find("label=\"Present resample render pass\""), std::string::npos);
+  EXPECT_NE(passes[2].args.find("label=\"Present blit\""), std::string::npos);
+  EXPECT_NE(passes[3].args.find("label=\"ImGui render pass\""), std::string::npos);
   EXPECT_NE(null::calls_named("CommandEncoderFinish")[0].args.find("Redraw command buffer"), std::string::npos);
   EXPECT_GE(null::count_calls("QueueSubmit"), 2u);
 }
@@ -185,9 +186,9 @@ TEST_F(SdkLayer, FrameBufferScaleLetterboxesIntoTheWindow) {
   null::clear_call_log();
   ASSERT_TRUE(frame());
   auto viewports = null::calls_named("RenderPassEncoderSetViewport");
-  ASSERT_GE(viewports.size(), 2u);
-  // A 1440x1080 frame buffer (4:3 of the VI) fills the 1920x1080 window's middle.
-  EXPECT_NE(viewports[1].args.find("x=240, y=0, width=1440, height=1080"), std::string::npos) << viewports[1].args;
+  ASSERT_GE(viewports.size(), 3u);
+  // A 1440x1080 frame buffer (4:3 of the VI) fills the 1920x1080 window's middle (after the EFB and resample).
+  EXPECT_NE(viewports[2].args.find("x=240, y=0, width=1440, height=1080"), std::string::npos) << viewports[2].args;
 }
 
 TEST_F(SdkLayer, OutdatedSurfaceIsRecreatedAtTheNextPump) {

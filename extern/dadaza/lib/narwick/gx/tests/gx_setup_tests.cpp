@@ -67,6 +67,8 @@ TEST_F(GxSetup, CopySetupBytes) {
 
 TEST_F(GxSetup, CopiesAreScaledToTheRenderTargetAndReused) {
   dadaza::webgpu::g_frameBuffer.size = {1920, 1440, 1};
+  end_frame();  // a frame's passes target the scene buffers of its start
+  begin_frame();
   fifo::begin_frame();
   static uint8_t dest[4];
   GXSetTexCopySrc(0, 0, 640, 480);

@@ -279,3 +279,58 @@ function(vel_add_subdirectories)
     add_subdirectory("${dir}")
   endforeach()
 endfunction()
+
+# Fuzz harnesses. Each parser of outside data has one beside its tests: tests/fuzz/<name>/entry.cpp defines
+# the libFuzzer entry point, tests/fuzz/<name>/seeds holds small valid inputs and tests/fuzz/<name>/regressions
+# every input that ever failed. The ordinary test program compiles the entry point with the normal compiler
+# and replays it over both folders (test FuzzReplay.<name>); a fuzz build (VELLUMIRE_FUZZ, clang, made by
+# scripts/fuzz) links it into the program fuzz_<name> instead.
+#
+# vel_fuzz(<name> TESTS <test program> DEPS <libraries> [SOURCES <helpers from tests/>] [OWN_REPLAY])
+# SOURCES are helpers the entry point calls; the test program compiles them already. OWN_REPLAY: the test
+# program replays the harness with tests of its own.
+if(VELLUMIRE_FUZZ)
+  file(WRITE "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "")
+endif()
+function(vel_fuzz name)
+  cmake_parse_arguments(ARG "OWN_REPLAY" "TESTS" "DEPS;SOURCES" ${ARGN})
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/${name}")
+  set(entry "${dir}/entry.cpp")
+  set(more)
+  foreach(src IN LISTS ARG_SOURCES)
+    list(APPEND more "${CMAKE_CURRENT_SOURCE_DIR}/${src}")
+  endforeach()
+  if(VELLUMIRE_FUZZ)
+    add_executable(fuzz_${name} ${entry} ${more})
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${name} ${dir}\n")
+    return()
+  endif()
+  if(ARG_OWN_REPLAY OR NOT VELLUMIRE_TESTS OR NOT TARGET ${ARG_TESTS})
+    return()
+  endif()
+  # For the tests that make the seeds: VEL_FUZZ_DIR "/<name>".
+  target_compile_definitions(${ARG_TESTS} PRIVATE VEL_FUZZ_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
+  # The entry point under a name of its own, so that one test program can hold several.
+  set(replay "${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_${name}.cpp")
+  file(CONFIGURE OUTPUT "${replay}" CONTENT [[
+#include <cstddef>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "testing/fuzz_replay.hpp"
+
+extern "C" int vel_fuzz_entry_@name@(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzReplay, @name@) { testing_support::replay_fuzz_inputs("@dir@", &vel_fuzz_entry_@name@); }
+]] @ONLY)
+  target_sources(${ARG_TESTS} PRIVATE ${entry} ${replay})
+  set_source_files_properties(${entry} PROPERTIES
+    COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=vel_fuzz_entry_${name}"
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  target_include_directories(${ARG_TESTS} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${ARG_TESTS} PRIVATE ${ARG_DEPS})
+endfunction()

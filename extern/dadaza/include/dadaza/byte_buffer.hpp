@@ -55,7 +55,9 @@ class ByteBuffer {
   // Appends `length` zero bytes.
   void append_zeroes(size_t length) {
     grow(m_size + length);
-    std::memset(m_data + m_size, 0, length);
+    if (length != 0) {
+      std::memset(m_data + m_size, 0, length);
+    }
     m_size += length;
   }
 

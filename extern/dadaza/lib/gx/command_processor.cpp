@@ -297,7 +297,13 @@ ProcessResult process(const uint8_t* data, uint32_t size) {
           }
           g_gxState.dirty |= kDirtyVertex;
           break;
-        case GX_CMD_DADAZA: handle_dadaza(reader); break;
+        case GX_CMD_DADAZA:
+          // The low bits are no vertex format here: 0x51-0x57 are unknown opcodes.
+          if (opcode != GX_CMD_DADAZA) {
+            unknown_opcode(data, size, commandPos, opcode);
+          }
+          handle_dadaza(reader);
+          break;
         case GX_LOAD_BP_REG & 0xF8: {
           uint32_t word = reader.read<uint32_t>();
           handle_bp(word);
@@ -393,10 +399,18 @@ void handle_dadaza(ByteReader& reader) {
     case GX_DADAZA_BEGIN_FRAMEBUFFER: {
       uint32_t width = reader.read<uint32_t>();
       uint32_t height = reader.read<uint32_t>();
+      if (width == 0 || height == 0) {
+        throw StreamError(fmt::format("GX_DADAZA_BEGIN_FRAMEBUFFER: empty size {}x{}", width, height));
+      }
       gfx::begin_offscreen(width, height);
       break;
     }
-    case GX_DADAZA_END_FRAMEBUFFER: gfx::end_offscreen(); break;
+    case GX_DADAZA_END_FRAMEBUFFER:
+      if (!gfx::is_offscreen()) {
+        throw StreamError("GX_DADAZA_END_FRAMEBUFFER without an offscreen pass");
+      }
+      gfx::end_offscreen();
+      break;
     case GX_DADAZA_DRAW_SIZED: draw_sized(reader); break;
     case GX_DADAZA_DRAW_INDEXED: draw_indexed(reader); break;
     case GX_DADAZA_OUTSIDE_LIST: outside_list(reader); break;

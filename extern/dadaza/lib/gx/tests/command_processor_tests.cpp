@@ -331,6 +331,11 @@ TEST_F(CommandProcessor, MalformedCommandsDropTheRestOfTheSpanWithOneLine) {
       {"sized draw", Stream().host(GX_DADAZA_DRAW_SIZED).u8(0x90).u32(100), "GX_DADAZA_DRAW_SIZED: 100 bytes"},
       {"indexed draw", Stream().host(GX_DADAZA_DRAW_INDEXED).u8(0x98).u16(0).u32(0),
        "GX_DADAZA_DRAW_INDEXED: primitive must be GX_TRIANGLES, got 152"},
+      {"offscreen end without a begin", Stream().raw({0x50, 0x00, 0x3a}),
+       "GX_DADAZA_END_FRAMEBUFFER without an offscreen pass"},
+      {"offscreen of no size", Stream().raw({0x50, 0x00, 0x39, 0, 0, 0, 0, 0, 0, 0, 0x10}),
+       "GX_DADAZA_BEGIN_FRAMEBUFFER: empty size 0x16"},
+      {"host opcode with low bits", Stream().raw({0x53, 0x00, 0x21}), "unknown opcode 0x53"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -168,12 +168,33 @@ void populateVirtualBaseFiles(IterateNode& root) {
   }
 }
 
-s32 calcEntryCount(const IterateNode& node) {
-  s32 count = 1;
-  for (const NodePtr& child : node.children) {
-    count += calcEntryCount(*child);
+// The tree walks below keep their own stacks: a disc's file table can nest folders tens of thousands deep.
+s32 calcEntryCount(const IterateNode& root) {
+  s32 count = 0;
+  std::vector<const IterateNode*> pending{&root};
+  while (!pending.empty()) {
+    const IterateNode* node = pending.back();
+    pending.pop_back();
+    ++count;
+    for (const NodePtr& child : node->children) {
+      pending.push_back(child.get());
+    }
   }
   return count;
+}
+
+// Takes the tree apart one node at a time instead of through nested destructors.
+void releaseTree(NodePtr root) {
+  std::vector<NodePtr> pending;
+  pending.push_back(std::move(root));
+  while (!pending.empty()) {
+    NodePtr node = std::move(pending.back());
+    pending.pop_back();
+    for (NodePtr& child : node->children) {
+      pending.push_back(std::move(child));
+    }
+    node->children.clear();
+  }
 }
 
 // ---- overlays ----
@@ -269,10 +290,11 @@ void mergeOverlayFilesIntoContext(IterateNode& root) {
 
 // ---- flattening ----
 
-void makeFstRecursive(IterateNode& node, s32 parent) {
+// Adds the node's record; a directory's children are sorted and its index returned, else -1.
+s32 addFstRecord(IterateNode& node, s32 parent) {
   if (node.entryNum != -1) {
     if (node.entryNum < 0) {
-      return;
+      return -1;
     }
     size_t slot = static_cast<size_t>(node.entryNum);
     if (s_entryNumToFstIndex.size() <= slot) {
@@ -280,7 +302,7 @@ void makeFstRecursive(IterateNode& node, s32 parent) {
     }
     if (s_entryNumToFstIndex[slot] != k_invalidFstEntry) {
       Log.report(DADAZA_LOG_ERROR, "File {} with entry num {} already exists in map!", node.name, node.entryNum);
-      return;
+      return -1;
     }
     s_entryNumToFstIndex[slot] = static_cast<s32>(s_fstEntries.size());
   }
@@ -297,16 +319,39 @@ void makeFstRecursive(IterateNode& node, s32 parent) {
   record.entryNum = node.entryNum;
   if (!node.isDir) {
     s_fstEntries.push_back(std::move(record));
-    return;
+    return -1;
   }
   std::stable_sort(node.children.begin(), node.children.end(),
                    [](const NodePtr& a, const NodePtr& b) { return a->name < b->name; });
   s32 self = static_cast<s32>(s_fstEntries.size());
   s_fstEntries.push_back(std::move(record));
-  for (const NodePtr& child : node.children) {
-    makeFstRecursive(*child, self);
+  return self;
+}
+
+// Depth first, children by name; a directory's length is the index one past its subtree.
+void makeFst(IterateNode& root) {
+  struct Frame {
+    IterateNode* node;
+    s32 self;
+    size_t next;
+  };
+  std::vector<Frame> frames;
+  if (s32 self = addFstRecord(root, 0); self >= 0) {
+    frames.push_back({&root, self, 0});
   }
-  s_fstEntries[self].length = static_cast<u32>(s_fstEntries.size());
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (top.next < top.node->children.size()) {
+      IterateNode& child = *top.node->children[top.next++];
+      const s32 parent = top.self;
+      if (s32 self = addFstRecord(child, parent); self >= 0) {
+        frames.push_back({&child, self, 0});
+      }
+      continue;
+    }
+    s_fstEntries[static_cast<size_t>(top.self)].length = static_cast<u32>(s_fstEntries.size());
+    frames.pop_back();
+  }
 }
 
 }  // namespace
@@ -385,7 +430,9 @@ bool rebuildFST() {
   s_baseEntryCount = calcEntryCount(*context.root);
   syncOverlayEntryAllocator();
   mergeOverlayFilesIntoContext(*context.root);
-  makeFstRecursive(*context.root, 0);
+  makeFst(*context.root);
+  context.stack.clear();
+  releaseTree(std::move(context.root));
 
   s32 restored = fstIndexOf(rememberedEntry);
   if (rememberedEntry >= 0 && restored >= 0 && s_fstEntries[static_cast<size_t>(restored)].isDir) {

@@ -164,3 +164,31 @@ TEST_F(DvdFileTable, OverlayFilesBeforeCallbacksAreFatal) {
   EXPECT_DEATH(dadaza_dvd_overlay_files(&file, 1, nullptr),
                "dadaza_dvd_overlay_callbacks not called before dadaza_dvd_overlay_files!");
 }
+
+TEST_F(DvdFileTable, FoldersNestedFarDeeperThanTheStackMount) {
+  // 200,000 folders, each inside the previous one, in a table appended to the tiny image.
+  constexpr uint32_t kDepth = 200000;
+  std::string image = m_image.build();
+  const size_t table = (image.size() + 31) & ~size_t{31};
+  const uint32_t entries = kDepth + 1;
+  std::string fst(size_t{entries} * 12 + 2, '\0');
+  for (uint32_t i = 0; i < entries; ++i) {
+    fst[i * 12] = 1;
+    put_be32(fst, i * 12 + 4, i == 0 ? 0 : i - 1);
+    put_be32(fst, i * 12 + 8, entries);
+  }
+  fst[size_t{entries} * 12] = 'd';
+  image.resize(table);
+  image += fst;
+  put_be32(image, 0x424, static_cast<uint32_t>(table));
+  put_be32(image, 0x428, static_cast<uint32_t>(fst.size()));
+  put_be32(image, 0x42C, static_cast<uint32_t>(fst.size()));
+  write_file(m_dir / "deep.iso", image);
+  ASSERT_TRUE(dadaza_dvd_open((m_dir / "deep.iso").c_str()));
+  EXPECT_EQ(dadaza_dvd_base_entry_count(), static_cast<s32>(entries));
+  const auto& entries_table = dadaza::dvd::impl::s_fstEntries;
+  ASSERT_EQ(entries_table.size(), size_t{entries});
+  EXPECT_EQ(entries_table[kDepth].parent, static_cast<s32>(kDepth - 1));
+  EXPECT_EQ(entries_table[1].length, entries);
+  EXPECT_EQ(DVDConvertPathToEntrynum("/d/d/d"), 3);
+}

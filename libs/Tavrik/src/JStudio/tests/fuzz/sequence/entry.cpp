@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include "fuzz_target.hpp"
+#include "narwick/os.h"
 
-// The sequencer's one report line; the fuzzer needs no output from it.
-extern "C" void OSReport_Warning(const char*, ...) {}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return jstudio_fuzz::sequence(data, size); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Malformed input is expected here: keep the report lines out of the fuzzer's output.
+  static const bool quiet = (OSReportDisable(), true);
+  (void)quiet;
+  return jstudio_fuzz::sequence(data, size);
+}

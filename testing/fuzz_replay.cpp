@@ -44,8 +44,9 @@ bool writing_fuzz_seeds() {
   return value != nullptr && std::string(value) == "1";
 }
 
-void write_fuzz_seeds(const std::string& harness_dir, const std::vector<std::pair<std::string, std::string>>& seeds) {
-  const std::filesystem::path dir = std::filesystem::path(harness_dir) / "seeds";
+void write_fuzz_seeds(const std::string& harness_dir, const std::vector<std::pair<std::string, std::string>>& seeds,
+                      const char* folder) {
+  const std::filesystem::path dir = std::filesystem::path(harness_dir) / folder;
   std::filesystem::create_directories(dir);
   for (const auto& [name, bytes] : seeds) {
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <mutex>
-#include <new>
 #include <span>
 #include <unordered_set>
 #include <stdexcept>
@@ -25,6 +25,7 @@ struct ZipArchive::Impl {
   PackageFormat format = PackageFormat::Plain;
   bool initialised = false;
   std::mutex mutex;
+  uint64_t entry_limit = ZipArchive::kDefaultEntryLimit;
   // Read cursor and last error of the source that libzip reads through.
   uint64_t position = 0;
   zip_error_t error{};
@@ -169,22 +170,23 @@ void read_entry_blocks(zip_t* reader, const ZipEntryStat& entry, Sink&& sink) {
   }
 }
 
+// An entry's recorded sizes are only claims: its stored bytes must fit in the archive, and what it expands to
+// in memory must stay under the configured limit. Checked before anything is allocated or written.
+void check_entry_sizes(const ZipEntryStat& entry, uint64_t archive_size, uint64_t limit) {
+  if (entry.compressed_size > archive_size) {
+    throw_read_failure(entry, fmt::format("it claims {} stored bytes, more than the archive's {}",
+                                          entry.compressed_size, archive_size));
+  }
+  if (entry.size > limit) {
+    throw_read_failure(entry, fmt::format("not enough memory for {} bytes (the limit is {})", entry.size, limit));
+  }
+}
+
+// The buffer grows with the bytes actually read, never ahead of them to the recorded size.
 std::vector<std::byte> extract(zip_t* reader, const ZipEntryStat& entry) {
   std::vector<std::byte> bytes;
-  try {
-    if (entry.size > bytes.max_size()) {
-      throw std::bad_alloc();
-    }
-    bytes.resize(static_cast<size_t>(entry.size));
-  } catch (const std::bad_alloc&) {
-    throw_read_failure(entry, fmt::format("not enough memory for {} bytes", entry.size));
-  } catch (const std::length_error&) {
-    throw_read_failure(entry, fmt::format("not enough memory for {} bytes", entry.size));
-  }
-  size_t done = 0;
   read_entry_blocks(reader, entry, [&](std::span<const std::byte> block) {
-    std::copy(block.begin(), block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(done));
-    done += block.size();
+    bytes.insert(bytes.end(), block.begin(), block.end());
   });
   return bytes;
 }
@@ -292,12 +294,18 @@ ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
 
 PackageFormat ZipArchive::package_format() const { return m_impl->format; }
 
+void ZipArchive::set_entry_limit(uint64_t bytes) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->entry_limit = bytes;
+}
+
 std::vector<std::byte> ZipArchive::read_file(std::string_view name) const {
   std::lock_guard lock(m_impl->mutex);
   auto entry = stat_zip_entry(m_impl->reader, name);
   if (!entry) {
     throw std::runtime_error(fmt::format("File does not exist: {}", name));
   }
+  check_entry_sizes(*entry, m_impl->file.size, m_impl->entry_limit);
   return extract(m_impl->reader, *entry);
 }
 
@@ -348,6 +356,8 @@ void ZipArchive::extract_all(const std::filesystem::path& folder) const {
     if (!is_safe_entry_name(entry->name)) {
       throw std::runtime_error(fmt::format("ZIP entry would leave its folder: {}", entry->name));
     }
+    // Extraction streams to disk (zeros stay sparse): only the stored size is checked here.
+    check_entry_sizes(*entry, m_impl->file.size, std::numeric_limits<uint64_t>::max());
     entries.push_back(std::move(*entry));
   }
   // A file or link entry cannot also be a folder that later entries go into; through a link they would

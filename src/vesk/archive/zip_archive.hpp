@@ -40,6 +40,9 @@ class ZipArchive {
  public:
   struct Impl;
 
+  // read_file refuses entries recorded as larger than this unread; extraction streams and has no such limit.
+  static constexpr uint64_t kDefaultEntryLimit = uint64_t{1} << 30;
+
   explicit ZipArchive(const std::filesystem::path& path);
   ~ZipArchive();
   ZipArchive(ZipArchive&& other) noexcept;
@@ -48,14 +51,17 @@ class ZipArchive {
   ZipArchive& operator=(const ZipArchive&) = delete;
 
   PackageFormat package_format() const;
+  // The largest entry read_file accepts (kDefaultEntryLimit unless set).
+  void set_entry_limit(uint64_t bytes);
   std::vector<std::byte> read_file(std::string_view name) const;
   std::vector<std::string> file_names() const;
   bool file_exists(const std::string& name) const;
   bool directory_exists(const std::string& name) const;
   uint64_t file_size(const std::string& name) const;
 
-  // Writes every entry below `folder`. Every name is checked first; an archive holding a name that would
-  // leave the folder is refused whole, before anything is written.
+  // Writes every entry below `folder`. Every name and stored size is checked first; an archive holding a
+  // name that would leave the folder, or an entry claiming more stored bytes than the archive has, is
+  // refused whole, before anything is written.
   void extract_all(const std::filesystem::path& folder) const;
 
  private:

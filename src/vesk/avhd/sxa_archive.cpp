@@ -142,24 +142,62 @@ std::optional<uint32_t> find_child_dir_ci(const Nodes& nodes, const Names& names
   return std::nullopt;
 }
 
-void collect_files_recursive(const Nodes& nodes, const Names& names, uint32_t dirIndex, const std::string& prefix,
-                             int depth, std::vector<SxaFileEntry>& files, Index& index) {
-  if (depth > kMaxDepth || dirIndex >= nodes.size() || nodes[dirIndex].isFile || !child_range_fits(nodes, dirIndex)) {
+// What all the directory walks of one load may reach together: a few times the table, which well-formed
+// archives never come near. Directories that share or contain their own child ranges could otherwise make
+// a tiny file walk an exponential number of paths.
+struct WalkBudget {
+  uint64_t left = 0;
+  bool exhausted = false;
+};
+
+WalkBudget walk_budget(const Nodes& nodes) { return WalkBudget{4 * uint64_t(nodes.size()) + 64, false}; }
+
+// Depth first in child order, each directory entered once per walk; a later file of one normalized path
+// replaces the earlier.
+void collect_files(const Nodes& nodes, const Names& names, uint32_t rootIndex, std::vector<SxaFileEntry>& files,
+                   Index& index, WalkBudget& budget) {
+  struct Frame {
+    uint32_t dirIndex;
+    std::string prefix;
+    int depth;
+    uint32_t next;
+  };
+  auto enterable = [&](uint32_t dirIndex, int depth) {
+    return depth <= kMaxDepth && dirIndex < nodes.size() && !nodes[dirIndex].isFile && child_range_fits(nodes, dirIndex);
+  };
+  if (!enterable(rootIndex, 0)) {
     return;
   }
-  const RawTreeNode& dir = nodes[dirIndex];
-  for (uint32_t i = 0; i < dir.childCount; ++i) {
-    uint32_t child = dir.firstChild + i;
-    if (child == dirIndex) {
+  std::vector<bool> entered(nodes.size(), false);
+  entered[rootIndex] = true;
+  std::vector<Frame> frames{{rootIndex, "", 0, 0}};
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    const RawTreeNode& dir = nodes[top.dirIndex];
+    if (top.next >= dir.childCount) {
+      frames.pop_back();
+      continue;
+    }
+    if (budget.left == 0) {
+      budget.exhausted = true;
+      return;
+    }
+    --budget.left;
+    const uint32_t child = dir.firstChild + top.next++;
+    if (child == top.dirIndex) {
       continue;
     }
     auto name = decode_name(names, nodes[child].nameOffset);
     if (!name || name->empty()) {
       continue;
     }
-    std::string rel = prefix.empty() ? std::string(*name) : prefix + "/" + std::string(*name);
+    std::string rel = top.prefix.empty() ? std::string(*name) : top.prefix + "/" + std::string(*name);
     if (!nodes[child].isFile) {
-      collect_files_recursive(nodes, names, child, rel, depth + 1, files, index);
+      const int depth = top.depth + 1;
+      if (!entered[child] && enterable(child, depth)) {
+        entered[child] = true;
+        frames.push_back({child, std::move(rel), depth, 0});
+      }
       continue;
     }
     std::string normalized = normalize_rel_path(rel);
@@ -185,14 +223,15 @@ bool has_core_markers(const std::vector<SxaFileEntry>& files, const Index& index
                      [](const SxaFileEntry& f) { return f.normalizedPath.rfind("res/layoutplimm/", 0) == 0; });
 }
 
-bool dir_has_avhd_core_markers(const Nodes& nodes, const Names& names, uint32_t dirIndex) {
+bool dir_has_avhd_core_markers(const Nodes& nodes, const Names& names, uint32_t dirIndex, WalkBudget& budget) {
   std::vector<SxaFileEntry> files;
   Index index;
-  collect_files_recursive(nodes, names, dirIndex, "", 0, files, index);
+  collect_files(nodes, names, dirIndex, files, index, budget);
   return has_core_markers(files, index);
 }
 
-ParsedTitleDir parse_title_dir(const Nodes& nodes, const Names& names, uint32_t nodeIndex, std::string_view name) {
+ParsedTitleDir parse_title_dir(const Nodes& nodes, const Names& names, uint32_t nodeIndex, std::string_view name,
+                               WalkBudget& budget) {
   ParsedTitleDir dir;
   dir.nodeIndex = nodeIndex;
   dir.name = std::string(name);
@@ -216,7 +255,7 @@ ParsedTitleDir parse_title_dir(const Nodes& nodes, const Names& names, uint32_t 
   dir.contentNode = find_child_dir_ci(nodes, names, nodeIndex, "content");
   dir.codeNode = find_child_dir_ci(nodes, names, nodeIndex, "code");
   if (dir.contentNode) {
-    dir.hasCoreMarkers = dir_has_avhd_core_markers(nodes, names, *dir.contentNode);
+    dir.hasCoreMarkers = dir_has_avhd_core_markers(nodes, names, *dir.contentNode, budget);
   }
   return dir;
 }
@@ -371,6 +410,7 @@ bool SxaArchive::loadInternal(const std::filesystem::path& archivePath, std::str
     return fail(error, "Invalid .sxa root directory range.");
   }
 
+  WalkBudget budget = walk_budget(nodes);
   std::vector<ParsedTitleDir> titles;
   for (uint32_t i = 0; i < nodes[0].childCount; ++i) {
     uint32_t child = nodes[0].firstChild + i;
@@ -379,7 +419,7 @@ bool SxaArchive::loadInternal(const std::filesystem::path& archivePath, std::str
     }
     auto name = decode_name(names, nodes[child].nameOffset);
     if (name && !name->empty()) {
-      titles.push_back(parse_title_dir(nodes, names, child, *name));
+      titles.push_back(parse_title_dir(nodes, names, child, *name, budget));
     }
   }
 
@@ -398,11 +438,11 @@ bool SxaArchive::loadInternal(const std::filesystem::path& archivePath, std::str
   }
   if (base.empty()) {
     if (auto content = find_child_dir_ci(nodes, names, 0, "content")) {
-      collect_files_recursive(nodes, names, *content, "", 0, contentFiles, contentIndex);
+      collect_files(nodes, names, *content, contentFiles, contentIndex, budget);
       sourceDescription = "root/content";
     }
     if (auto code = find_child_dir_ci(nodes, names, 0, "code")) {
-      collect_files_recursive(nodes, names, *code, "", 0, codeFiles, codeIndex);
+      collect_files(nodes, names, *code, codeFiles, codeIndex, budget);
     }
   } else {
     std::stable_sort(base.begin(), base.end(), title_order);
@@ -426,14 +466,17 @@ bool SxaArchive::loadInternal(const std::filesystem::path& archivePath, std::str
       }
       sourceDescription += chosen[i]->name;
       if (chosen[i]->contentNode) {
-        collect_files_recursive(nodes, names, *chosen[i]->contentNode, "", 0, contentFiles, contentIndex);
+        collect_files(nodes, names, *chosen[i]->contentNode, contentFiles, contentIndex, budget);
       }
       if (chosen[i]->codeNode) {
-        collect_files_recursive(nodes, names, *chosen[i]->codeNode, "", 0, codeFiles, codeIndex);
+        collect_files(nodes, names, *chosen[i]->codeNode, codeFiles, codeIndex, budget);
       }
     }
   }
 
+  if (budget.exhausted) {
+    return fail(error, "Corrupted .sxa file tree (its directories reach the same entries over and over).");
+  }
   hasGameData = has_core_markers(contentFiles, contentIndex);
   if (!hasGameData) {
     return fail(error,

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <exception>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,6 +22,8 @@ namespace vesk::config {
 namespace {
 const zuzuvavi::Log ConfigFileLog("vesk::config");
 const zuzuvavi::Log ConfigFileHostLog("vesk");
+// No setting nests this deep; a member that does is dropped on loading.
+constexpr int kMaxConfigDepth = 32;
 
 // Makes the rename itself durable; a folder that cannot be synced costs only durability.
 void sync_folder(const std::filesystem::path& folder) {
@@ -68,10 +72,36 @@ void load_from_file_name(const char* path) {
 
 void LoadFromPath(const char* path) {
   std::vector<uint8_t> bytes = io::FileStream::ReadAllBytes(path);
-  nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+  // Members nested deeper than any setting are never built: copying, comparing and saving them would
+  // recurse once per level, and each save would indent them further.
+  std::set<std::string> tooDeep;
+  std::string member;
+  const nlohmann::json::parser_callback_t limitDepth = [&](int depth, nlohmann::json::parse_event_t event,
+                                                           nlohmann::json& parsed) {
+    if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string()) {
+      member = parsed.get<std::string>();
+    }
+    if (depth > kMaxConfigDepth) {
+      tooDeep.insert(member);
+      return false;
+    }
+    return true;
+  };
+  nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), limitDepth, true, false);
   if (!root.is_object()) {
     ConfigFileLog.error("Config JSON is not an object!");
     return;
+  }
+  if (!tooDeep.empty()) {
+    // The next save drops these members: the user's file stays beside it as it was.
+    const std::string backup = std::string(path) + ".bak";
+    std::error_code copyError;
+    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, copyError);
+    for (const std::string& key : tooDeep) {
+      root.erase(key);
+      ConfigFileLog.warn("Config member '{}' nests deeper than {} levels and is dropped; the file is kept as '{}'{}",
+                         key, kMaxConfigDepth, backup, copyError ? " (copy failed: " + copyError.message() + ")" : "");
+    }
   }
   // The mod update check once shared the application's key.
   if (!root.contains("backend.checkForModUpdates") && root.contains("backend.checkForUpdates")) {

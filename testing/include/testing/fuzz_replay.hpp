@@ -18,6 +18,8 @@ void replay_fuzz_inputs(const char* harness_dir, FuzzEntry entry);
 // VELLUMIRE_WRITE_FUZZ_SEEDS=1 in the environment, writes them into <harness>/seeds. Without it the test
 // skips: writing_fuzz_seeds() says which.
 bool writing_fuzz_seeds();
-void write_fuzz_seeds(const std::string& harness_dir, const std::vector<std::pair<std::string, std::string>>& seeds);
+// `folder` "regressions" keeps a mended fault's input made the same way.
+void write_fuzz_seeds(const std::string& harness_dir, const std::vector<std::pair<std::string, std::string>>& seeds,
+                      const char* folder = "seeds");
 
 }  // namespace testing_support

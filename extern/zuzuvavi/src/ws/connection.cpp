@@ -11,6 +11,8 @@ namespace detail {
 namespace {
 
 const Log ConnectionLog("zuzuvavi::ws");
+// What a queued message holds besides its payload, counted against the receive queue's bound.
+constexpr size_t kQueuedMessageCost = sizeof(Event);
 
 std::mutex g_connectionsMutex;
 std::vector<std::weak_ptr<ConnectionState>> g_connections;
@@ -104,7 +106,7 @@ bool ConnectionState::poll(Event& out) {
   out = std::move(m_events.front());
   m_events.pop_front();
   if (out.kind == EventKind::Message) {
-    m_queuedReceiveBytes -= std::min(m_queuedReceiveBytes, out.data.size());
+    m_queuedReceiveBytes -= std::min(m_queuedReceiveBytes, out.data.size() + kQueuedMessageCost);
   }
   return true;
 }
@@ -231,9 +233,10 @@ void ConnectionState::message(MessageKind kind, std::string payload) {
     size_t room = m_options.max_receive_queue_bytes > m_queuedReceiveBytes
                       ? m_options.max_receive_queue_bytes - m_queuedReceiveBytes
                       : 0;
-    too_large = payload.size() > m_options.max_message_bytes || payload.size() > room;
+    // Each queued message also costs its event: a flood of empty messages fills the queue too.
+    too_large = payload.size() > m_options.max_message_bytes || payload.size() > room || room == 0;
     if (!too_large && (kind == MessageKind::Binary || valid_utf8(payload))) {
-      m_queuedReceiveBytes += payload.size();
+      m_queuedReceiveBytes += payload.size() + kQueuedMessageCost;
       Event event;
       event.kind = EventKind::Message;
       event.message_kind = kind;

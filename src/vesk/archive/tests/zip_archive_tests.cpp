@@ -258,3 +258,74 @@ TEST(ZipArchive_Extract, RefusesAnEntryBelowAFileEntryBeforeWritingAnything) {
   }
   EXPECT_FALSE(std::filesystem::exists(out));
 }
+
+namespace {
+
+// A one-entry package whose records claim other sizes than the entry's real ones.
+std::string zip_claiming(uint32_t compressed, uint32_t size) {
+  std::string bytes = make_zip({{"mod.json", "{}"}});
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+      bytes[at + i] = static_cast<char>(value >> (8 * i));
+    }
+  };
+  const size_t central = bytes.find("PK\x01\x02");
+  put32(18, compressed);
+  put32(22, size);
+  put32(central + 20, compressed);
+  put32(central + 24, size);
+  return bytes;
+}
+
+std::string read_error(const ZipArchive& archive, const std::string& name) {
+  try {
+    archive.read_file(name);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(ZipArchive_Read, RecordedSizesAreCheckedBeforeAnythingIsAllocated) {
+  struct Case {
+    const char* label;
+    uint32_t compressed;
+    uint32_t size;
+    uint64_t limit;
+    std::string error;
+    bool extraction_refused;
+  } cases[] = {
+      {"three gigabytes claimed", 2, 0xC0000000u, ZipArchive::kDefaultEntryLimit,
+       "Reading mod.json from ZIP failed: not enough memory for 3221225472 bytes (the limit is 1073741824)", false},
+      {"under a lower limit", 2, 100, 64, "not enough memory for 100 bytes (the limit is 64)", false},
+      {"more stored bytes than the archive", 0x7FFFFFFF, 2, ZipArchive::kDefaultEntryLimit,
+       "it claims 2147483647 stored bytes, more than the archive's", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    testing_support::write_file(dir / "a.zip", zip_claiming(c.compressed, c.size));
+    const std::string opened = open_error(dir / "a.zip");
+    if (!opened.empty()) {
+      ADD_FAILURE() << opened;
+      continue;
+    }
+    ZipArchive archive(dir / "a.zip");
+    archive.set_entry_limit(c.limit);
+    EXPECT_NE(read_error(archive, "mod.json").find(c.error), std::string::npos) << read_error(archive, "mod.json");
+    if (c.extraction_refused) {
+      TempDir out;
+      EXPECT_THROW(archive.extract_all(out.path()), std::runtime_error);
+      EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    }
+  }
+}
+
+TEST(ZipArchive_Read, EntryShorterThanItsRecordIsAnError) {
+  TempDir dir;
+  testing_support::write_file(dir / "a.zip", zip_claiming(2, 900u << 20));
+  ZipArchive archive(dir / "a.zip");
+  EXPECT_NE(read_error(archive, "mod.json").find("Reading mod.json from ZIP failed"), std::string::npos);
+}

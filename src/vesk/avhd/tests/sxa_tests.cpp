@@ -5,6 +5,7 @@
 
 #include "JKernel/JKRHdAssetHooks.h"
 #include "testing/disc_image.hpp"
+#include "testing/fuzz_replay.hpp"
 #include "testing/sxa_archive.hpp"
 #include "testing/temp_dir.hpp"
 #include "vesk/avhd/hd_asset_layer.hpp"
@@ -210,4 +211,50 @@ TEST(HdAssetLayer, InstallsItsArchiveHooksInTheEngine) {
   EXPECT_EQ(hooks.unmountedArchive, &vesk::avhd::unregister_mounted_hd_archive);
   EXPECT_EQ(hooks.copiedResource, &vesk::avhd::register_copied_hd_resource);
   JKRSetHdAssetHooks(JKRHdAssetHooks{});
+}
+
+namespace {
+
+// Every folder below the root lists all the folders, itself included, as its children.
+std::string sxa_with_shared_child_ranges() {
+  SxaImage image;
+  for (int i = 0; i < 16; ++i) {
+    image.folder("content/d" + std::to_string(i));
+  }
+  std::string bytes = image.build();
+  const size_t footer = bytes.size() - 144;
+  const size_t tree = get_be32(bytes, footer + 52);
+  const uint32_t nodes = get_be32(bytes, footer + 60) / 16;
+  for (uint32_t n = 1; n < nodes; ++n) {
+    put_be32(bytes, tree + n * 16 + 4, 1);
+    put_be32(bytes, tree + n * 16 + 8, nodes - 1);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(SxaArchive, DirectoriesSharingTheirChildrenAreRefusedAfterAFewWalks) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(open_bytes(dir, sxa_with_shared_child_ranges(), &error));
+  EXPECT_EQ(error, "Corrupted .sxa file tree (its directories reach the same entries over and over).");
+  if (writing_fuzz_seeds()) {
+    write_fuzz_seeds(VEL_FUZZ_DIR "/sxa", {{"shared_child_ranges.sxa", sxa_with_shared_child_ranges()}},
+                     "regressions");
+  }
+}
+
+TEST(SxaFuzzSeeds, WrittenFromTheSxaWriter) {
+  if (!writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  SxaImage plain;
+  add_hd_markers(plain, "content");
+  plain.file("code/main.rpx", "code").file("content/res/Stage/a.arc", std::string(70000, 'a'));
+  SxaImage titles;
+  add_hd_markers(titles, "0005000010101a00_v16/content");
+  titles.file("0005000e10101a00_v32/content/res/Object/Always.arc", "update");
+  titles.compressor(zstd_block);
+  write_fuzz_seeds(VEL_FUZZ_DIR "/sxa", {{"root_content.sxa", plain.build()}, {"title_folders.sxa", titles.build()}});
 }

@@ -349,3 +349,28 @@ TEST_F(ConfigFile, FailedSaveLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(read_file(m_dir / "missing" / "config.json"), "{\"old\": 1}");
 }
+
+TEST_F(ConfigFile, MembersNestedPastTheLimitAreDroppedAndTheFileKept) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const std::string original = "{\"deep.unknown\": " + nested(20000) + ", \"fine.unknown\": " + nested(31) +
+                               ", \"too.deep\": {\"a\": " + nested(32) + "}, \"video.maxFrameRate\": 120}";
+  write_config(original);
+  TestVar<int> rate("video.maxFrameRate", 240);
+  vesk::config::Register(rate);
+  testing_support::LogCapture log;
+  vesk::config::load_from_user_preferences();
+  EXPECT_EQ(rate.getValue(), 120);
+  EXPECT_EQ(log.count("Config member 'deep.unknown' nests deeper than 32 levels and is dropped"), 1u);
+  EXPECT_EQ(log.count("Config member 'too.deep' nests deeper than 32 levels and is dropped"), 1u);
+  EXPECT_EQ(log.count("'fine.unknown'"), 0u);
+  EXPECT_EQ(read_file(m_dir / "config.json.bak"), original);
+
+  vesk::config::save();
+  const std::string text = saved();
+  EXPECT_EQ(text.find("deep"), std::string::npos);
+  EXPECT_NE(text.find("fine.unknown"), std::string::npos);
+  // Saving again changes nothing.
+  vesk::config::load_from_user_preferences();
+  vesk::config::save();
+  EXPECT_EQ(saved(), text);
+}

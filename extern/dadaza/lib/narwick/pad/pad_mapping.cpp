@@ -185,8 +185,12 @@ void __PADLoadMapping(input::GameController& c) {
     if (version > 3) c.forceDeviceRumble = record[kMappingRecordSize + 4] != 0 ? 1 : 0;
   }
 
+  // The sign multiplies the axis value: anything but -1 and +1 is as corrupt as an axis out of place.
   bool axesInOrder = true;
-  for (size_t i = 0; i < PAD_AXIS_COUNT; ++i) axesInOrder = axesInOrder && c.axisMappings[i].padAxis == i;
+  for (size_t i = 0; i < PAD_AXIS_COUNT; ++i) {
+    const PADAxisMapping& a = c.axisMappings[i];
+    axesInOrder = axesInOrder && a.padAxis == i && (a.sign == 1 || a.sign == -1);
+  }
   if (!axesInOrder) {
     Log.report(DADAZA_LOG_WARNING, "__PADLoadMapping port={}: corrupt axis data in file, resetting axes to defaults",
                port);

@@ -298,6 +298,25 @@ TEST(WsConnection_Receive, APolledMessageFreesItsRoom) {
   EXPECT_TRUE(f.script->closes.empty());
 }
 
+TEST(WsConnection_Receive, EmptyMessagesFillTheQueueToo) {
+  Options o = options();
+  o.max_receive_queue_bytes = 64 * 1024;
+  Fixture f(o);
+  f.open();
+  for (int i = 0; i < 100000 && f.script->closes.empty(); ++i) {
+    f.script->sink->message(MessageKind::Binary, "");
+  }
+  ASSERT_EQ(f.script->closes.size(), 1u);
+  EXPECT_EQ(f.script->closes[0], (std::pair<uint16_t, std::string>{1009, "Message limit exceeded"}));
+  size_t queued = 0;
+  Event event;
+  while (f.connection.poll(event) && event.kind == EventKind::Message) {
+    ++queued;
+  }
+  EXPECT_GT(queued, 0u);
+  EXPECT_LE(queued * sizeof(Event), o.max_receive_queue_bytes + sizeof(Event));
+}
+
 TEST(WsConnection_Receive, OneByteOverTheMessageLimitOrBadTextCloses) {
   struct Case {
     MessageKind kind;

@@ -339,6 +339,22 @@ TEST_F(GamepadTest, CorruptAxesResetOnlyTheAxes) {
   EXPECT_TRUE(logged("__PADLoadMapping port=0: corrupt axis data in file, resetting axes to defaults"));
 }
 
+TEST_F(GamepadTest, AxisSignsOtherThanPlusOrMinusOneResetTheAxes) {
+  Record r = standard_record();
+  r.deadZones.stickDeadZone = 100;
+  r.axes[4].sign = 0x7FFFFFFF;
+  r.axes[5].sign = 0;
+  testing_support::write_file(config_path(kGenericFile), pad_file(r));
+  PADInit();
+  add_pad(kMappingGenericVendor, kMappingGenericProduct, "Pad", 0);
+  EXPECT_EQ(PADGetDeadZones(0)->stickDeadZone, 100);
+  u32 count = 0;
+  PADAxisMapping* axes = PADGetAxisMappings(0, &count);
+  EXPECT_EQ(axes[4].sign, 1);
+  EXPECT_EQ(axes[5].sign, -1);
+  EXPECT_TRUE(logged("__PADLoadMapping port=0: corrupt axis data in file, resetting axes to defaults"));
+}
+
 TEST_F(GamepadTest, CorruptButtonsResetOnlyTheButtons) {
   Record r = standard_record();
   r.deadZones.stickDeadZone = 100;

@@ -286,15 +286,22 @@ endfunction()
 # and replays it over both folders (test FuzzReplay.<name>); a fuzz build (VELLUMIRE_FUZZ, clang, made by
 # scripts/fuzz) links it into the program fuzz_<name> instead.
 #
-# vel_fuzz(<name> TESTS <test program> DEPS <libraries> [SOURCES <helpers from tests/>] [OWN_REPLAY])
-# SOURCES are helpers the entry point calls; the test program compiles them already. OWN_REPLAY: the test
-# program replays the harness with tests of its own.
+# vel_fuzz(<name> TESTS <test program> DEPS <libraries> [SOURCES <helpers from tests/>] [TESTS_DIR <folder>]
+#          [OWN_REPLAY])
+# DEPS are what the fuzz program links (the test program links its library already); SOURCES are helpers
+# the entry point calls, which the test program compiles already. TESTS_DIR: the test
+# folder, relative to the current one, when it is not tests/. OWN_REPLAY: the test program replays the
+# harness with tests of its own.
 if(VELLUMIRE_FUZZ)
   file(WRITE "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "")
 endif()
 function(vel_fuzz name)
-  cmake_parse_arguments(ARG "OWN_REPLAY" "TESTS" "DEPS;SOURCES" ${ARGN})
-  set(dir "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/${name}")
+  cmake_parse_arguments(ARG "OWN_REPLAY" "TESTS;TESTS_DIR" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_TESTS_DIR)
+    set(ARG_TESTS_DIR tests)
+  endif()
+  set(tests "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TESTS_DIR}")
+  set(dir "${tests}/fuzz/${name}")
   set(entry "${dir}/entry.cpp")
   set(more)
   foreach(src IN LISTS ARG_SOURCES)
@@ -302,7 +309,7 @@ function(vel_fuzz name)
   endforeach()
   if(VELLUMIRE_FUZZ)
     add_executable(fuzz_${name} ${entry} ${more})
-    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_include_directories(fuzz_${name} PRIVATE ${tests})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     file(APPEND "${CMAKE_BINARY_DIR}/fuzz_targets.txt" "${name} ${dir}\n")
@@ -312,7 +319,7 @@ function(vel_fuzz name)
     return()
   endif()
   # For the tests that make the seeds: VEL_FUZZ_DIR "/<name>".
-  target_compile_definitions(${ARG_TESTS} PRIVATE VEL_FUZZ_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz")
+  target_compile_definitions(${ARG_TESTS} PRIVATE VEL_FUZZ_DIR="${tests}/fuzz")
   # The entry point under a name of its own, so that one test program can hold several.
   set(replay "${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_${name}.cpp")
   file(CONFIGURE OUTPUT "${replay}" CONTENT [[
@@ -331,6 +338,5 @@ TEST(FuzzReplay, @name@) { testing_support::replay_fuzz_inputs("@dir@", &vel_fuz
   set_source_files_properties(${entry} PROPERTIES
     COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=vel_fuzz_entry_${name}"
     SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
-  target_include_directories(${ARG_TESTS} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${ARG_TESTS} PRIVATE ${ARG_DEPS})
+  target_include_directories(${ARG_TESTS} PRIVATE ${tests})
 endfunction()

@@ -9,6 +9,7 @@
 
 #include "dadaza/config.h"
 #include "dadaza/input.hpp"
+#include "testing/fuzz_replay.hpp"
 #include "testing/sdk_log.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -342,3 +343,19 @@ TEST_F(ControllerRegistry, MouseScrollIsKept) {
 }
 
 }  // namespace
+
+TEST(InputPortsFuzzSeeds, WrittenFromTheSerializer) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  std::array<dadaza::input::PortPreference, 4> ports{};
+  ports[0].identity = {"03000000771200000100000000000000", "serial-1"};
+  ports[2].mode = static_cast<dadaza::input::PortMode>(2);
+  ports[2].identity.guid = "0300000077120000ffff000000000000";
+  const auto v3 = dadaza::input::detail::serialize_port_preferences(ports, {0x1111, 0x2222});
+  const auto v2 = file_bytes(kPortPreferencesMagic, 2, four_ports(1, "0300000077120000"), false);
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/ports", {
+      {"version3.dat", std::string(v3.begin(), v3.end())},
+      {"version2.dat", std::string(v2.begin(), v2.end())},
+  });
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "testing/fuzz_replay.hpp"
 
 #include "zuzuvavi/url.hpp"
 
@@ -77,4 +78,15 @@ TEST(Url_ValidScheme, FollowsTheSchemeRule) {
   EXPECT_FALSE(valid_scheme("", 0));
   EXPECT_FALSE(valid_scheme("9a", 2));
   EXPECT_FALSE(valid_scheme("a_b", 3));
+}
+
+TEST(UrlFuzzSeeds, WrittenFromTheseTexts) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/url", {
+      {"https.txt", "https://Example.invalid:8443/path?q=1"},
+      {"ipv6.txt", "wss://[::1]:9000/socket"},
+      {"plain.txt", "ws://127.0.0.1/"},
+  });
 }

@@ -6,6 +6,7 @@
 
 #include "narwick/pad.h"
 #include "pad_gamepad_support.hpp"
+#include "testing/fuzz_replay.hpp"
 
 using pad_test::GamepadTest;
 using pad_test::put_le16;
@@ -486,4 +487,17 @@ TEST_F(GamepadTest, MappingWriteFailureKeepsWhatIsThere) {
   bool warned = false;
   for (const auto& line : pad_test::log_lines()) warned = warned || line.text.rfind(prefix, 0) == 0;
   EXPECT_TRUE(warned);
+}
+
+TEST_F(GamepadTest, BindingsFuzzSeedsWrittenFromTheFileWriters) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  PADInit();
+  dadaza::pad::save_keyboard_bindings();
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/bindings", {
+      {"mapping_v4.controller", pad_file(standard_record())},
+      {"mapping_v3.controller", pad_file(standard_record(), 3, 7, 8)},
+      {"keyboard_bindings.dat", testing_support::read_file(config_path("keyboard_bindings.dat"))},
+  });
 }

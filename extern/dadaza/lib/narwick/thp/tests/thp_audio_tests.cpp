@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "narwick/thp.h"
+#include "testing/fuzz_replay.hpp"
 
 namespace {
 
@@ -223,4 +224,18 @@ TEST(ThpAudio, SizedCallRefusesSmallOutputAndBadChannelOffset) {
   put32(bad, 4, 0xFFFFFFFFu);
   EXPECT_EQ(THPAudioDecodeSized(out.data(), 6, bad.data(), size, 0), -1);
   EXPECT_EQ(out, std::vector<int16_t>(6, 0x1234));
+}
+
+TEST(ThpFuzzSeeds, AudioBlocksWrittenFromTheBlockBuilder) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  StereoFixture stereo;
+  ChannelSpec mono;
+  mono.frames.push_back({0x12, {7, -8, 3, 0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3}});
+  const Bytes single = audio_block(14, mono);
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/thp", {
+      {"audio_stereo.blk", std::string(stereo.block.begin(), stereo.block.end())},
+      {"audio_mono.blk", std::string(single.begin(), single.end())},
+  });
 }

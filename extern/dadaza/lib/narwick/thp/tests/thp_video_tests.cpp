@@ -10,6 +10,7 @@
 
 #include "narwick/thp.h"
 #include "thp_encoder.hpp"
+#include "testing/fuzz_replay.hpp"
 
 using thp_test::Block;
 using thp_test::Bytes;
@@ -468,4 +469,16 @@ TEST(ThpVideo, CorruptedFramesNeverOverrun) {
                 code == 19 || code == THP_VIDEO_ERR_PLANE)
         << code;
   }
+}
+
+TEST(ThpFuzzSeeds, PicturesWrittenFromTheEncoder) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  const Bytes plain = flat_picture(32, 32, block_value);
+  const Bytes restarts = flat_picture(32, 32, block_value, 2);
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/thp", {
+      {"picture_32x32.thp", std::string(plain.begin(), plain.end())},
+      {"picture_restarts.thp", std::string(restarts.begin(), restarts.end())},
+  });
 }

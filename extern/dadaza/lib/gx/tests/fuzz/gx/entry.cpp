@@ -65,7 +65,12 @@ void run(std::vector<uint8_t>& stream) {
     array.size = static_cast<uint32_t>(array_buffer().size());
   }
   dadaza::webgpu::g_frameBuffer.size = {640, 480, 1};
-  dadaza::gfx::detail::begin_recording();
+  dadaza::webgpu::g_frameBuffer.format = wgpu::TextureFormat::RGBA8Unorm;
+  dadaza::webgpu::g_graphicsConfig.depthFormat = wgpu::TextureFormat::Depth32Float;
+  dadaza::gfx::testing::suppress_render_worker(true);
+  static dadaza::gfx::detail::FramePacket packet;
+  packet = dadaza::gfx::detail::FramePacket{};
+  dadaza::gfx::detail::begin_recording(packet, 0);
   dadaza::gfx::depth_peek::initialize();
   uint32_t pos = 0;
   const auto size = static_cast<uint32_t>(stream.size());
@@ -80,7 +85,9 @@ void run(std::vector<uint8_t>& stream) {
   if (dadaza::gfx::is_offscreen()) {
     dadaza::gfx::end_offscreen();
   }
+  dadaza::gfx::finish();
   dadaza::gfx::detail::end_recording();
+  dadaza::gfx::detail::shutdown_recording();
   gx::fifo::clear_draw_cache();
   gx::g_gxState = gx::GXState{};
   gx::texture::shutdown();

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "JUtility/JUTFader.h"
+#include "JUtility/JUTGamePad.h"
 #include "m_Do/m_Do_build_info.h"
 #include "m_Do/m_Do_main_state.h"
 #include "vesk/config/config.hpp"
 #include "vesk/avhd/hd_asset_layer.hpp"
 #include "vesk/data/data.hpp"
+#include "vesk/game_clock/game_clock.hpp"
 #include "vesk/globals.hpp"
+#include "vesk/input/action_binds.hpp"
 #include "vesk/logging.hpp"
 #include "vesk/os/os_shims.hpp"
 #include "vesk/settings_registration/settings_registration.hpp"
@@ -101,6 +105,18 @@ StageParse parse_stage(std::string_view text, vesk::StageRequest& request) {
   return StageParse::Ok;
 }
 
+namespace {
+bool main_presentation_decoupled() { return vesk::game_clock::g_frameTiming.separatePresentation; }
+}  // namespace
+
+void install_engine_hooks() {
+  JUTGamePad::sReadHook = &vesk::updateActionBindings;
+  JUTFader::FrameTiming timing;
+  timing.isDecoupled = &main_presentation_decoupled;
+  timing.interpolationStep = &vesk::game_clock::sample_interpolation_step;
+  JUTFader::setFrameTiming(timing);
+}
+
 }  // namespace mDoMain
 
 int game_main(int argc, char** argv) {
@@ -148,6 +164,7 @@ int game_main(int argc, char** argv) {
 
   vesk::os::bind_main_thread();
   vesk::avhd::install_archive_hooks();
+  mDoMain::install_engine_hooks();
   vesk::registerSettings();
   zuzuvavi::data::Paths paths = vesk::data::initialize_data(standard.user_dir);
   vesk::ConfigPath = paths.data;

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "JUtility/JUTFader.h"
+#include "JUtility/JUTGamePad.h"
 #include "m_Do/m_Do_main.h"
 #include "m_Do/m_Do_main_state.h"
 #include "testing/temp_dir.hpp"
+#include "vesk/game_clock/game_clock.hpp"
+#include "vesk/input/action_binds.hpp"
 #include "vesk/globals.hpp"
 #include "vesk/logging.hpp"
 #include "vesk/settings/settings.hpp"
@@ -130,4 +134,21 @@ TEST(Startup, LoadSaveInRangeIsKept) {
         std::_Exit(vesk::SaveRequested == 3 && mDoMain::developmentMode == -1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Startup, EngineHooksReachTheHost) {
+  void (*savedRead)() = JUTGamePad::sReadHook;
+  JUTFader::FrameTiming savedTiming = JUTFader::sFrameTiming;
+  vesk::game_clock::FrameTiming savedClock = vesk::game_clock::g_frameTiming;
+  mDoMain::install_engine_hooks();
+  EXPECT_EQ(JUTGamePad::sReadHook, &vesk::updateActionBindings);
+  ASSERT_NE(JUTFader::sFrameTiming.isDecoupled, nullptr);
+  EXPECT_EQ(JUTFader::sFrameTiming.interpolationStep, &vesk::game_clock::sample_interpolation_step);
+  for (bool decoupled : {true, false}) {
+    vesk::game_clock::g_frameTiming.separatePresentation = decoupled;
+    EXPECT_EQ(JUTFader::sFrameTiming.isDecoupled(), decoupled);
+  }
+  vesk::game_clock::g_frameTiming = savedClock;
+  JUTFader::setFrameTiming(savedTiming);
+  JUTGamePad::sReadHook = savedRead;
 }

@@ -148,4 +148,49 @@ std::vector<uint8_t> write_plc(const std::vector<std::array<uint32_t, 5>>& entri
   return out;
 }
 
+void add_floor(DzbWriter& w, float y, float x0, float z0, float x1, float z1, bool down, uint16_t inf) {
+  if (down) {
+    w.add_tri({x0, y, z0}, {x1, y, z0}, {x0, y, z1}, inf);
+    w.add_tri({x1, y, z1}, {x0, y, z1}, {x1, y, z0}, inf);
+  } else {
+    w.add_tri({x0, y, z0}, {x0, y, z1}, {x1, y, z0}, inf);
+    w.add_tri({x1, y, z1}, {x1, y, z0}, {x0, y, z1}, inf);
+  }
+}
+
+void add_wall_x(DzbWriter& w, float x, float y0, float y1, float z0, float z1, uint16_t inf) {
+  w.add_tri({x, y0, z0}, {x, y0, z1}, {x, y1, z0}, inf);
+  w.add_tri({x, y1, z1}, {x, y1, z0}, {x, y0, z1}, inf);
+}
+
+void finish_with_water(DzbWriter& w, uint16_t firstWater, uint16_t roomId) {
+  w.finish_simple(roomId);
+  w.blk = {0, firstWater};
+  DzbNode water;
+  water.flags = 1;
+  water.child[0] = 1;
+  w.node.push_back(water);
+  w.grp[1].next = 4;
+  DzbGroup room;
+  room.name = "water";
+  room.parent = 0;
+  room.child = 5;
+  room.room = roomId;
+  room.info = 0x100;
+  DzbGroup part;
+  part.name = "wpart";
+  part.parent = 4;
+  part.child = 6;
+  DzbGroup polys;
+  polys.name = "wpolys";
+  polys.parent = 5;
+  polys.tree = 1;
+  w.grp.push_back(room);
+  w.grp.push_back(part);
+  w.grp.push_back(polys);
+  for (size_t i = firstWater; i < w.tri.size(); ++i) {
+    w.tri[i].grp = 6;
+  }
+}
+
 }  // namespace testing_support

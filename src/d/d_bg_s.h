@@ -11,6 +11,7 @@ class dBgS_CaptPoly;
 class dBgS_RoofChk;
 class dBgS_SphChk;
 class dBgS_SplGrpChk;
+struct csXyz;
 struct cXyz;
 
 // Developer switches; all off, and nothing in the game sets them.
@@ -62,6 +63,8 @@ class dBgS : public cBgS {
   u32 ChkPolyHSStick(const cBgS_PolyInfo& poly);
 
   void RideCallBack(const cBgS_PolyInfo& poly, fopAc_ac_c* rider);
+  // Carries a position with the moving background of the polygon; nothing moves backgrounds yet.
+  void MoveBgCrrPos(const cBgS_PolyInfo&, bool, cXyz*, csXyz*, csXyz*, bool, bool) {}
   void ArrowStickCallBack(const cBgS_PolyInfo& poly, fopAc_ac_c* arrow, cXyz& pos);
   fopAc_ac_c* PushPullCallBack(const cBgS_PolyInfo& poly, fopAc_ac_c* pusher, s16 angle, int label);
 

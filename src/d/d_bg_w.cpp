@@ -1,8 +1,14 @@
 #include "d/d_bg_w.h"
 
+#include <cmath>
+
 #include "JKernel/JKRHeap.h"
+#include "JMath/JMATrigonometric.h"
+#include "JMath/JMath.h"
 #include "Morvex/SComponent/c_bg_s_poly_info.h"
 #include "Morvex/SComponent/c_m3d.h"
+#include "Morvex/SComponent/c_math.h"
+#include "d/d_bg_s_acch.h"
 #include "d/actor/d_a_horse.h"
 #include "d/d_bg_s_capt_poly.h"
 #include "d/d_bg_s_grp_pass_chk.h"
@@ -12,12 +18,48 @@
 #include "d/d_bg_s_spl_grp_chk.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_debug_viewer.h"
+#include "zuzuvavi/log.hpp"
 
 namespace d_bg_w {
 
 // Defaults the registry answers for a polygon it cannot name.
 constexpr s32 kNoExit = 63;
 constexpr u32 kNoCode255 = 255;
+constexpr f32 kAbsMin = 1.0f / 262144.0f;
+
+const zuzuvavi::Log bgwLog("dBgW");
+
+// The sorted wall correction's candidates, largest key first; one pool for every mesh.
+struct SortList {
+  static constexpr int kMax = 84;
+  u16 tri[kMax];
+  f32 key[kMax];
+  int count;
+
+  void insert(u16 t, f32 k) {
+    if (count >= kMax) {
+      return;
+    }
+    int at = 0;
+    for (; at < count && !(key[at] < k); ++at) {
+      if (tri[at] == t) {
+        return;
+      }
+    }
+    for (int i = count; i > at; --i) {
+      tri[i] = tri[i - 1];
+      key[i] = key[i - 1];
+    }
+    tri[at] = t;
+    key[at] = k;
+    ++count;
+  }
+};
+
+SortList& sortList() {
+  static SortList list;
+  return list;
+}
 
 }  // namespace d_bg_w
 
@@ -50,9 +92,174 @@ void dBgW::CaptPoly(dBgS_CaptPoly& chk) {
   WalkGrp(mRootGrpIdx, 1, enter, leaf);
 }
 
-// Walls are corrected with the actor background correction.
-bool dBgW::WallCorrect(dBgS_Acch*) { return false; }
-bool dBgW::WallCorrectSort(dBgS_Acch*) { return false; }
+void dBgW::positionWallCorrect(dBgS_Acch* acch, f32 invLen, const cM3dGPla& plane, cXyz* pos, f32 dist) {
+  acch->SetWallHit();
+  pos->x += plane.normal.x * invLen * dist;
+  pos->z += plane.normal.z * invLen * dist;
+}
+
+bool dBgW::WallCorrectTri(dBgS_Acch* acch, int tri) {
+  const cM3dGPla& plane = mTriElms[tri].mPlane;
+  const f32 nx = plane.normal.x;
+  const f32 nz = plane.normal.z;
+  const f32 e = JMAFastSqrt(nx * nx + nz * nz);
+  if (std::fabs(e) < d_bg_w::kAbsMin) {
+    return false;
+  }
+  const f32 inv = 1.0f / e;
+  bool hit = false;
+  cXyz* pos = acch->GetPos();
+  for (int i = 0; i < acch->GetWallCirNum(); ++i) {
+    dBgS_AcchCir* cir = acch->GetWallCir(i);
+    const cXyz offset(nx * (cir->mWallR * inv), 0.0f, nz * (cir->mWallR * inv));
+    const f32 y = cir->ChkWallHDirect() ? cir->mWallHDirect
+                                         : pos->y + cir->mWallH + acch->GetWallAddY(offset) - acch->GetSpeedY();
+    cXyz v[3];
+    for (int k = 0; k < 3; ++k) {
+      const cBgD_Vtx_t& p = mVtxTbl[mBgd.TriVtx(tri, k)];
+      v[k].set(p.x, p.y, p.z);
+    }
+    const f32 d[3] = {v[0].y - y, v[1].y - y, v[2].y - y};
+    if ((d[0] > 0.0f && d[1] > 0.0f && d[2] > 0.0f) || (d[0] < 0.0f && d[1] < 0.0f && d[2] < 0.0f)) {
+      continue;
+    }
+    const int onLevel = int(std::fabs(d[0]) < d_bg_w::kAbsMin) + int(std::fabs(d[1]) < d_bg_w::kAbsMin) +
+                        int(std::fabs(d[2]) < d_bg_w::kAbsMin);
+    if (onLevel == 1) {
+      continue;
+    }
+    int lone;
+    if ((d[0] > 0.0f && d[1] <= 0.0f && d[2] <= 0.0f) || (d[0] < 0.0f && d[1] >= 0.0f && d[2] >= 0.0f)) {
+      lone = 0;
+    } else if ((d[1] > 0.0f && d[0] <= 0.0f && d[2] <= 0.0f) || (d[1] < 0.0f && d[0] >= 0.0f && d[2] >= 0.0f)) {
+      lone = 1;
+    } else {
+      lone = 2;
+    }
+    const int a = lone == 0 ? 1 : 0;
+    const int b = lone == 2 ? 1 : 2;
+    const f32 dLA = d[lone] - d[a];
+    const f32 dLB = d[lone] - d[b];
+    if (std::fabs(dLA) < d_bg_w::kAbsMin || std::fabs(dLB) < d_bg_w::kAbsMin) {
+      continue;
+    }
+    const f32 ta = -d[a] / dLA;
+    const f32 tb = -d[b] / dLB;
+    const f32 px = v[a].x + (v[lone].x - v[a].x) * ta;
+    const f32 pz = v[a].z + (v[lone].z - v[a].z) * ta;
+    const f32 qx = v[b].x + (v[lone].x - v[b].x) * tb;
+    const f32 qz = v[b].z + (v[lone].z - v[b].z) * tb;
+    f32 rx = 0.0f, rz = 0.0f, s = 0.0f;
+    const f32 sx = qx - px, sz = qz - pz;
+    if (sx * sx + sz * sz < d_bg_w::kAbsMin) {
+      // The shifted segment is too short to name a side: this circle skips the triangle.
+      continue;
+    }
+    const bool onSeg = cM3d_Len2dSqPntAndSegLine(pos->x, pos->z, px + offset.x, pz + offset.z, qx + offset.x,
+                                                 qz + offset.z, &rx, &rz, &s);
+    if (s > cir->mWallRR || (rx - pos->x) * offset.x + (rz - pos->z) * offset.z < 0.0f) {
+      continue;
+    }
+    if (onSeg) {
+      const f32 push = JMAFastSqrt(s) - 1.0f;
+      positionWallCorrect(acch, inv, plane, pos, push > 0.0f ? push : 0.0f);
+    } else {
+      const f32 dp = (px - pos->x) * (px - pos->x) + (pz - pos->z) * (pz - pos->z);
+      const f32 dq = (qx - pos->x) * (qx - pos->x) + (qz - pos->z) * (qz - pos->z);
+      const bool useP = dp < dq;
+      const f32 ex = useP ? px : qx;
+      const f32 ez = useP ? pz : qz;
+      const f32 de = useP ? dp : dq;
+      if (de > cir->mWallRR || std::fabs(de - cir->mWallRR) < 0.008f) {
+        continue;
+      }
+      f32 cx, cz;
+      cM2d_CrossCirLin(cir->mCir, ex, ez, -nx, -nz, &cx, &cz);
+      pos->x += ex - cx;
+      pos->z += ez - cz;
+      acch->SetWallHit();
+    }
+    acch->CalcMovePosWork();
+    cir->SetWallHit();
+    acch->SetWallPolyIndex(i, tri);
+    cir->SetWallAngleY(cM_atan2s(nx, nz));
+    hit = true;
+  }
+  return hit;
+}
+
+bool dBgW::RwgWallCorrect(dBgS_Acch* acch, u16 head) {
+  bool hit = false;
+  for (u16 i = head; i != 0xFFFF; i = mRwgElms[i].mNext) {
+    if (!ChkPolyThrough(i, acch->GetPolyPassChk())) {
+      hit |= WallCorrectTri(acch, i);
+    }
+  }
+  return hit;
+}
+
+bool dBgW::WallCorrect(dBgS_Acch* acch) {
+  if (!ChkQueryReady() || acch->GetPos() == nullptr) {
+    return false;
+  }
+  auto enter = [this, acch](const cM3dGAab& box, int grp, int depth) {
+    if (!cM3d_Cross_AabCyl(&box, &acch->GetWallBmdCylP())) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, acch->GetGrpPassChk(), depth);
+  };
+  auto leaf = [this, acch](int blk) {
+    bool hit = RwgWallCorrect(acch, mBlkElms[blk].mWall);
+    hit |= RwgWallCorrect(acch, mBlkElms[blk].mRoof);
+    return hit;
+  };
+  return WalkGrp(mRootGrpIdx, 1, enter, leaf);
+}
+
+bool dBgW::WallCorrectSort(dBgS_Acch* acch) {
+  if (!ChkQueryReady() || acch->GetPos() == nullptr) {
+    return false;
+  }
+  if (acch->GetActor() == nullptr) {
+    d_bg_w::bgwLog.warn("sorted wall correction without an owner: plain correction instead");
+    return WallCorrect(acch);
+  }
+  const u16 angle = static_cast<u16>(acch->GetActor()->current.angle.y);
+  const f32 sinA = JMath::sincosTable_.sinShort(static_cast<s16>(angle));
+  const f32 cosA = JMath::sincosTable_.cosShort(static_cast<s16>(angle));
+  d_bg_w::SortList& list = d_bg_w::sortList();
+  list.count = 0;
+  auto enter = [this, acch](const cM3dGAab& box, int grp, int depth) {
+    if (!cM3d_Cross_AabCyl(&box, &acch->GetWallBmdCylP())) {
+      return false;
+    }
+    return grp < 0 || !ChkGrpThrough(grp, acch->GetGrpPassChk(), depth);
+  };
+  auto collect = [this, acch, sinA, cosA, &list](u16 head) {
+    for (u16 i = head; i != 0xFFFF; i = mRwgElms[i].mNext) {
+      if (ChkPolyThrough(i, acch->GetPolyPassChk())) {
+        continue;
+      }
+      const cXyz& n = mTriElms[i].mPlane.normal;
+      const f32 e = JMAFastSqrt(n.x * n.x + n.z * n.z);
+      if (std::fabs(e) < d_bg_w::kAbsMin) {
+        continue;
+      }
+      list.insert(i, (n.x * sinA + n.z * cosA) / e);
+    }
+  };
+  auto leaf = [this, &collect](int blk) {
+    collect(mBlkElms[blk].mWall);
+    collect(mBlkElms[blk].mRoof);
+    return false;
+  };
+  WalkGrp(mRootGrpIdx, 1, enter, leaf);
+  bool hit = false;
+  for (int k = 0; k < list.count; ++k) {
+    hit |= WallCorrectTri(acch, list.tri[k]);
+  }
+  return hit;
+}
 
 bool dBgW::RoofChk(dBgS_RoofChk* chk) {
   if (!ChkQueryReady()) {

@@ -82,7 +82,12 @@ class dBgW : public cBgW {
   dBgW_ArrowStickCallBack mpArrowStickCallBack;
   u8 mMoveFlag;
 
+  // Pushes the position along the wall's horizontal normal and records the hit.
+  void positionWallCorrect(dBgS_Acch* acch, f32 invLen, const cM3dGPla& plane, cXyz* pos, f32 dist);
+  bool RwgWallCorrect(dBgS_Acch* acch, u16 head);
+
  private:
+  bool WallCorrectTri(dBgS_Acch* acch, int tri);
   void DrawTri(int polyIndex, u8 r, u8 g, u8 b, u8 a);
 };
 

@@ -69,4 +69,14 @@ uint32_t get_be32(const std::vector<uint8_t>& image, uint32_t at);
 // A code table: an 8-byte header and 20-byte entries of five words.
 std::vector<uint8_t> write_plc(const std::vector<std::array<uint32_t, 5>>& entries);
 
+// A small terrain kit over the writer.
+// A floor rectangle at height y from (x0, z0) to (x1, z1), facing up (or down: a roof).
+void add_floor(DzbWriter& w, float y, float x0, float z0, float x1, float z1, bool down = false,
+               uint16_t inf = 0);
+// A wall across X at x, facing -X, from y0 to y1 and z0 to z1.
+void add_wall_x(DzbWriter& w, float x, float y0, float y1, float z0, float z1, uint16_t inf = 0);
+// Finishes a mesh whose triangles from `firstWater` on are a water volume's surface: root > room >
+// part > polys (block 0) and root > water room (water group) > part > polys (block 1).
+void finish_with_water(DzbWriter& w, uint16_t firstWater, uint16_t roomId = 3);
+
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 // Presentation into a real X11 window, on the X server that scripts/test starts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -107,7 +108,11 @@ TEST(GlWindowSmoke, PresentsAFrameWhoseTopBandIsRed) {
   wgpu::CommandBuffer commands = encoder.Finish();
   device.GetQueue().Submit(1, &commands);
   ASSERT_EQ(surface.Present(), wgpu::Status::Success);
-  x.sync();
+  // The swap reaches the server on its own schedule: look again for a bounded while.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  do {
+    x.sync();
+  } while (x.pixel(kWindowWidth / 2, 2) != 0xFF0000u && std::chrono::steady_clock::now() < deadline);
 
   EXPECT_EQ(x.pixel(kWindowWidth / 2, 2), 0xFF0000u);
   EXPECT_EQ(x.pixel(kWindowWidth / 2, 14), 0xFF0000u);

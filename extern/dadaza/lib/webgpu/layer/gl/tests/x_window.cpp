@@ -29,7 +29,7 @@ bool XWindow::open(uint32_t width, uint32_t height) {
   m_window = window;
   XSelectInput(display, window, StructureNotifyMask);
   XMapWindow(display, window);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);  // a loaded Xvfb can be slow to map
   while (std::chrono::steady_clock::now() < deadline) {
     XEvent event;
     if (XCheckTypedWindowEvent(display, window, MapNotify, &event)) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "helpers/offset_ptr.h"
@@ -171,6 +172,25 @@ const char* check(const void* data, u32 size, bool converted) {
     t.at[i] = u64(at);
     if (u64(t.num[i]) * kRecordSize[i] > size - t.at[i]) {
       return "table runs past the end of the image";
+    }
+  }
+  // Conversion rewrites the header, the vertex words and the group name words in place: none of them may
+  // share bytes with another table.
+  for (int i = 0; i < kTableNum; ++i) {
+    if (t.num[i] != 0 && t.at[i] < cBgD::HEADER_SIZE) {
+      return "table overlaps the header";
+    }
+  }
+  for (int i : {VTX, GRP}) {
+    for (int j = 0; j < kTableNum; ++j) {
+      if (j == i || t.num[i] == 0 || t.num[j] == 0) {
+        continue;
+      }
+      const u64 iEnd = t.at[i] + u64(t.num[i]) * kRecordSize[i];
+      const u64 jEnd = t.at[j] + u64(t.num[j]) * kRecordSize[j];
+      if (t.at[i] < jEnd && t.at[j] < iEnd) {
+        return "tables overlap";
+      }
     }
   }
   if (t.at[VTX] % 4 != 0) {

@@ -39,6 +39,19 @@ void GDWriteXFCmd(u16 address, u32 value);
 void GDSetVtxDescv(const GXVtxDescList* list);
 // The host array-base command for `attr` (its full address, size and byte order), then its CP stride.
 void GDSetArraySized(GXAttr attr, const void* base, u32 size, u8 stride, u8 littleEndian);
+// CP 0x70/0x80/0x90 + vtxfmt; attributes the list leaves out take the hardware defaults.
+void GDSetVtxAttrFmtv(u32 vtxfmt, const GXVtxAttrFmtList* list);
+// Console array offsets cannot name host arrays: both stop the program.
+void GDSetArray(GXAttr attr, const void* base, u8 stride);
+void GDSetArrayRaw(GXAttr attr, u32 baseRaw, u8 stride);
+// The 32-bit memory offset of `base` at the cursor.
+void GDPatchArrayPtr(const void* base);
+void GDSetTexCoordGen(u32 dst, u32 func, u32 src, u8 normalize, u32 postMtx);
+void GDSetCullMode(u32 mode);
+void GDSetGenMode(u8 nTexGens, u8 nChans, u8 nTevs);
+void GDSetGenMode2(u8 nTexGens, u8 nChans, u8 nTevs, u8 nInds, u32 cullMode);
+void GDSetLPSize(u8 lineWidth, u8 pointSize, u32 lineTexOffset, u32 pointTexOffset, u8 lineHalfAspect);
+void GDSetCoPlanar(u8 enable);
 
 // Transform and lighting.
 void GDLoadPosMtxImm(const f32 m[3][4], u32 id);

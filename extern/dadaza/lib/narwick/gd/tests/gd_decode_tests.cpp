@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "gx/fifo.hpp"
@@ -93,6 +94,12 @@ class GdDecode : public gx_test::GxTest {
     copy.dstAlpha = s.dstAlpha;
     copy.colorChannelConfig = s.colorChannelConfig;
     copy.colorChannelState = s.colorChannelState;
+    copy.vtxDesc = s.vtxDesc;
+    copy.vtxFmts = s.vtxFmts;
+    copy.tcgs = s.tcgs;
+    copy.numTexGens = s.numTexGens;
+    copy.numChans = s.numChans;
+    copy.cullMode = s.cullMode;
     return copy;
   }
 
@@ -251,6 +258,59 @@ TEST_F(GdDecode, IndirectStateMatchesTheGxCalls) {
     GDSetTevIndirect(2, 0, 1, 3, 5, 6, 6, 1, 1, 2);
   });
   expect_same(gx, gd);
+}
+
+TEST_F(GdDecode, GeometryStateMatchesTheGxCalls) {
+  const GXVtxDescList desc[] = {{GX_VA_PNMTXIDX, GX_DIRECT}, {GX_VA_POS, GX_INDEX16}, {GX_VA_NBT, GX_INDEX8},
+                                {GX_VA_CLR1, GX_DIRECT},     {GX_VA_TEX3, GX_INDEX16}, {GX_VA_NULL, GX_NONE}};
+  // Every attribute listed, so the GX side's earlier values cannot show through.
+  const GXVtxAttrFmtList fmt[] = {
+      {GX_VA_POS, GX_POS_XY, GX_S16, 9},   {GX_VA_NBT, GX_NRM_NBT3, GX_S16, 0}, {GX_VA_CLR0, GX_CLR_RGB, GX_RGB565, 0},
+      {GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0}, {GX_VA_TEX0, GX_TEX_ST, GX_U8, 1},  {GX_VA_TEX1, GX_TEX_S, GX_S8, 2},
+      {GX_VA_TEX2, GX_TEX_ST, GX_U16, 3},  {GX_VA_TEX3, GX_TEX_ST, GX_S16, 4},  {GX_VA_TEX4, GX_TEX_S, GX_F32, 5},
+      {GX_VA_TEX5, GX_TEX_ST, GX_U8, 6},   {GX_VA_TEX6, GX_TEX_ST, GX_S8, 7},   {GX_VA_TEX7, GX_TEX_S, GX_U16, 8},
+      {GX_VA_NULL, GX_POS_XYZ, GX_F32, 0}};
+  const auto gx = decoded_gx([&] {
+    GXClearVtxDesc();
+    GXSetVtxDescv(desc);
+    GXSetVtxAttrFmtv(GX_VTXFMT2, fmt);
+    GXSetTexCoordGen2(GX_TEXCOORD0, 0, 6, 60, 1, 70);  // 3x4 matrix of texture coordinate 2
+    GXSetTexCoordGen2(GX_TEXCOORD1, 4, 12, 60, 0, 125);  // emboss of light 2 from generated coordinate 0
+    GXSetNumTexGens(2);
+    GXSetNumChans(2);
+    GXSetNumTevStages(3);
+    GXSetNumIndStages(1);
+    GXSetCullMode(GX_CULL_FRONT);
+  });
+  const auto gd = decoded_gd([&] {
+    GDSetVtxDescv(desc);
+    GDSetVtxAttrFmtv(GX_VTXFMT2, fmt);
+    GDSetTexCoordGen(0, 0, 6, 1, 70);
+    GDSetTexCoordGen(1, 4, 12, 0, 125);
+    GDSetGenMode2(2, 2, 3, 1, GX_CULL_FRONT);
+  });
+  const auto& a = gx;
+  const auto& b = gd;
+  EXPECT_EQ(a.vtxDesc, b.vtxDesc);
+  for (size_t attr = GX_VA_POS; attr < GX_VA_MAX_ATTR; ++attr) {
+    const auto& fa = a.vtxFmts[GX_VTXFMT2][attr];
+    const auto& fb = b.vtxFmts[GX_VTXFMT2][attr];
+    EXPECT_EQ(fa.cnt, fb.cnt) << attr;
+    EXPECT_EQ(fa.type, fb.type) << attr;
+    EXPECT_EQ(fa.frac, fb.frac) << attr;
+    EXPECT_EQ(std::memcmp(fa.flags, fb.flags, sizeof(fa.flags)), 0) << attr;
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(a.tcgs[i].type, b.tcgs[i].type) << i;
+    EXPECT_EQ(a.tcgs[i].src, b.tcgs[i].src) << i;
+    EXPECT_EQ(a.tcgs[i].postMtx, b.tcgs[i].postMtx) << i;
+    EXPECT_EQ(a.tcgs[i].normalize, b.tcgs[i].normalize) << i;
+  }
+  EXPECT_EQ(a.tcgs[1].embossSrc, b.tcgs[1].embossSrc);
+  EXPECT_EQ(a.numTexGens, b.numTexGens);
+  EXPECT_EQ(a.numChans, b.numChans);
+  EXPECT_EQ(a.cullMode, b.cullMode);
+  EXPECT_EQ(a.bpRegs[0], b.bpRegs[0]);
 }
 
 }  // namespace

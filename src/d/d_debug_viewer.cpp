@@ -1,5 +1,7 @@
 #include "d/d_debug_viewer.h"
 
+#include "narwick/mtx.h"
+
 namespace {
 
 dDbVw_Primitive l_primitives[dDbVw_PRIMITIVE_MAX];
@@ -60,6 +62,21 @@ void dDbVw_drawLine(int buffer, cXyz& start, cXyz& end, const dDbVw_Color& color
     p->points[1] = end;
     p->depthTest = depthTest != 0;
     p->width = width;
+  }
+}
+
+void dDbVw_drawSphere(int buffer, cXyz& center, f32 radius, const dDbVw_Color& color, u8 depthTest) {
+  if (dDbVw_Primitive* p = entry(dDbVw_SPHERE_e, buffer, color)) {
+    p->points[0] = center;
+    p->radius = radius;
+    p->depthTest = depthTest != 0;
+  }
+}
+
+void dDbVw_drawCylinderM(int buffer, const Mtx mtx, const dDbVw_Color& color, u8 depthTest) {
+  if (dDbVw_Primitive* p = entry(dDbVw_CYLINDER_M_e, buffer, color)) {
+    C_MTXCopy(mtx, p->mtx);
+    p->depthTest = depthTest != 0;
   }
 }
 

@@ -342,3 +342,24 @@ void cCcD_DivideArea::CalcDivideInfoOverArea(cCcD_DivideInfo* info, const cM3dGA
   }
   info->Set(masks[0], masks[1], masks[2]);
 }
+
+// Objects and status.
+
+fopAc_ac_c* cCcD_Obj::GetAc() { return mStts == nullptr ? nullptr : mStts->GetAc(); }
+
+void cCcD_Stts::Ct() {
+  mCcMove.set(0.0f, 0.0f, 0.0f);
+  mActor = nullptr;
+  mApid = 0xFFFFFFFF;
+  mWeight = 0;
+  mOwnerByte = 0;
+  mDmg = 0;
+}
+
+void cCcD_Stts::Init(int weight, int ownerByte, fopAc_ac_c* actor, u32 apid) {
+  Ct();
+  mWeight = u8(weight);
+  mOwnerByte = u8(ownerByte);
+  mActor = actor;
+  mApid = apid;
+}

@@ -205,3 +205,262 @@ class cCcD_DivideArea : public cM3dGAab {
 
 // Entry i = 2^(i+1) - 1.
 extern const u32 cCcD_DivideArea_maskTable[32];
+
+class fopAc_ac_c;
+class cCcD_GObjInf;
+class cCcD_Obj;
+class cCcD_Stts;
+struct _GXColor;
+
+// Source records: constant data that actors copy into their objects.
+struct cCcD_SrcObjAt {
+  u32 mType;
+  u8 mAtp;
+  u32 mSPrm;
+};
+
+struct cCcD_SrcObjTg {
+  u32 mType;
+  u32 mSPrm;
+};
+
+struct cCcD_SrcObjCo {
+  u32 mSPrm;
+};
+
+struct cCcD_SrcObjHitInf {
+  cCcD_SrcObjAt mObjAt;
+  cCcD_SrcObjTg mObjTg;
+  cCcD_SrcObjCo mObjCo;
+};
+
+struct cCcD_SrcObj {
+  u32 mFlags;
+  cCcD_SrcObjHitInf mSrcObjHitInf;
+};
+
+// Bits of the object flags.
+enum cCcD_ObjFlag_e : u32 {
+  CCD_OBJ_REVERSE_HIT_e = 0x2,  // hits where the shapes do not cross; placed in every cell
+};
+
+// Set-parameter bits of the three roles (bit 0 of each: the role is active).
+enum cCcD_SPrm_e : u32 {
+  CCD_SPRM_SET_e = 0x1,
+  CCD_AT_SPRM_GRP_e = 0x1E,
+  CCD_AT_SPRM_NO_TG_HIT_INF_SET_e = 0x20,  // the target does not record this attack
+  CCD_TG_SPRM_GRP_e = 0x1E,
+  CCD_TG_SPRM_NO_AT_HIT_INF_SET_e = 0x20,  // the attacker does not record this target
+  CCD_TG_SPRM_NO_TYPE_80_e = 0x40,         // not hit by attacks of type bit 0x80
+  CCD_CO_SPRM_IGRP_e = 0x0E,
+  CCD_CO_SPRM_VSGRP_e = 0x70,
+  CCD_CO_SPRM_3D_e = 0x80,
+  CCD_CO_SPRM_NO_CRR_e = 0x100,
+  CCD_CO_SPRM_NO_CO_HIT_INF_SET_e = 0x200,
+  CCD_CO_SPRM_SAME_ACTOR_HIT_e = 0x400,
+};
+
+// What the three roles share: set parameters, result parameters (bit 0 = hit this step) and the partner.
+class cCcD_ObjCommonBase {
+ public:
+  cCcD_ObjCommonBase() = default;
+  virtual ~cCcD_ObjCommonBase() {}
+
+  void ct() {
+    mSPrm = 0;
+    mRPrm = 0;
+    mHitObj = nullptr;
+  }
+  void SetSPrm(u32 prm) { mSPrm = prm; }
+  u32 MskSPrm(u32 mask) const { return mSPrm & mask; }
+  bool ChkSPrm(u32 mask) const { return MskSPrm(mask) != 0; }
+  void OnSPrmBit(u32 mask) { mSPrm |= mask; }
+  void OffSPrmBit(u32 mask) { mSPrm &= ~mask; }
+  u32 MskRPrm(u32 mask) const { return mRPrm & mask; }
+  bool ChkRPrm(u32 mask) const { return MskRPrm(mask) != 0; }
+  // The whole result word becomes 1.
+  void SetHit(cCcD_Obj* partner) {
+    mRPrm = 1;
+    mHitObj = partner;
+  }
+  void ClrHit() {
+    mRPrm &= ~1u;
+    mHitObj = nullptr;
+  }
+  bool ChkSet() const { return ChkSPrm(CCD_SPRM_SET_e); }
+  cCcD_Obj* GetHitObj() const { return mHitObj; }
+
+  u32 mSPrm = 0;
+  u32 mRPrm = 0;
+  cCcD_Obj* mHitObj = nullptr;
+};
+
+class cCcD_ObjAt : public cCcD_ObjCommonBase {
+ public:
+  ~cCcD_ObjAt() override {}
+
+  void Set(const cCcD_SrcObjAt& src) {
+    mType = src.mType;
+    mAtp = src.mAtp;
+    mSPrm = src.mSPrm;
+  }
+  void SetType(u32 type) { mType = type; }
+  u32 GetType() const { return mType; }
+  void SetAtp(int atp) { mAtp = u8(atp); }
+  u8 GetAtp() const { return mAtp; }
+  u32 GetGrp() const { return MskSPrm(CCD_AT_SPRM_GRP_e); }
+
+  u32 mType = 0;
+  u8 mAtp = 0;
+};
+
+class cCcD_ObjTg : public cCcD_ObjCommonBase {
+ public:
+  ~cCcD_ObjTg() override {}
+
+  void Set(const cCcD_SrcObjTg& src) {
+    mType = src.mType;
+    mSPrm = src.mSPrm;
+  }
+  void SetType(u32 type) { mType = type; }
+  u32 GetType() const { return mType; }
+  // Replaces exactly the group bits.
+  void SetGrp(u32 grp) { mSPrm = (mSPrm & ~u32(CCD_TG_SPRM_GRP_e)) | (grp & CCD_TG_SPRM_GRP_e); }
+  u32 GetGrp() const { return MskSPrm(CCD_TG_SPRM_GRP_e); }
+
+  u32 mType = 0;
+};
+
+class cCcD_ObjCo : public cCcD_ObjCommonBase {
+ public:
+  ~cCcD_ObjCo() override {}
+
+  void Set(const cCcD_SrcObjCo& src) { mSPrm = src.mSPrm; }
+  // Replace exactly the own-group and pushed-against-group bits.
+  void SetIGrp(u32 grp) { mSPrm = (mSPrm & ~u32(CCD_CO_SPRM_IGRP_e)) | (grp & CCD_CO_SPRM_IGRP_e); }
+  void SetVsGrp(u32 grp) { mSPrm = (mSPrm & ~u32(CCD_CO_SPRM_VSGRP_e)) | (grp & CCD_CO_SPRM_VSGRP_e); }
+  u32 GetIGrp() const { return MskSPrm(CCD_CO_SPRM_IGRP_e); }
+  u32 GetVsGrp() const { return MskSPrm(CCD_CO_SPRM_VSGRP_e); }
+};
+
+class cCcD_ObjHitInf {
+ public:
+  cCcD_ObjHitInf() = default;
+  virtual ~cCcD_ObjHitInf() {}
+
+  void Set(const cCcD_SrcObjHitInf& src) {
+    mObjAt.Set(src.mObjAt);
+    mObjTg.Set(src.mObjTg);
+    mObjCo.Set(src.mObjCo);
+  }
+  cCcD_ObjAt& GetObjAt() { return mObjAt; }
+  cCcD_ObjTg& GetObjTg() { return mObjTg; }
+  cCcD_ObjCo& GetObjCo() { return mObjCo; }
+  bool ChkAtSet() const { return mObjAt.ChkSet(); }
+  bool ChkTgSet() const { return mObjTg.ChkSet(); }
+  bool ChkCoSet() const { return mObjCo.ChkSet(); }
+  void OnAtSetBit() { mObjAt.OnSPrmBit(CCD_SPRM_SET_e); }
+  void OffAtSetBit() { mObjAt.OffSPrmBit(CCD_SPRM_SET_e); }
+  void OnTgSetBit() { mObjTg.OnSPrmBit(CCD_SPRM_SET_e); }
+  void OffTgSetBit() { mObjTg.OffSPrmBit(CCD_SPRM_SET_e); }
+  void OnCoSetBit() { mObjCo.OnSPrmBit(CCD_SPRM_SET_e); }
+  void OffCoSetBit() { mObjCo.OffSPrmBit(CCD_SPRM_SET_e); }
+  u32 GetAtType() const { return mObjAt.GetType(); }
+  void SetAtType(u32 type) { mObjAt.SetType(type); }
+  u8 GetAtAtp() const { return mObjAt.GetAtp(); }
+  void SetAtAtp(int atp) { mObjAt.SetAtp(atp); }
+  u32 GetTgType() const { return mObjTg.GetType(); }
+  void SetTgType(u32 type) { mObjTg.SetType(type); }
+
+  cCcD_ObjAt mObjAt;
+  cCcD_ObjTg mObjTg;
+  cCcD_ObjCo mObjCo;
+};
+
+// A hit-check object: three roles, flags, the owner's status and the cells it occupies.
+class cCcD_Obj : public cCcD_ObjHitInf {
+ public:
+  cCcD_Obj() = default;
+  ~cCcD_Obj() override {}
+
+  virtual cCcD_GObjInf* GetGObjInf() { return nullptr; }
+  virtual const cCcD_GObjInf* GetGObjInf() const { return nullptr; }
+  virtual cCcD_ShapeAttr* GetShapeAttr() { return nullptr; }
+  virtual const cCcD_ShapeAttr* GetShapeAttr() const { return nullptr; }
+  virtual void Draw(const _GXColor& color) {}
+
+  void ct() { mFlags = 0; }
+  void Set(const cCcD_SrcObj& src) {
+    mFlags = src.mFlags;
+    cCcD_ObjHitInf::Set(src.mSrcObjHitInf);
+  }
+  // The owner's actor, or null without a status.
+  fopAc_ac_c* GetAc();
+  cCcD_Stts* GetStts() { return mStts; }
+  void SetStts(cCcD_Stts* stts) { mStts = stts; }
+  bool ChkBsRevHit() const { return (mFlags & CCD_OBJ_REVERSE_HIT_e) != 0; }
+  cCcD_DivideInfo& GetDivideInfo() { return mDivideInfo; }
+  const cCcD_DivideInfo& GetDivideInfo() const { return mDivideInfo; }
+
+  u32 mFlags = 0;
+  cCcD_Stts* mStts = nullptr;
+  cCcD_DivideInfo mDivideInfo;
+};
+
+// Base of the game's objects: clearing the results of each role.
+class cCcD_GObjInf : public cCcD_Obj {
+ public:
+  cCcD_GObjInf() = default;
+  ~cCcD_GObjInf() override {}
+
+  cCcD_GObjInf* GetGObjInf() override { return this; }
+  const cCcD_GObjInf* GetGObjInf() const override { return this; }
+  virtual void ClrAtHit() { mObjAt.ClrHit(); }
+  virtual void ClrTgHit() { mObjTg.ClrHit(); }
+  virtual void ClrCoHit() { mObjCo.ClrHit(); }
+};
+
+class cCcD_GStts {
+ public:
+  virtual ~cCcD_GStts() {}
+};
+
+// The owner's status: the push it received, its weight and the strongest attack it took.
+class cCcD_Stts {
+ public:
+  cCcD_Stts() { cCcD_Stts::Ct(); }
+  virtual ~cCcD_Stts() {}
+
+  virtual cCcD_GStts* GetGStts() { return nullptr; }
+  virtual const cCcD_GStts* GetGStts() const { return nullptr; }
+  virtual void Ct();
+  virtual void ClrAt() {}
+  virtual void ClrTg() { mDmg = 0; }
+
+  void Init(int weight, int ownerByte, fopAc_ac_c* actor, u32 apid);
+  void PlusCcMove(f32 x, f32 y, f32 z) {
+    mCcMove.x += x;
+    mCcMove.y += y;
+    mCcMove.z += z;
+  }
+  void ClrCcMove() { mCcMove.set(0.0f, 0.0f, 0.0f); }
+  void PlusDmg(int power) {
+    if (power > mDmg) {
+      mDmg = u8(power);
+    }
+  }
+  f32 GetWeightF() const { return f32(mWeight); }
+  u8 GetWeightUc() const { return mWeight; }
+  void SetWeight(u8 weight) { mWeight = weight; }
+  fopAc_ac_c* GetAc() const { return mActor; }
+  u32 GetApid() const { return mApid; }
+  cXyz* GetCCMoveP() { return &mCcMove; }
+  u8 GetDmg() const { return mDmg; }
+
+  cXyz mCcMove;
+  fopAc_ac_c* mActor;
+  u32 mApid;
+  u8 mWeight;
+  u8 mOwnerByte;  // given at Init and kept for the owner
+  u8 mDmg;
+};

@@ -842,3 +842,33 @@ int dComIfGs_Wolf_Change_Check() {
   }
   return result;
 }
+
+namespace d_com_inf_game {
+constexpr int kHitMarkMax = 64;
+dComIfGp_hitMarkRequest hitMarks[kHitMarkMax];
+int hitMarkCount = 0;
+}  // namespace d_com_inf_game
+
+void dComIfGp_setHitMark(u16 kind, fopAc_ac_c* actor, const cXyz* pos, const csXyz* angle, const cXyz* scale,
+                         int attackType) {
+  using namespace d_com_inf_game;
+  if (hitMarkCount >= kHitMarkMax) {
+    return;
+  }
+  dComIfGp_hitMarkRequest& req = hitMarks[hitMarkCount++];
+  req.kind = kind;
+  req.actor = actor;
+  req.pos = pos != nullptr ? *pos : cXyz(0.0f, 0.0f, 0.0f);
+  req.hasAngle = angle != nullptr;
+  req.angle = angle != nullptr ? *angle : csXyz(0, 0, 0);
+  req.hasScale = scale != nullptr;
+  req.scale = scale != nullptr ? *scale : cXyz(1.0f, 1.0f, 1.0f);
+  req.attackType = attackType;
+}
+
+const dComIfGp_hitMarkRequest* dComIfGp_getHitMarkRequests(int* count) {
+  *count = d_com_inf_game::hitMarkCount;
+  return d_com_inf_game::hitMarks;
+}
+
+void dComIfGp_clearHitMarkRequests() { d_com_inf_game::hitMarkCount = 0; }

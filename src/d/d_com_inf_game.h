@@ -884,3 +884,20 @@ void dComIfGp_clearMesgCameraTagInfo();
 // emitter id to pass next frame (0 while no particle system runs).
 u32 dComIfGp_particle_set(u32 emitterId, u16 particleId, const cXyz* pos, const void* lighting, const csXyz* angle,
                           const cXyz* scale, u8 alpha);
+
+// A hit mark requested by the hit checks and actors. No particle effects run yet: the requests are kept
+// (the first 64 since the last clear) for whoever shows them.
+struct dComIfGp_hitMarkRequest {
+  u16 kind;
+  fopAc_ac_c* actor;
+  cXyz pos;
+  csXyz angle;
+  bool hasAngle;
+  bool hasScale;
+  cXyz scale;
+  int attackType;
+};
+void dComIfGp_setHitMark(u16 kind, fopAc_ac_c* actor, const cXyz* pos, const csXyz* angle, const cXyz* scale,
+                         int attackType);
+const dComIfGp_hitMarkRequest* dComIfGp_getHitMarkRequests(int* count);
+void dComIfGp_clearHitMarkRequests();

@@ -2,6 +2,17 @@
 
 namespace vesk::avhd {
 
-bool is_los_active() { return false; }
+namespace detail {
+bool g_losForceActive = false;
+void (*g_losEnemyHitHook)(fopAc_ac_c* enemy) = nullptr;
+}  // namespace detail
+
+bool is_los_active() { return detail::g_losForceActive; }
+
+void los_on_enemy_hit(fopAc_ac_c* enemy) {
+  if (detail::g_losEnemyHitHook != nullptr) {
+    detail::g_losEnemyHitHook(enemy);
+  }
+}
 
 }  // namespace vesk::avhd

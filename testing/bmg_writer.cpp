@@ -1,0 +1,121 @@
+#include "testing/bmg_writer.hpp"
+
+namespace testing_support {
+
+namespace {
+
+void bmg_append32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  }
+}
+
+void bmg_append16(std::string& out, uint16_t value) {
+  out.push_back(static_cast<char>(value >> 8));
+  out.push_back(static_cast<char>(value & 0xFF));
+}
+
+std::string bmg_block(const std::string& tag, const std::string& data) {
+  std::string out = tag.substr(0, 4);
+  out.resize(4, ' ');
+  bmg_append32(out, static_cast<uint32_t>(data.size() + 8));
+  return out + data;
+}
+
+std::vector<std::pair<std::string, std::string>> bmg_blocks(const BmgWriter& w) {
+  const size_t width = w.encoding == 2 ? 2 : 1;
+  std::string text = w.text_prefix;
+  std::string inf;
+  bmg_append16(inf, static_cast<uint16_t>(w.texts.size()));
+  bmg_append16(inf, w.entry_size);
+  bmg_append16(inf, w.group);
+  bmg_append16(inf, 0);
+  for (const std::string& t : w.texts) {
+    std::string entry;
+    bmg_append32(entry, static_cast<uint32_t>(text.size()));
+    entry.resize(w.entry_size, '\0');
+    inf += entry.substr(0, w.entry_size);
+    text += t;
+    text.append(width, '\0');
+  }
+  std::vector<std::pair<std::string, std::string>> blocks = {{"INF1", inf}, {"DAT1", text}};
+  if (w.with_str1) {
+    blocks.emplace_back("STR1", w.str1);
+  }
+  if (w.with_mid1) {
+    std::string mid;
+    bmg_append16(mid, static_cast<uint16_t>(w.ids.size()));
+    mid.push_back(static_cast<char>(w.mid1_sort));
+    mid.push_back(static_cast<char>(w.mid1_format));
+    bmg_append32(mid, 0);
+    for (uint32_t id : w.ids) {
+      bmg_append32(mid, id);
+    }
+    blocks.emplace_back("MID1", mid);
+  }
+  for (const auto& extra : w.extra_blocks) {
+    blocks.push_back(extra);
+  }
+  if (w.order.empty()) {
+    return blocks;
+  }
+  std::vector<std::pair<std::string, std::string>> ordered;
+  for (const std::string& tag : w.order) {
+    for (const auto& block : blocks) {
+      if (block.first == tag) {
+        ordered.push_back(block);
+      }
+    }
+  }
+  return ordered;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BmgWriter::write() const {
+  const auto blocks = bmg_blocks(*this);
+  std::string body;
+  for (const auto& block : blocks) {
+    body += bmg_block(block.first, block.second);
+  }
+  std::string header = "MESGbmg1";
+  bmg_append32(header, static_cast<uint32_t>(32 + body.size()));
+  bmg_append32(header, static_cast<uint32_t>(blocks.size()));
+  header.push_back(static_cast<char>(encoding));
+  header.resize(32, '\0');
+  const std::string file = header + body;
+  return std::vector<uint8_t>(file.begin(), file.end());
+}
+
+uint32_t BmgWriter::block_offset(const std::string& tag) const {
+  uint32_t at = 32;
+  for (const auto& block : bmg_blocks(*this)) {
+    if (block.first == tag) {
+      return at;
+    }
+    at += static_cast<uint32_t>(block.second.size() + 8);
+  }
+  return 0;
+}
+
+std::string bmg_tag(uint8_t group, uint16_t type, const std::string& data) {
+  std::string out(1, '\x1A');
+  out.push_back(static_cast<char>(data.size() + 5));
+  out.push_back(static_cast<char>(group));
+  bmg_append16(out, type);
+  return out + data;
+}
+
+std::string bmg_be16(uint16_t value) {
+  std::string out;
+  bmg_append16(out, value);
+  return out;
+}
+
+std::string bmg_be32(uint32_t value) {
+  std::string out;
+  bmg_append32(out, value);
+  return out;
+}
+
+}  // namespace testing_support

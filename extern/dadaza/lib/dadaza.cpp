@@ -14,6 +14,7 @@
 #include "dadaza/window.hpp"
 #include "gfx/gfx.hpp"
 #include "gfx/render_worker/render_worker.hpp"
+#include "gfx/texture_replacement.hpp"
 #include "gx/fifo.hpp"
 #include "gx/gpu_pipeline.hpp"
 #include "gx/gx.hpp"
@@ -253,6 +254,8 @@ extern "C" DadazaInfo dadaza_initialize(const DadazaConfig* config) {
   gfx::initialize();
   // The renderer sits below the GX layer, so the GX layer's GPU objects are made here, right after it.
   gx::initialize();
+  // Replacement registrations make the GX layer resolve its textures again.
+  texture::set_static_texture_cache_clear(gx::clear_static_texture_cache);
   // Copies of the scene made at the old size go before targets of another size are made.
   webgpu::add_target_cache_clear(gx::clear_copy_texture_cache);
   gx::fifo::init();
@@ -328,6 +331,8 @@ extern "C" void dadaza_shutdown(void) {
   imgui::shutdown();
   gx::shutdown();
   gx::release_gpu_objects();
+  gfx::texture_replacement::shutdown();
+  texture::set_static_texture_cache_clear(nullptr);
   gfx::shutdown();
   webgpu::remove_target_cache_clear(gx::clear_copy_texture_cache);
   webgpu::shutdown();

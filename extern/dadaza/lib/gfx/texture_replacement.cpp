@@ -1,11 +1,17 @@
 #include "gfx/texture_replacement.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
+#include <xxhash.h>
 
 #include "dadaza/config.h"
 #include "dadaza/logging.hpp"
@@ -61,7 +67,16 @@ std::optional<uint64_t> parse_hash(std::string_view text, uint64_t wildcard) {
   return value;
 }
 
-enum class EntryKind { Raw, File };
+enum class EntryKind { Raw, File, Virtual };
+
+// Shared by a virtual entry and the worker reading it: removal cancels, then waits until no read runs.
+struct VirtualReadState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool readRunning = false;
+  bool cancelled = false;
+};
+using ReadStates = std::vector<std::shared_ptr<VirtualReadState>>;
 
 struct Entry {
   uint64_t id = 0;
@@ -76,6 +91,9 @@ struct Entry {
   uint32_t format = 0;
   std::string name;
   fs::path file;
+  std::string virtualPath;
+  VirtualFileSource source;
+  std::shared_ptr<VirtualReadState> readState;
   bool synchronous = false;
 };
 
@@ -92,6 +110,34 @@ Registry& registry() {
   return instance;
 }
 
+std::atomic<StaticCacheClear> g_staticCacheClear{nullptr};
+
+void clear_gx_static_cache() {
+  if (StaticCacheClear clear = g_staticCacheClear.load()) {
+    clear();
+  }
+}
+
+void cancel_read(const Entry& entry, ReadStates& kept) {
+  if (!entry.readState) {
+    return;
+  }
+  {
+    std::lock_guard lock(entry.readState->mutex);
+    entry.readState->cancelled = true;
+  }
+  entry.readState->changed.notify_all();
+  kept.push_back(entry.readState);
+}
+
+// Outside the registry lock: a read callback may take its time.
+void wait_for_reads(const ReadStates& states) {
+  for (const auto& state : states) {
+    std::unique_lock lock(state->mutex);
+    state->changed.wait(lock, [&] { return !state->readRunning; });
+  }
+}
+
 ReplacementRegistration add_entry(const ReplacementKey& key, Entry entry, ReplacementOptions options) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
@@ -104,6 +150,7 @@ ReplacementRegistration add_entry(const ReplacementKey& key, Entry entry, Replac
   if (is_source_key(key)) {
     ++r.sourceEntryCount;
   }
+  clear_gx_static_cache();
   return {id, key};
 }
 
@@ -113,7 +160,7 @@ bool refused(const ReplacementKey& key) {
 }
 
 // Removes one entry; the caller holds the registry lock.
-bool remove_locked(Registry& r, const ReplacementRegistration& registration) {
+bool remove_locked(Registry& r, const ReplacementRegistration& registration, ReadStates& kept) {
   if (registration.id == 0) {
     return false;
   }
@@ -126,6 +173,7 @@ bool remove_locked(Registry& r, const ReplacementRegistration& registration) {
   if (entry == entries.end()) {
     return false;
   }
+  cancel_read(*entry, kept);
   if (is_source_key(registration.key) && r.sourceEntryCount > 0) {
     --r.sourceEntryCount;
   }
@@ -339,41 +387,128 @@ ReplacementRegistration register_file_replacement(const ReplacementKey& key, con
   return add_entry(key, std::move(entry), options);
 }
 
+ReplacementRegistration register_virtual_replacement(std::string_view name, const VirtualFileSource& source,
+                                                     ReplacementOptions options) {
+  size_t slash = name.rfind('/');
+  std::string_view fileName = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  auto key = parse_replacement_filename(fileName);
+  if (source.read == nullptr || !key) {
+    return {};
+  }
+  Entry entry;
+  entry.kind = EntryKind::Virtual;
+  entry.virtualPath = std::string(name);
+  entry.source = source;
+  entry.readState = std::make_shared<VirtualReadState>();
+  entry.name = "TextureReplacement " + std::string(fileName);
+  return add_entry(*key, std::move(entry), {options.priority, false});
+}
+
 void unregister_replacement(const ReplacementRegistration& registration) {
-  Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  remove_locked(r, registration);
+  unregister_replacements(std::span(&registration, 1));
 }
 
 void unregister_replacements(std::span<const ReplacementRegistration> registrations) {
   Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  for (const ReplacementRegistration& registration : registrations) {
-    remove_locked(r, registration);
+  ReadStates kept;
+  {
+    std::lock_guard lock(r.mutex);
+    bool removed = false;
+    for (const ReplacementRegistration& registration : registrations) {
+      removed = remove_locked(r, registration, kept) || removed;
+    }
+    if (removed) {
+      clear_gx_static_cache();
+    }
   }
+  wait_for_reads(kept);
 }
 
 void unregister_replacements(const ReplacementGroup& group) { unregister_replacements(std::span(group.registrations)); }
 
 void unregister_replacements(const ReplacementKey& key) {
   Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  auto found = r.entriesByKey.find(key);
-  if (found == r.entriesByKey.end()) {
-    return;
+  ReadStates kept;
+  {
+    std::lock_guard lock(r.mutex);
+    auto found = r.entriesByKey.find(key);
+    if (found == r.entriesByKey.end()) {
+      return;
+    }
+    for (const Entry& entry : found->second) {
+      cancel_read(entry, kept);
+    }
+    if (is_source_key(key)) {
+      auto count = static_cast<uint32_t>(found->second.size());
+      r.sourceEntryCount = r.sourceEntryCount > count ? r.sourceEntryCount - count : 0;
+    }
+    r.entriesByKey.erase(found);
+    clear_gx_static_cache();
   }
-  if (is_source_key(key)) {
-    auto count = static_cast<uint32_t>(found->second.size());
-    r.sourceEntryCount = r.sourceEntryCount > count ? r.sourceEntryCount - count : 0;
-  }
-  r.entriesByKey.erase(found);
+  wait_for_reads(kept);
 }
 
 void clear_replacements() {
   Registry& r = registry();
+  ReadStates kept;
+  {
+    std::lock_guard lock(r.mutex);
+    for (const auto& [key, entries] : r.entriesByKey) {
+      for (const Entry& entry : entries) {
+        cancel_read(entry, kept);
+      }
+    }
+    r.entriesByKey.clear();
+    r.sourceEntryCount = 0;
+    clear_gx_static_cache();
+  }
+  wait_for_reads(kept);
+}
+
+void set_static_texture_cache_clear(StaticCacheClear clear) { g_staticCacheClear.store(clear); }
+
+std::optional<std::string> replacement_display_name(uint64_t id) {
+  Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.entriesByKey.clear();
-  r.sourceEntryCount = 0;
+  for (const auto& [key, entries] : r.entriesByKey) {
+    for (const Entry& entry : entries) {
+      if (entry.id == id) {
+        return entry.name;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<uint64_t> compute_referenced_tlut_hash(uint32_t format, std::span<const uint8_t> baseLevel,
+                                                     std::span<const uint8_t> palette) {
+  if (format < 8 || format > 10 || baseLevel.empty() || palette.empty()) {
+    return std::nullopt;
+  }
+  uint32_t smallest = 0xFFFF;
+  uint32_t largest = 0;
+  auto use = [&](uint32_t index) {
+    smallest = std::min(smallest, index);
+    largest = std::max(largest, index);
+  };
+  if (format == 8) {
+    for (uint8_t byte : baseLevel) {
+      use(byte & 0xFu);
+      use(byte >> 4);
+    }
+  } else if (format == 9) {
+    for (uint8_t byte : baseLevel) {
+      use(byte);
+    }
+  } else {
+    for (size_t i = 0; i + 1 < baseLevel.size(); i += 2) {
+      use(((static_cast<uint32_t>(baseLevel[i]) << 8) | baseLevel[i + 1]) & 0x3FFFu);
+    }
+  }
+  if (smallest > largest || palette.size() < (uint64_t{largest} + 1) * 2) {
+    return std::nullopt;
+  }
+  return XXH64(palette.data() + smallest * 2, (largest - smallest + 1) * 2, 0);
 }
 
 size_t registered_replacement_count() {
@@ -419,16 +554,31 @@ ReplacementGroup load_replacement_directory(const fs::path& root, ReplacementOpt
   }
 
   std::vector<Candidate> candidates;
+  // Directory links are followed; each folder is entered once, so that a link loop ends.
+  std::set<std::pair<dev_t, ino_t>> visited;
+  auto first_visit = [&](const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+      return false;
+    }
+    return visited.emplace(info.st_dev, info.st_ino).second;
+  };
   try {
+    first_visit(root);
     auto walk_options = fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied;
-    for (fs::recursive_directory_iterator it(root, walk_options), end; it != end; ++it) {
+    fs::recursive_directory_iterator it(root, walk_options);
+    for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+      // An entry whose status cannot be read is passed over; the rest of the folder is still scanned.
       std::error_code status_error;
       fs::file_status status = it->status(status_error);
       if (status_error) {
-        if (status.type() == fs::file_type::not_found) {
-          continue;  // vanished meanwhile
+        continue;
+      }
+      if (fs::is_directory(status)) {
+        if (!first_visit(it->path())) {
+          it.disable_recursion_pending();
         }
-        throw fs::filesystem_error("texture replacement scan", it->path(), status_error);
+        continue;
       }
       if (!fs::is_regular_file(status)) {
         continue;
@@ -454,6 +604,9 @@ ReplacementGroup load_replacement_directory(const fs::path& root, ReplacementOpt
         }
       }
       candidates.push_back(std::move(candidate));
+    }
+    if (ec) {
+      Log.report(DADAZA_LOG_WARNING, "Texture replacement scan of {} ended early: {}", root.string(), ec.message());
     }
   } catch (const std::exception& e) {
     Log.report(DADAZA_LOG_WARNING, "Texture replacement scan of {} ended early: {}", root.string(), e.what());
@@ -497,5 +650,11 @@ std::optional<ReplacementResult> find_source_replacement(const GXTexObj_& obj,
 bool should_build_source_key() { return false; }
 
 StreamingStats process_streaming() { return {}; }
+
+std::string build_texture_replacement_name(const dadaza::texture::TextureSourceKey& key) {
+  return dadaza::texture::format_replacement_filename(key);
+}
+
+void shutdown() { dadaza::texture::clear_replacements(); }
 
 }  // namespace dadaza::gfx::texture_replacement

@@ -81,10 +81,23 @@ struct RawTextureReplacement {
   std::string_view label;
 };
 
+// A mod's file source: fills `out` with the whole file named by the UTF-8 virtual path and returns true, or
+// returns false when there is no such file. Called on texture workers only, never twice at once for one
+// registration.
+using VirtualReadCallback = bool (*)(void* user, const char* path, std::vector<uint8_t>& out);
+struct VirtualFileSource {
+  VirtualReadCallback read = nullptr;
+  void* user = nullptr;
+};
+
 ReplacementRegistration register_replacement(const ReplacementKey& key, const RawTextureReplacement& texture,
                                              ReplacementOptions options);
 ReplacementRegistration register_file_replacement(const ReplacementKey& key, const std::filesystem::path& file,
                                                   ReplacementOptions options);
+// The key comes from the name after its last '/'. Only the priority of the options counts.
+ReplacementRegistration register_virtual_replacement(std::string_view name, const VirtualFileSource& source,
+                                                     ReplacementOptions options);
+// When it returns, no read callback of the registration runs or will run again.
 void unregister_replacement(const ReplacementRegistration& registration);
 void unregister_replacements(std::span<const ReplacementRegistration> registrations);
 void unregister_replacements(const ReplacementGroup& group);
@@ -97,9 +110,21 @@ ReplacementGroup load_replacement_directory(const std::filesystem::path& root, R
 void reload_replacement_directory(const std::filesystem::path& root, ReplacementGroup& group,
                                   ReplacementOptions options);
 
+// The GX emulation forgets the textures it resolved, so that it sees a changed set of candidates. The SDK layer
+// points this at the GX static texture cache; registrations and removals call it.
+using StaticCacheClear = void (*)();
+void set_static_texture_cache_clear(StaticCacheClear clear);
+
 // Inspection: how many candidates are registered, and which one a key selects now.
 size_t registered_replacement_count();
 std::optional<uint64_t> selected_replacement_id(const ReplacementKey& key);
+// The display name of a registered candidate ("TextureReplacement tex1_....dds", or a raw source's label).
+std::optional<std::string> replacement_display_name(uint64_t id);
+
+// The palette hash of a colour-indexed base level (formats 8, 9 and 10): XXH64 of the palette bytes from the
+// smallest to the largest index used, counted in 2-byte entries; nothing when the palette is too short.
+std::optional<uint64_t> compute_referenced_tlut_hash(uint32_t format, std::span<const uint8_t> baseLevel,
+                                                     std::span<const uint8_t> palette);
 
 }  // namespace dadaza::texture
 
@@ -129,5 +154,10 @@ std::optional<ReplacementResult> find_source_replacement(const GXTexObj_& obj,
                                                          const dadaza::texture::TextureSourceKey& key);
 bool should_build_source_key();
 StreamingStats process_streaming();
+
+// The canonical file name of a key.
+std::string build_texture_replacement_name(const dadaza::texture::TextureSourceKey& key);
+// Empties the registry; the renderer calls it when it shuts down.
+void shutdown();
 
 }  // namespace dadaza::gfx::texture_replacement

@@ -1,12 +1,18 @@
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include "dadaza/config.h"
 #include "gfx/texture_replacement.hpp"
+#include "testing/fuzz_replay.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace {
@@ -52,6 +58,17 @@ TEST(TextureReplacementNames, ParseFollowsTheGrammar) {
   }
 }
 
+TEST(TextureReplacementNameFuzzSeeds, WrittenFromTheNameTable) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
+  std::vector<std::pair<std::string, std::string>> seeds;
+  for (const NameCase& c : kNames) {
+    seeds.emplace_back("name" + std::to_string(seeds.size()), c.name);
+  }
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/replacement_name", seeds);
+}
+
 TEST(TextureReplacementNames, FormattedNamesParseBack) {
   TextureSourceKey key{1, 2, 16, 8, 9, true};
   EXPECT_EQ(format_replacement_filename(key), "tex1_16x8_0000000000000001_0000000000000002_9.dds");
@@ -62,11 +79,63 @@ TEST(TextureReplacementNames, FormattedNamesParseBack) {
   EXPECT_EQ(format_source_key_for_log(plain), "4x4 tex=00000000000000ab fmt=14");
 }
 
+TEST(TextureReplacementNames, PaletteHashCoversTheIndicesUsed) {
+  const std::vector<uint8_t> c4(32, 0x31);  // indices 1 and 3
+  const std::vector<uint8_t> palette = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  EXPECT_EQ(compute_referenced_tlut_hash(8, c4, palette), XXH64(palette.data() + 2, 6, 0));
+  EXPECT_FALSE(compute_referenced_tlut_hash(8, c4, std::span(palette).first(6)));
+  EXPECT_EQ(compute_referenced_tlut_hash(8, c4, std::span(palette).first(8)), XXH64(palette.data() + 2, 6, 0));
+  // 8-bit indices, and 14-bit big-endian ones masked, a trailing odd byte unread.
+  EXPECT_EQ(compute_referenced_tlut_hash(9, std::vector<uint8_t>{2, 3}, palette), XXH64(palette.data() + 4, 4, 0));
+  EXPECT_EQ(compute_referenced_tlut_hash(10, std::vector<uint8_t>{0xC0, 0x01, 0x00, 0x02, 0x09}, palette),
+            XXH64(palette.data() + 2, 4, 0));
+  EXPECT_FALSE(compute_referenced_tlut_hash(6, c4, palette));
+  EXPECT_FALSE(compute_referenced_tlut_hash(8, {}, palette));
+}
+
+int g_staticCacheClears = 0;
+
 class TextureReplacementRegistry : public ::testing::Test {
  protected:
-  void SetUp() override { clear_replacements(); }
-  void TearDown() override { clear_replacements(); }
+  void SetUp() override {
+    clear_replacements();
+    g_staticCacheClears = 0;
+    set_static_texture_cache_clear([] { ++g_staticCacheClears; });
+  }
+  void TearDown() override {
+    clear_replacements();
+    set_static_texture_cache_clear(nullptr);
+  }
 };
+
+bool read_nothing(void*, const char*, std::vector<uint8_t>&) { return false; }
+
+TEST_F(TextureReplacementRegistry, VirtualNamesGiveTheKey) {
+  auto registration =
+      register_virtual_replacement("mods/x/tex1_8x8_00000000000000ab_5.png", {&read_nothing, nullptr}, {3, true});
+  ASSERT_NE(registration.id, 0u);
+  EXPECT_EQ(std::get<TextureSourceKey>(registration.key), (TextureSourceKey{0xAB, 0, 8, 8, 5, false}));
+  EXPECT_EQ(replacement_display_name(registration.id), "TextureReplacement tex1_8x8_00000000000000ab_5.png");
+  EXPECT_EQ(register_virtual_replacement("mods/x/tex1_bad.png", {&read_nothing, nullptr}, {}).id, 0u);
+  EXPECT_EQ(register_virtual_replacement("tex1_8x8_00000000000000ab_5.png", {nullptr, nullptr}, {}).id, 0u);
+  EXPECT_EQ(registered_replacement_count(), 1u);
+  unregister_replacement(registration);
+  EXPECT_EQ(registered_replacement_count(), 0u);
+}
+
+TEST_F(TextureReplacementRegistry, ChangesMakeTheGxLayerResolveAgain) {
+  ReplacementKey key = TextureSourceKey{1, 0, 8, 8, 5, false};
+  auto registration = register_file_replacement(key, "/a.dds", {});
+  EXPECT_EQ(g_staticCacheClears, 1);
+  EXPECT_EQ(replacement_display_name(registration.id), "TextureReplacement a.dds");
+  unregister_replacement(registration);
+  EXPECT_EQ(g_staticCacheClears, 2);
+  unregister_replacement(registration);
+  unregister_replacement({});
+  EXPECT_EQ(g_staticCacheClears, 2);
+  register_file_replacement(TexturePointerKey{nullptr}, "/a.dds", {});
+  EXPECT_EQ(g_staticCacheClears, 2);
+}
 
 TEST_F(TextureReplacementRegistry, HighestPriorityThenLatestIsSelected) {
   ReplacementKey key = TextureSourceKey{1, 0, 8, 8, 5, false};
@@ -122,6 +191,20 @@ TEST_F(TextureReplacementRegistry, FolderScanTakesTheFirstFileOfEachKey) {
   EXPECT_EQ(registered_replacement_count(), 3u);
   unregister_replacements(group);
   EXPECT_EQ(registered_replacement_count(), 0u);
+}
+
+TEST_F(TextureReplacementRegistry, FolderLinksAreFollowedOnceAndBadEntriesSkipped) {
+  testing_support::TempDir dir;
+  fs::path root = dir / "root";
+  testing_support::write_file(dir / "elsewhere" / "tex1_4x4_00000000000000aa_14.dds", "x");
+  testing_support::write_file(root / "z" / "tex1_4x4_00000000000000bb_14.dds", "x");
+  fs::create_directory_symlink(dir / "elsewhere", root / "linked");
+  fs::create_directory_symlink(root, root / "z" / "up");  // a loop back to the root
+  fs::create_symlink(root / "self.dds", root / "self.dds");  // its status cannot be read
+  ReplacementGroup group = load_replacement_directory(root, {});
+  EXPECT_EQ(group.size(), 2u);
+  EXPECT_TRUE(selected_replacement_id(TextureSourceKey{0xAA, 0, 4, 4, 14, false}));
+  EXPECT_TRUE(selected_replacement_id(TextureSourceKey{0xBB, 0, 4, 4, 14, false}));
 }
 
 TEST_F(TextureReplacementRegistry, MissingFolderIsCreatedAndEmpty) {

@@ -112,7 +112,7 @@ void act_on_status(wgpu::SurfaceGetCurrentTextureStatus status) {
 // Runs on the render worker at the end of each frame.
 void present(const wgpu::CommandEncoder& encoder, std::vector<std::function<void()>>& callbacks,
              const rmlui::RecordedFrame& ui, const webgpu::Viewport& viewport,
-             const std::shared_ptr<const imgui::DrawSnapshot>& overlay) {
+             const imgui::DrawData& overlay) {
   wgpu::SurfaceTexture surfaceTexture;
   wgpu::TextureView view;
   auto status = wgpu::SurfaceGetCurrentTextureStatus::Error;
@@ -309,7 +309,7 @@ extern "C" void dadaza_end_frame(void) {
   gx::fifo::end_frame();
   gx::texture::end_frame();
   gfx::finish();
-  std::shared_ptr<const imgui::DrawSnapshot> overlay = imgui::freeze();
+  imgui::DrawData overlay = imgui::freeze();
   const webgpu::TextureWithSampler& source = webgpu::present_source();
   const wgpu::SurfaceConfiguration& surface = webgpu::g_graphicsConfig.surfaceConfiguration;
   webgpu::Viewport viewport =

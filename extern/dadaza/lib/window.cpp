@@ -114,7 +114,6 @@ void handle(const sdl3::Event& e, uint32_t addedInstance) {
   uint32_t id = window_of(e);
   bool main = id == 0 || (window != nullptr && id == SDL_GetWindowID(window));
   if (main) {
-    imgui::process_event(e);
     rmlui::handle_event(e);
   }
   uint32_t base = g_sdlCustomEventsStart;
@@ -180,6 +179,8 @@ void translate(SDL_Event& event) {
   if (event.type == SDL_CONTROLLERDEVICEADDED) {
     added = input::add_controller(event.cdevice.which);
   }
+  // The overlay's SDL2 back end reads SDL2's own records.
+  imgui::process_event(event);
   sdl3::Event records[2];
   size_t count = g_translator.translate(event, records, g_eventStrings);
   for (size_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include "d/d_cc_s.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_debug_viewer.h"
+#include "d/d_jnt_col.h"
 #include "testing/log_capture.hpp"
 #include "vesk/avhd/los_mode.hpp"
 #include "vesk/settings/settings.hpp"
@@ -338,6 +339,37 @@ TEST_F(HitSystem, ShieldFacingFromAPointer) {
   attack.shape.SetAtVec(cXyz(0, 0, -10));
   step({&attack.shape, &shield});
   EXPECT_TRUE(shield.mGObjTg.ChkRPrm(CCG_TG_RPRM_SHIELD_e)) << "without the front flag every side is shielded";
+}
+
+TEST_F(HitSystem, JointShieldWithoutJointsUsesHalfTheRange) {
+  struct Case {
+    cXyz attackMotion;
+    bool withJoints;
+    bool blocked;
+  } cases[] = {
+      {cXyz(0, 0, -10), false, true},
+      {cXyz(-10, 0, -10), false, true},   // 0x2000 off the front: the halved range still holds it
+      {cXyz(-10, 0, -5), false, false},   // further round: outside the halved range
+      {cXyz(0, 0, -10), true, false},     // joints that find nothing never block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.attackMotion.x << "," << c.attackMotion.z << (c.withJoints ? " joints" : ""));
+    cc_test::CcActor* holder = actor_at(cXyz(0, 0, 0));
+    dJntCol_c joints;
+    if (c.withJoints) {
+      joints.init(holder, nullptr, nullptr, 0);
+      EXPECT_EQ(holder->jnt_col, &joints);
+    }
+    dCcD_Cyl& shield = holder->body.cyl;
+    shield.Set(dCcD_SrcCyl{target_src(CCG_TG_JOINT_SHIELD_e | CCG_TG_SHIELD_FRONT_e), {{0, 0, 0}, 10, 20}});
+    Loose<dCcD_Sph> attack(attack_src());
+    attack.shape.Set(cXyz(0, 10, 0), 5.0f);
+    attack.shape.SetAtVec(c.attackMotion);
+    step({&attack.shape, &shield});
+    EXPECT_EQ(shield.mGObjTg.ChkRPrm(CCG_TG_RPRM_SHIELD_e), c.blocked);
+    holder->jnt_col = nullptr;
+    cc_test::destroy(holder);
+  }
 }
 
 TEST_F(HitSystem, MaterialTable) {

@@ -12,6 +12,8 @@ struct J3DTransformInfo {
 };
 
 struct J3DLightInfo {
+  bool operator==(const J3DLightInfo& other) const;
+
   Vec mLightPosition;
   Vec mLightDirection;
   GXColor mColor;
@@ -20,6 +22,8 @@ struct J3DLightInfo {
 };
 
 struct J3DTextureSRTInfo {
+  bool operator==(const J3DTextureSRTInfo& other) const;
+
   f32 mScaleX;
   f32 mScaleY;
   s16 mRotation;
@@ -29,6 +33,11 @@ struct J3DTextureSRTInfo {
 };
 
 struct J3DTexMtxInfo {
+  // Compares everything but the pad.
+  bool operator==(const J3DTexMtxInfo& other) const;
+  // Rows 0-2 of the effect matrix become `m`, row 3 becomes (0, 0, 0, 1).
+  void setEffectMtx(const Mtx m);
+
   u8 mProjection;  // 1: two rows (2 x 4)
   u8 mInfo;        // bits 0-5 calculation kind, bit 7 the Maya convention
   u16 mPad;
@@ -44,6 +53,8 @@ struct J3DIndTexMtxInfo {
 };
 
 struct J3DFogInfo {
+  bool operator==(const J3DFogInfo& other) const;
+
   u8 mType;
   u8 mAdjEnable;
   u16 mCenter;
@@ -57,6 +68,9 @@ struct J3DFogInfo {
 
 // The scale values keep the model file's big-endian byte order.
 struct J3DNBTScaleInfo {
+  // The flag and the three values as numbers: a NaN never compares equal.
+  bool operator==(const J3DNBTScaleInfo& other) const;
+
   u8 mbHasScale;
   u8 mPad[3];
   Vec mScale;

@@ -236,6 +236,7 @@ TEST_F(J3DModelTest, ViewCalcFillsTheCurrentViewsDrawAndNormalMatrices) {
 class SlotOneTexGen : public J3DTexGenBlock {
  public:
   J3DTexMtx* getTexMtx(u32 slot) override { return slot == 1 ? &mtx : nullptr; }
+  u32 getType() override { return J3DBlockTag('T', 'E', 'S', 'T'); }
   J3DTexMtx mtx;
 };
 
@@ -275,6 +276,7 @@ class ListTevBlock : public J3DTevBlock {
  public:
   void indexToPtr() override { seen = *__GDCurrentDL; }
   void ptrToIndex() override { seen = *__GDCurrentDL; }
+  u32 getType() override { return J3DBlockTag('T', 'E', 'S', 'T'); }
   GDLObj seen{};
 };
 

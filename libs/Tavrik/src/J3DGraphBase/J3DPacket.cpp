@@ -6,6 +6,9 @@
 
 #include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DAlloc.h"
+#include "narwick/gx.h"
+#include "narwick/os_memory.h"
+#include "narwick/os_thread.h"
 
 namespace j3d_packet {
 
@@ -14,6 +17,35 @@ u8* new_list(u32 capacity) {
 }
 
 }  // namespace j3d_packet
+
+GDLObj J3DDisplayListObj::sGDLObj;
+s32 J3DDisplayListObj::sInterruptFlag;
+
+void J3DDisplayListObj::callDL() const { GXCallDisplayList(mpDisplayList[0], mSize); }
+
+void J3DDisplayListObj::beginDL() {
+  swapBuffer();
+  sInterruptFlag = OSDisableInterrupts();
+  GDInitGDLObj(&sGDLObj, mpDisplayList[0], mCapacity);
+  __GDCurrentDL = &sGDLObj;
+}
+
+u32 J3DDisplayListObj::endDL() {
+  GDPadCurr32();
+  OSRestoreInterrupts(sInterruptFlag);
+  mSize = static_cast<u32>(sGDLObj.writePtr - sGDLObj.bufStart);
+  GDFlushCurrToMem();
+  __GDCurrentDL = nullptr;
+  return mSize;
+}
+
+void J3DDisplayListObj::beginPatch() { beginDL(); }
+
+u32 J3DDisplayListObj::endPatch() {
+  OSRestoreInterrupts(sInterruptFlag);
+  __GDCurrentDL = nullptr;
+  return mSize;
+}
 
 s32 J3DDisplayListObj::newDisplayList(u32 capacity) {
   mCapacity = (capacity + 31) & ~31u;
@@ -66,3 +98,7 @@ s32 J3DDrawPacket::newSingleDisplayList(u32 size) {
   mpDisplayListObj = new (memory) J3DDisplayListObj;
   return mpDisplayListObj->newSingleDisplayList(size);
 }
+
+void J3DMatPacket::beginDiff() { mpInitShapePacket->getDisplayListObj()->beginDL(); }
+
+u32 J3DMatPacket::endDiff() { return mpInitShapePacket->getDisplayListObj()->endDL(); }

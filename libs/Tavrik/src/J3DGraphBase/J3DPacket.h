@@ -1,6 +1,7 @@
 #pragma once
 // Packets: what models and game code enter into the draw buffers, and the double-buffered display
 // lists they carry.
+#include "narwick/gd.h"
 #include "narwick/types.h"
 
 class J3DDrawBuffer;
@@ -24,12 +25,24 @@ class J3DDisplayListObj {
     mpDisplayList[0] = mpDisplayList[1];
     mpDisplayList[1] = first;
   }
+  void callDL() const;
+  // Swaps the buffers and makes display list 0 the current GD list.
+  void beginDL();
+  // Pads the list to 32 bytes, records its size and closes it; returns the size.
+  u32 endDL();
+  // As beginDL, to overwrite commands in place.
+  void beginPatch();
+  // Closes the list and keeps the recorded size.
+  u32 endPatch();
   u8* getDisplayList(int i) const { return mpDisplayList[i]; }
   u32 getDisplayListSize() const { return mSize; }
 
   u8* mpDisplayList[2] = {nullptr, nullptr};
   u32 mSize = 0;
   u32 mCapacity = 0;
+
+  static GDLObj sGDLObj;
+  static s32 sInterruptFlag;
 };
 
 // Base of every draw packet.
@@ -94,6 +107,10 @@ class J3DMatPacket : public J3DDrawPacket {
   void setMaterial(J3DMaterial* material) { mpMaterial = material; }
   J3DMaterial* getMaterial() const { return mpMaterial; }
   void setTexture(J3DTexture* texture) { mpTexture = texture; }
+  J3DShapePacket* getShapePacket() const { return mpShapePacket; }
+  // Difference lists are written into the initial shape packet's display list.
+  void beginDiff();
+  u32 endDiff();
 
   J3DShapePacket* mpInitShapePacket = nullptr;
   J3DShapePacket* mpShapePacket = nullptr;

@@ -4,7 +4,7 @@
 #include "JAudio2/JASDSPInterface.h"
 #include "JAudio2/JASDriverIF.h"
 #include "JAudio2/JASLfo.h"
-#include "JAudio2/JASPortCmd.h"
+#include "JAudio2/JASCmdStack.h"
 #include "JAudio2/JASProbe.h"
 #include "narwick/os_thread.h"
 

@@ -14,6 +14,9 @@ class JASCalc {
   static float fake1() { return 0.5f; }
   static float fake2(int x);
   static float fake3() { return 0.0f; }
+
+  // Low-pass IIR coefficients by cutoff row, darkest first; the last row passes the signal unchanged.
+  static const s16 CUTOFF_TO_IIR_TABLE[128][4];
 };
 
 template <>

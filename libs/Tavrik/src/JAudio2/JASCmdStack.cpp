@@ -1,4 +1,4 @@
-#include "JAudio2/JASPortCmd.h"
+#include "JAudio2/JASCmdStack.h"
 
 #include "JAudio2/JASCriticalSection.h"
 

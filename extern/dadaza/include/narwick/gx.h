@@ -302,6 +302,18 @@ void GXSetCullMode(GXCullMode mode);
 void GXSetClipMode(u32 mode);
 void GXSetCoPlanar(u8 enable);
 
+// Unit debug meshes around the origin, drawn in vertex format 3; the caller's vertex layout is kept.
+void GXDrawCylinder(u8 numEdges);
+void GXDrawTorus(f32 rc, u8 numc, u8 numt);
+void GXDrawSphere(u8 numMajor, u8 numMinor);
+void GXDrawCube(void);
+void GXDrawDodeca(void);
+void GXDrawOctahedron(void);
+void GXDrawIcosahedron(void);
+void GXDrawSphere1(u8 depth);
+// Fills `table` with the distinct unit normals of a subdivided octahedron; returns how many (4^(depth+1) + 2).
+u32 GXGenNormalTable(u8 depth, f32* table);
+
 // Host-only calls: debug groups, viewport and scissor in render-target pixels, a full projection, depth bias and
 // stencil, off-screen frame buffers, the render size and the viewport policy, and a full FIFO sync.
 typedef enum _DadazaViewportPolicy {

@@ -1,0 +1,77 @@
+// libFuzzer entry point: a model display list walked by the reader (with a vertex stride, and with a vertex
+// descriptor and attribute formats taken from the input), every attribute and index read back.
+//
+// Input: u8 stride, u8 descriptor pairs (attr, type), u8 format records (attr, cnt, type, frac), the list.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dadaza/config.h"
+#include "gx/dl.hpp"
+
+namespace gx_dl_fuzz {
+
+// Malformed lists are expected: only a fatal line is worth printing.
+void quiet_sink(DadazaLogLevel, const char*, const char*, uint32_t) {}
+
+uint32_t touch(dadaza::gx::dl::Reader& reader) {
+  uint32_t sum = 0;
+  while (const auto cmd = reader.next()) {
+    const auto& draw = cmd->draw;
+    if (cmd->kind == dadaza::gx::dl::kCommandRaw) {
+      sum += cmd->bytes[0] + cmd->bytes[cmd->byteSize - 1];
+      continue;
+    }
+    for (uint32_t v = 0; v < draw.vertexCount; ++v) {
+      for (uint32_t attr = 0; attr < GX_VA_MAX_ATTR; ++attr) {
+        sum += draw.attr_idx(v, static_cast<GXAttr>(attr));
+      }
+    }
+    for (uint32_t i = 0; i < draw.indexCount; ++i) {
+      sum += draw.index(i);
+    }
+  }
+  return sum;
+}
+
+}  // namespace gx_dl_fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace dl = dadaza::gx::dl;
+  if (size < 3 || size > 0x10000) {
+    return 0;
+  }
+  size_t at = 0;
+  const uint8_t stride = data[at++];
+  const size_t pairs = data[at++] % 9;
+  std::vector<GXVtxDescList> desc;
+  for (size_t i = 0; i < pairs && at + 2 <= size; ++i, at += 2) {
+    desc.push_back({static_cast<GXAttr>(data[at]), static_cast<GXAttrType>(data[at + 1])});
+  }
+  desc.push_back({GX_VA_NULL, GX_NONE});
+  if (at >= size) {
+    return 0;
+  }
+  const size_t records = data[at++] % 9;
+  std::vector<GXVtxAttrFmtList> fmt;
+  for (size_t i = 0; i < records && at + 4 <= size; ++i, at += 4) {
+    fmt.push_back({static_cast<GXAttr>(data[at]), static_cast<GXCompCnt>(data[at + 1]),
+                   static_cast<GXCompType>(data[at + 2]), data[at + 3]});
+  }
+  fmt.push_back({GX_VA_NULL, GX_POS_XYZ, GX_F32, 0});
+  const dl::VtxFmtLists fmts = {fmt.data(), fmt.data(), fmt.data(), fmt.data(),
+                                fmt.data(), fmt.data(), fmt.data(), nullptr};
+  const dl::VtxFmtLists* fmtsOrNone = records == 0 ? nullptr : &fmts;
+  // The list in a buffer of its own size, so a read past it is caught.
+  const std::vector<uint8_t> list(data + at, data + size);
+  const auto length = static_cast<uint32_t>(list.size());
+
+  const DadazaLogCallback sink = dadaza::g_config.logSink;
+  dadaza::g_config.logSink = &gx_dl_fuzz::quiet_sink;
+  dl::Reader byStride(list.data(), length, stride);
+  volatile uint32_t sum = gx_dl_fuzz::touch(byStride);
+  dl::Reader byLayout(list.data(), length, desc.data(), fmtsOrNone);
+  sum = sum + gx_dl_fuzz::touch(byLayout);
+  dadaza::g_config.logSink = sink;
+  return 0;
+}

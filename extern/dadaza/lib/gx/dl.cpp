@@ -243,3 +243,110 @@ std::optional<Command> Reader::next() {
 }
 
 }  // namespace dadaza::gx::dl
+
+namespace dadaza::gx::dl {
+
+namespace dl_optimize {
+
+// The merge in progress.
+struct DrawBatch {
+  uint32_t vtxFmt = 0;
+  uint16_t vertexCount = 0;
+  bool allTriangles = true;
+  std::vector<uint8_t> vertexBytes;
+  std::vector<uint16_t> indices;
+};
+
+void push_be16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value >> 8));
+  out.push_back(static_cast<uint8_t>(value));
+}
+
+void push_be32(std::vector<uint8_t>& out, uint32_t value) {
+  push_be16(out, static_cast<uint16_t>(value >> 16));
+  push_be16(out, static_cast<uint16_t>(value));
+}
+
+void flush_batch(std::vector<uint8_t>& out, DrawBatch& batch) {
+  if (batch.vertexCount == 0) {
+    return;
+  }
+  const auto opcode = static_cast<uint8_t>(0x90 | (batch.vtxFmt & 0xFF));
+  if (batch.allTriangles) {
+    out.push_back(opcode);
+    push_be16(out, batch.vertexCount);
+  } else {
+    out.push_back(GX_CMD_DADAZA);
+    push_be16(out, GX_DADAZA_DRAW_INDEXED);
+    out.push_back(opcode);
+    push_be16(out, batch.vertexCount);
+    push_be32(out, static_cast<uint32_t>(batch.indices.size()));
+    // Indices stay in host byte order: the one exception of the stream.
+    const size_t at = out.size();
+    out.resize(at + batch.indices.size() * sizeof(uint16_t));
+    std::memcpy(out.data() + at, batch.indices.data(), batch.indices.size() * sizeof(uint16_t));
+  }
+  out.insert(out.end(), batch.vertexBytes.begin(), batch.vertexBytes.end());
+  batch.vertexCount = 0;
+  batch.allTriangles = true;
+  batch.vertexBytes.clear();
+  batch.indices.clear();
+}
+
+}  // namespace dl_optimize
+
+std::optional<std::vector<uint8_t>> optimize(const uint8_t* data, uint32_t size, const GXVtxDescList* desc,
+                                             const VtxFmtLists* fmts) {
+  using dl_optimize::flush_batch;
+  Reader reader(data, size, desc, fmts);
+  std::vector<uint8_t> out;
+  out.reserve(size);
+  dl_optimize::DrawBatch batch;
+  while (const auto cmd = reader.next()) {
+    if (cmd->kind == kCommandRaw) {
+      if (cmd->bytes[0] == GX_NOP) {
+        continue;
+      }
+      flush_batch(out, batch);
+      out.insert(out.end(), cmd->bytes, cmd->bytes + cmd->byteSize);
+      continue;
+    }
+    if (cmd->kind == kCommandDrawIndexed) {
+      flush_batch(out, batch);
+      out.insert(out.end(), cmd->bytes, cmd->bytes + cmd->byteSize);
+      continue;
+    }
+    const DrawCmd& draw = cmd->draw;
+    if (batch.vertexCount != 0 &&
+        (batch.vtxFmt != draw.vtxFmt || uint32_t{batch.vertexCount} + draw.vertexCount > 0xFFFF)) {
+      flush_batch(out, batch);
+    }
+    const uint32_t base = batch.vertexCount;
+    const bool triangulated = expand_triangles(draw.primitive, draw.vertexCount, [&](uint32_t a, uint32_t b, uint32_t c) {
+      batch.indices.push_back(static_cast<uint16_t>(base + a));
+      batch.indices.push_back(static_cast<uint16_t>(base + b));
+      batch.indices.push_back(static_cast<uint16_t>(base + c));
+    });
+    if (!triangulated) {
+      flush_batch(out, batch);
+      out.insert(out.end(), cmd->bytes, cmd->bytes + cmd->byteSize);
+      continue;
+    }
+    if (batch.vertexCount == 0) {
+      batch.vtxFmt = draw.vtxFmt;
+    }
+    if (draw.primitive != 0x90) {
+      batch.allTriangles = false;
+    }
+    batch.vertexBytes.insert(batch.vertexBytes.end(), draw.vertices,
+                             draw.vertices + static_cast<size_t>(draw.vertexCount) * draw.layout->stride);
+    batch.vertexCount = static_cast<uint16_t>(batch.vertexCount + draw.vertexCount);
+  }
+  if (reader.failed) {
+    return std::nullopt;
+  }
+  flush_batch(out, batch);
+  return out;
+}
+
+}  // namespace dadaza::gx::dl

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "narwick/gx.h"
 
@@ -80,5 +81,56 @@ class Reader {
   std::array<std::optional<VtxLayout>, GX_MAX_VTXFMT> m_layouts{};
   std::array<bool, GX_MAX_VTXFMT> m_computed{};
 };
+
+// Calls `emit(a, b, c)` once per triangle of a draw, with vertex numbers relative to its first vertex; false
+// (and no call) for primitives without triangles or a count that does not form whole ones.
+template <typename Emit>
+bool expand_triangles(uint32_t primitive, uint16_t count, Emit&& emit) {
+  switch (primitive) {
+    case 0x80:  // quads
+      if (count < 4 || count % 4 != 0) {
+        return false;
+      }
+      for (uint32_t q = 0; q < count; q += 4) {
+        emit(q, q + 1, q + 2);
+        emit(q + 2, q + 3, q);
+      }
+      return true;
+    case 0x90:  // triangles
+      if (count < 3 || count % 3 != 0) {
+        return false;
+      }
+      for (uint32_t t = 0; t < count; t += 3) {
+        emit(t, t + 1, t + 2);
+      }
+      return true;
+    case 0x98:  // strip: odd triangles swap their first two vertices to keep the winding
+      if (count < 3) {
+        return false;
+      }
+      for (uint32_t i = 2; i < count; ++i) {
+        if (i % 2 == 0) {
+          emit(i - 2, i - 1, i);
+        } else {
+          emit(i - 1, i - 2, i);
+        }
+      }
+      return true;
+    case 0xA0:  // fan
+      if (count < 3) {
+        return false;
+      }
+      for (uint32_t i = 2; i < count; ++i) {
+        emit(0u, i - 1, i);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+// The list with runs of triangulable draws of one format merged into one plain triangles draw or one host
+// indexed draw; every other command kept in place. Nothing when the list cannot be read.
+std::optional<std::vector<uint8_t>> optimize(const uint8_t* data, uint32_t size, const GXVtxDescList* desc,
+                                             const VtxFmtLists* fmts);
 
 }  // namespace dadaza::gx::dl

@@ -1,9 +1,11 @@
 // libFuzzer entry point: a model display list walked by the reader (with a vertex stride, and with a vertex
-// descriptor and attribute formats taken from the input), every attribute and index read back.
+// descriptor and attribute formats taken from the input), every attribute and index read back, and the list
+// re-packed by the optimiser, whose output must read back whole.
 //
 // Input: u8 stride, u8 descriptor pairs (attr, type), u8 format records (attr, cnt, type, frac), the list.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "dadaza/config.h"
@@ -72,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volatile uint32_t sum = gx_dl_fuzz::touch(byStride);
   dl::Reader byLayout(list.data(), length, desc.data(), fmtsOrNone);
   sum = sum + gx_dl_fuzz::touch(byLayout);
+  if (const auto packed = dl::optimize(list.data(), length, desc.data(), fmtsOrNone)) {
+    const std::vector<uint8_t> out(*packed);
+    dl::Reader again(out.data(), static_cast<uint32_t>(out.size()), desc.data(), fmtsOrNone);
+    sum = sum + gx_dl_fuzz::touch(again);
+    if (again.failed || again.pos != out.size()) {
+      std::abort();  // the optimiser wrote a list it cannot read
+    }
+  }
   dadaza::g_config.logSink = sink;
   return 0;
 }

@@ -22,6 +22,15 @@ uint32_t be32_at(const uint8_t* p) {
          p[3];
 }
 
+// An enumeration field of a list that may come from a file, read as the bits it holds.
+template <typename Enum>
+uint32_t raw_value(const Enum& field) {
+  static_assert(sizeof(Enum) == sizeof(uint32_t));
+  uint32_t value;
+  std::memcpy(&value, &field, sizeof(value));
+  return value;
+}
+
 // Bytes of a direct attribute; nothing when its format record is missing or names no known size.
 std::optional<uint32_t> direct_size(uint32_t attr, const GXVtxAttrFmtList* rec) {
   if (attr <= GX_VA_TEX7MTXIDX) {
@@ -30,9 +39,15 @@ std::optional<uint32_t> direct_size(uint32_t attr, const GXVtxAttrFmtList* rec) 
   if (rec == nullptr) {
     return std::nullopt;
   }
+  const uint32_t cnt = raw_value(rec->cnt);
+  const uint32_t type = raw_value(rec->type);
+  if (cnt > GX_NRM_NBT3 || type > GX_RGBA8) {
+    return std::nullopt;
+  }
   try {
     const auto a = static_cast<GXAttr>(attr);
-    return static_cast<uint32_t>(comp_type_size(a, rec->type)) * comp_cnt_count(a, rec->cnt);
+    return static_cast<uint32_t>(comp_type_size(a, static_cast<GXCompType>(type))) *
+           comp_cnt_count(a, static_cast<GXCompCnt>(cnt));
   } catch (const StreamError&) {
     return std::nullopt;
   }
@@ -78,7 +93,7 @@ std::optional<VtxLayout> compute_layout(const GXVtxDescList* desc, const GXVtxAt
   std::array<uint32_t, kAttrs> types{};
   for (; desc->attr != GX_VA_NULL; ++desc) {
     const uint32_t attr = desc->attr;
-    const uint32_t type = desc->type;
+    const uint32_t type = dl_reader::raw_value(desc->type);
     if (attr >= kAttrs || type > GX_INDEX16) {
       return std::nullopt;
     }
@@ -111,7 +126,7 @@ std::optional<VtxLayout> compute_layout(const GXVtxDescList* desc, const GXVtxAt
     } else {
       size = type == GX_INDEX8 ? 1 : 2;
       // Normal, binormal and tangent each indexed.
-      if (attr == GX_VA_NRM && recs[attr] != nullptr && recs[attr]->cnt == GX_NRM_NBT3) {
+      if (attr == GX_VA_NRM && recs[attr] != nullptr && dl_reader::raw_value(recs[attr]->cnt) == GX_NRM_NBT3) {
         size *= 3;
       }
     }

@@ -141,15 +141,22 @@ TEST(DlReader, LayoutsFollowTheDescriptorAndFormats) {
 
   const GXVtxDescList nothing[] = {{GX_VA_NULL, GX_NONE}};
   const GXVtxDescList nbt[] = {{GX_VA_NBT, GX_INDEX8}, {GX_VA_NULL, GX_NONE}};
-  const GXVtxDescList badType[] = {{GX_VA_POS, static_cast<GXAttrType>(4)}, {GX_VA_NULL, GX_NONE}};
+  // Lists from files may hold any bits in their enumeration fields.
+  GXVtxDescList badType[] = {{GX_VA_POS, GX_INDEX8}, {GX_VA_NULL, GX_NONE}};
+  const uint32_t four = 4;
+  std::memcpy(&badType[0].type, &four, sizeof(four));
   const GXVtxAttrFmtList badAttr[] = {{GX_VA_PNMTXIDX, GX_POS_XYZ, GX_F32, 0}, {GX_VA_NULL, GX_POS_XYZ, GX_F32, 0}};
-  const GXVtxAttrFmtList badCnt[] = {{GX_VA_POS, static_cast<GXCompCnt>(7), GX_F32, 0},
-                                     {GX_VA_NULL, GX_POS_XYZ, GX_F32, 0}};
+  GXVtxAttrFmtList badCnt[] = {{GX_VA_POS, GX_POS_XYZ, GX_F32, 0}, {GX_VA_NULL, GX_POS_XYZ, GX_F32, 0}};
+  const uint32_t seven = 7;
+  std::memcpy(&badCnt[0].cnt, &seven, sizeof(seven));
+  GXVtxAttrFmtList badComp[] = {{GX_VA_POS, GX_POS_XYZ, GX_F32, 0}, {GX_VA_NULL, GX_POS_XYZ, GX_F32, 0}};
+  std::memcpy(&badComp[0].type, &seven, sizeof(seven));
   EXPECT_FALSE(dl::compute_layout(nothing, kFmt));
   EXPECT_FALSE(dl::compute_layout(nbt, kFmt));
   EXPECT_FALSE(dl::compute_layout(badType, kFmt));
   EXPECT_FALSE(dl::compute_layout(indexed, badAttr));
   EXPECT_FALSE(dl::compute_layout(direct, badCnt));
+  EXPECT_FALSE(dl::compute_layout(direct, badComp));
   // The widest vertex: every attribute direct in f32.
   std::vector<GXVtxDescList> wide;
   std::vector<GXVtxAttrFmtList> wideFmt;

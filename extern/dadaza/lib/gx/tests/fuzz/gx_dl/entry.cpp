@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "dadaza/config.h"
@@ -48,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t pairs = data[at++] % 9;
   std::vector<GXVtxDescList> desc;
   for (size_t i = 0; i < pairs && at + 2 <= size; ++i, at += 2) {
-    desc.push_back({static_cast<GXAttr>(data[at]), static_cast<GXAttrType>(data[at + 1])});
+    GXVtxDescList pair{static_cast<GXAttr>(data[at]), GX_NONE};
+    const uint32_t type = data[at + 1];
+    std::memcpy(&pair.type, &type, sizeof(type));  // any bits, as a file may hold
+    desc.push_back(pair);
   }
   desc.push_back({GX_VA_NULL, GX_NONE});
   if (at >= size) {
@@ -57,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t records = data[at++] % 9;
   std::vector<GXVtxAttrFmtList> fmt;
   for (size_t i = 0; i < records && at + 4 <= size; ++i, at += 4) {
-    fmt.push_back({static_cast<GXAttr>(data[at]), static_cast<GXCompCnt>(data[at + 1]),
-                   static_cast<GXCompType>(data[at + 2]), data[at + 3]});
+    GXVtxAttrFmtList rec{static_cast<GXAttr>(data[at]), GX_POS_XYZ, GX_F32, data[at + 3]};
+    const uint32_t cnt = data[at + 1];
+    const uint32_t type = data[at + 2];
+    std::memcpy(&rec.cnt, &cnt, sizeof(cnt));
+    std::memcpy(&rec.type, &type, sizeof(type));
+    fmt.push_back(rec);
   }
   fmt.push_back({GX_VA_NULL, GX_POS_XYZ, GX_F32, 0});
   const dl::VtxFmtLists fmts = {fmt.data(), fmt.data(), fmt.data(), fmt.data(),

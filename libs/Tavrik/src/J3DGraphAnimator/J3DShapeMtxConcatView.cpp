@@ -101,6 +101,17 @@ void J3DShapeMtxConcatView::concat(u16 index, Mtx out) {
   J3DFrameInterpConcat(j3d_shape_mtx_concat::base_view(), j3dSys.mModelDrawMtx[index], out);
 }
 
+namespace j3d_shape_mtx_concat {
+
+// The shape packet's own texture matrices, computed again from this group's model-view matrix.
+void load_differed(const Mtx modelView) {
+  if (J3DDifferedTexMtx::sTexGenBlock != nullptr) {
+    J3DDifferedTexMtx::loadExecute(modelView);
+  }
+}
+
+}  // namespace j3d_shape_mtx_concat
+
 void J3DShapeMtxConcatView::load() const {
   j3d_shape_mtx_concat::set_ptr_table();
   const u16 index = bindArrayOf(mUseMtxIndex);
@@ -110,6 +121,7 @@ void J3DShapeMtxConcatView::load() const {
 void J3DShapeMtxConcatView::loadMtxConcatView_PNGP(int slot, u16 index) const {
   Mtx m;
   concat(index, m);
+  j3d_shape_mtx_concat::load_differed(m);
   J3DFifoLoadPosMtxImm(m, static_cast<u32>(slot * 3));
   loadNrmMtx(slot, index, m);
 }
@@ -117,6 +129,7 @@ void J3DShapeMtxConcatView::loadMtxConcatView_PNGP(int slot, u16 index) const {
 void J3DShapeMtxConcatView::loadMtxConcatView_PCPU(int slot, u16 index) const {
   Mtx m;
   concat(index, m);
+  j3d_shape_mtx_concat::load_differed(m);
   J3DFifoLoadPosMtxImm(j3d_shape_mtx_concat::base_view(), static_cast<u32>(slot * 3));
   loadNrmMtx(slot, index, m);
 }
@@ -124,6 +137,7 @@ void J3DShapeMtxConcatView::loadMtxConcatView_PCPU(int slot, u16 index) const {
 void J3DShapeMtxConcatView::loadMtxConcatView_NCPU(int slot, u16 index) const {
   Mtx m;
   concat(index, m);
+  j3d_shape_mtx_concat::load_differed(m);
   J3DFifoLoadPosMtxImm(m, static_cast<u32>(slot * 3));
   J3DFifoLoadNrmMtxImm(j3d_shape_mtx_concat::base_view(), static_cast<u32>(slot * 3));
   if (sTexMtxLoadType == 0x2000) {
@@ -131,7 +145,12 @@ void J3DShapeMtxConcatView::loadMtxConcatView_NCPU(int slot, u16 index) const {
   }
 }
 
-void J3DShapeMtxConcatView::loadMtxConcatView_PNCPU(int slot, u16) const {
+void J3DShapeMtxConcatView::loadMtxConcatView_PNCPU(int slot, u16 index) const {
+  if (J3DDifferedTexMtx::sTexGenBlock != nullptr) {
+    Mtx m;
+    concat(index, m);
+    J3DDifferedTexMtx::loadExecute(m);
+  }
   J3DFifoLoadPosMtxImm(j3d_shape_mtx_concat::base_view(), static_cast<u32>(slot * 3));
   J3DFifoLoadNrmMtxImm(j3d_shape_mtx_concat::base_view(), static_cast<u32>(slot * 3));
   if (sTexMtxLoadType == 0x2000) {
@@ -146,6 +165,7 @@ void J3DShapeMtxConcatView::loadMtxConcatView_PNGP_LOD(int slot, u16 index) cons
   j3d_shape_mtx_concat::joint_tree().getInvJointMtx(index, invBind);
   Mtx m;
   C_MTXConcat(viewJoint, invBind, m);
+  j3d_shape_mtx_concat::load_differed(m);
   J3DFifoLoadPosMtxImm(m, static_cast<u32>(slot * 3));
   loadNrmMtx(slot, index, m);
 }

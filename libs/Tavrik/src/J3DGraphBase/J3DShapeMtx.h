@@ -3,6 +3,8 @@
 #include "narwick/mtx.h"
 #include "narwick/types.h"
 
+class J3DTexGenBlock;
+
 class J3DShapeMtx {
  public:
   explicit J3DShapeMtx(u16 useMtxIndex) : mUseMtxIndex(useMtxIndex) {}
@@ -54,9 +56,20 @@ class J3DShapeMtxMulti : public J3DShapeMtx {
 class J3DTexMtxObj {
  public:
   MtxP getMtx(u16 i) { return mpTexMtx[i]; }
+  Mtx44P getEffectMtx(u16 i) { return mpEffectMtx[i]; }
   u16 getNumTexMtx() const { return mTexMtxNum; }
 
   Mtx* mpTexMtx = nullptr;
   Mtx44* mpEffectMtx = nullptr;
   u16 mTexMtxNum = 0;
+};
+
+// Texture matrices of a shape packet computed again from each group's model-view matrix; active while
+// the packet being drawn has a texture-matrix object.
+class J3DDifferedTexMtx {
+ public:
+  static void loadExecute(const Mtx modelView);
+
+  static J3DTexGenBlock* sTexGenBlock;
+  static J3DTexMtxObj* sTexMtxObj;
 };

@@ -9,9 +9,12 @@
 #include "J3DGraphAnimator/J3DModelData.h"
 #include "J3DGraphAnimator/J3DMtxBuffer.h"
 #include "J3DGraphAnimator/J3DShapeMtxConcatView.h"
+#include "J3DGraphBase/J3DMatBlock.h"
 #include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DShapeMtx.h"
 #include "J3DGraphBase/J3DSys.h"
+#include "J3DGraphBase/J3DTevs.h"
+#include "J3DGraphBase/J3DTexture.h"
 #include "J3DGraphBase/tests/j3d_test_support.hpp"
 
 namespace j3d_shape_mtx_concat_tests {
@@ -181,6 +184,46 @@ TEST_F(ConcatViewTest, LodLoadsTheImportantJointOnceAcrossGroups) {
   EXPECT_EQ(occurrences(second, pos_load(want, 0)), 0u);
   J3DShapeMtx::resetMtxLoadCache();
   EXPECT_EQ(occurrences(gx_bytes([&] { mtx.load(); }), pos_load(want, 0)), 1u);
+}
+
+TEST_F(ConcatViewTest, DifferedTextureMatricesFollowTheModelView) {
+  J3DTexGenBlockBasic block;
+  J3DTexMtx texMtx(j3dDefaultTexMtxInfo);
+  texMtx.getTexMtxInfo().mInfo = 3;
+  texMtx.getTexMtxInfo().mProjection = 0;
+  block.setTexMtx(0, &texMtx);
+  Mtx own[1];
+  C_MTXIdentity(own[0]);
+  Mtx44 effect[1] = {};
+  J3DTexMtxObj obj;
+  obj.mpTexMtx = own;
+  obj.mpEffectMtx = effect;
+  obj.mTexMtxNum = 1;
+  J3DDifferedTexMtx::sTexGenBlock = &block;
+  J3DDifferedTexMtx::sTexMtxObj = &obj;
+
+  J3DShapeMtxConcatView mtx(1);
+  Mtx want;
+  C_MTXTrans(want, 1.0f, 2.0f, -7.0f);
+  const Bytes tex = gx_bytes([&] { GXLoadTexMtxImm(want, 30, 0); });
+  for (uint32_t pipeline : {0u, 3u}) {
+    J3DShapeMtx::sCurrentPipeline = pipeline;
+    const Bytes got = gx_bytes([&] { mtx.load(); });
+    const Bytes texCmd(tex.begin(), tex.begin() + 5 + 48);
+    const auto at = std::search(got.begin(), got.end(), texCmd.begin(), texCmd.end());
+    ASSERT_NE(at, got.end()) << pipeline;
+    EXPECT_EQ(occurrences(got, texCmd), 1u);
+    if (pipeline == 0) {
+      const Bytes pos = pos_load(want, 0);
+      EXPECT_LT(at, std::search(got.begin(), got.end(), pos.begin(), pos.end()));
+    }
+  }
+  // Without the block nothing of it is loaded.
+  J3DDifferedTexMtx::sTexGenBlock = nullptr;
+  J3DShapeMtx::sCurrentPipeline = 0;
+  const Bytes plain = gx_bytes([&] { mtx.load(); });
+  EXPECT_EQ(occurrences(plain, Bytes(tex.begin(), tex.begin() + 5 + 48)), 0u);
+  J3DDifferedTexMtx::sTexMtxObj = nullptr;
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DAlloc.h"
+#include "J3DGraphBase/J3DDrawBuffer.h"
+#include "J3DGraphBase/J3DMaterial.h"
+#include "J3DGraphBase/J3DShape.h"
+#include "J3DGraphBase/J3DSys.h"
+#include "narwick/gx/gx_internal.hpp"
 #include "narwick/gx.h"
 #include "narwick/os_memory.h"
 #include "narwick/os_thread.h"
@@ -21,7 +25,21 @@ u8* new_list(u32 capacity) {
 GDLObj J3DDisplayListObj::sGDLObj;
 s32 J3DDisplayListObj::sInterruptFlag;
 
-void J3DDisplayListObj::callDL() const { GXCallDisplayList(mpDisplayList[0], mSize); }
+void J3DDisplayListObj::callDL() const {
+  if (mAdopted) {
+    GXCallDisplayList(mpDisplayList[0], mSize);
+  } else {
+    dadaza::gx::call_own_display_list(mpDisplayList[0], mSize);
+  }
+}
+
+void J3DDisplayListObj::setSingleDisplayList(void* list, u32 size) {
+  mpDisplayList[0] = static_cast<u8*>(list);
+  mpDisplayList[1] = static_cast<u8*>(list);
+  mCapacity = (size + 31) & ~31u;
+  mSize = size;
+  mAdopted = true;
+}
 
 void J3DDisplayListObj::beginDL() {
   swapBuffer();
@@ -102,3 +120,83 @@ s32 J3DDrawPacket::newSingleDisplayList(u32 size) {
 void J3DMatPacket::beginDiff() { mpInitShapePacket->getDisplayListObj()->beginDL(); }
 
 u32 J3DMatPacket::endDiff() { return mpInitShapePacket->getDisplayListObj()->endDL(); }
+
+void J3DPacket::addChildPacket(J3DPacket* packet) {
+  if (mpFirstChild != nullptr) {
+    packet->mpNextPacket = mpFirstChild;
+  }
+  mpFirstChild = packet;
+}
+
+void J3DDrawPacket::draw() {
+  if (mpDisplayListObj != nullptr) {
+    mpDisplayListObj->callDL();
+  }
+}
+
+void J3DMatPacket::addShapePacket(J3DShapePacket* packet) {
+  if (mpShapePacket != nullptr) {
+    packet->mpNextPacket = mpShapePacket;
+  }
+  mpShapePacket = packet;
+}
+
+bool J3DMatPacket::entry(J3DDrawBuffer* buffer) {
+  return (buffer->*J3DDrawBuffer::sortFuncTable[buffer->getSortMode() % 6])(this) != 0;
+}
+
+u32 J3DShapePacket::calcDifferedBufferSize(u32 flags) const {
+  J3DMaterial* material = mpShape != nullptr ? mpShape->getMaterial() : nullptr;
+  J3DTexGenBlock* texGen = material != nullptr ? material->getTexGenBlock() : nullptr;
+  J3DTevBlock* tev = material != nullptr ? material->getTevBlock() : nullptr;
+  u32 size = 0;
+  if ((flags & 0x1) != 0) {
+    size += 13;
+  }
+  if ((flags & 0x4) != 0) {
+    size += 13;
+  }
+  if ((flags & 0x2) != 0) {
+    size += 21;
+  }
+  size += ((flags >> 4) & 0xF) * 72;
+  const u32 texMtx = (flags >> 8) & 0xF;
+  if (texMtx != 0) {
+    const u32 gens = texGen != nullptr ? texGen->getTexGenNum() : 0;
+    const u32 m = texMtx > gens ? texMtx : gens;
+    size += (flags & 0x1000) != 0 ? m * 61 + 10 : m * 53;
+  }
+  u32 stages = tev != nullptr ? tev->getTevStageNum() : 0;
+  stages = stages < 8 ? stages : 8;
+  const u32 texNo = (flags >> 16) & 0xF;
+  if (texNo != 0) {
+    const u32 m = texNo > stages ? texNo : stages;
+    size += ((flags & 0x04000000) != 0 ? m + (m + 1) / 2 : m) * 55;
+  }
+  const u32 stageNum = (flags >> 20) & 0xF;
+  if (stageNum != 0) {
+    const u32 m = stageNum > stages ? stageNum : stages;
+    size += (flags & 0x08000000) != 0 ? m * 15 : m * 10;
+  }
+  if ((flags & 0x01000000) != 0) {
+    size += 120;
+  }
+  if ((flags & 0x02000000) != 0) {
+    size += 19;
+  }
+  if ((flags & 0x08000000) != 0) {
+    size += 45;
+  }
+  if ((flags & 0x10000000) != 0) {
+    size += 55;
+  }
+  if ((flags & 0x20000000) != 0) {
+    size += 15;
+  }
+  return (size + 31) & ~31u;
+}
+
+s32 J3DShapePacket::newDifferedDisplayList(u32 flags) {
+  mDiffFlag = flags;
+  return newDisplayList(calcDifferedBufferSize(flags));
+}

@@ -25,7 +25,11 @@ class J3DDisplayListObj {
     mpDisplayList[0] = mpDisplayList[1];
     mpDisplayList[1] = first;
   }
+  // Plays display list 0: a list the object wrote itself as the program's own, an adopted one as
+  // outside data.
   void callDL() const;
+  // Adopts an existing list (file bytes) without copying: both buffers are `list`.
+  void setSingleDisplayList(void* list, u32 size);
   // Swaps the buffers and makes display list 0 the current GD list.
   void beginDL();
   // Pads the list to 32 bytes, records its size and closes it; returns the size.
@@ -40,6 +44,7 @@ class J3DDisplayListObj {
   u8* mpDisplayList[2] = {nullptr, nullptr};
   u32 mSize = 0;
   u32 mCapacity = 0;
+  bool mAdopted = false;
 
   static GDLObj sGDLObj;
   static s32 sInterruptFlag;
@@ -53,6 +58,9 @@ class J3DPacket {
   virtual void draw() {}
   virtual ~J3DPacket() {}
 
+  // Pushes `packet` in front of the child list.
+  void addChildPacket(J3DPacket* packet);
+
   J3DPacket* mpNextPacket = nullptr;
   J3DPacket* mpFirstChild = nullptr;
   void* mpUserData = nullptr;
@@ -65,6 +73,7 @@ enum J3DDrawPacketFlag : u32 {
 
 class J3DDrawPacket : public J3DPacket {
  public:
+  void draw() override;
   s32 newDisplayList(u32 size);
   s32 newSingleDisplayList(u32 size);
   void lock() { mFlags |= J3DDrawPacketFlag_Locked; }
@@ -88,10 +97,10 @@ class J3DShapePacket : public J3DDrawPacket {
   J3DMtxBuffer* getMtxBuffer() const { return mpMtxBuffer; }
   void setBaseMtxPtr(f32 (*mtx)[4]) { mpBaseMtxPtr = mtx; }
   f32 (*getBaseMtxPtr() const)[4] { return mpBaseMtxPtr; }
-  s32 newDifferedDisplayList(u32 flags) {
-    mDiffFlag = flags;
-    return 0;
-  }
+  // Stores the difference flags and makes a display list of the size they need.
+  s32 newDifferedDisplayList(u32 flags);
+  // Bytes a difference list with `flags` can need for this packet's shape's material.
+  u32 calcDifferedBufferSize(u32 flags) const;
 
   J3DShape* mpShape = nullptr;
   J3DMtxBuffer* mpMtxBuffer = nullptr;
@@ -103,7 +112,11 @@ class J3DShapePacket : public J3DDrawPacket {
 class J3DMatPacket : public J3DDrawPacket {
  public:
   void setInitShapePacket(J3DShapePacket* packet) { mpInitShapePacket = packet; }
-  void addShapePacket(J3DShapePacket* packet) { mpShapePacket = packet; }
+  // Pushes `packet` in front of the shape-packet list.
+  void addShapePacket(J3DShapePacket* packet);
+  // Whether this packet carries the same material state as `other`: equal keys that are not negative.
+  bool isSame(const J3DMatPacket* other) const { return mSortKey >= 0 && mSortKey == other->mSortKey; }
+  bool entry(J3DDrawBuffer* buffer) override;
   void setMaterial(J3DMaterial* material) { mpMaterial = material; }
   J3DMaterial* getMaterial() const { return mpMaterial; }
   void setTexture(J3DTexture* texture) { mpTexture = texture; }

@@ -29,7 +29,7 @@ TEST(SequenceFuzzSeeds, AssembledHere) {
   tree.label("handler").op("Reg", {1, 9, 1}).op("SyncCPU", {3}).op("RetI");
   tree.label("ints").ref24("handler").ref24("handler").ref24("handler").u24(0).u24(0).ref24("handler").ref24("handler");
   tree.label("env").points({{0, 4, 0x7FFF}, {1, 8, 0x2000}, {13, 0, 1}});
-  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/sequence", {
+  testing_support::write_fuzz_seeds(VEL_FUZZ_DIR "/jaudio2_seq", {
       {"notes.bms", notes.bytes()},
       {"flow.bms", flow.bytes()},
       {"tree.bms", tree.bytes()},

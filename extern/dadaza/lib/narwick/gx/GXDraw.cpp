@@ -286,8 +286,9 @@ void draw_sphere(u8 numMajor, u8 numMinor) {
   GXGetVtxDesc(GX_VA_TEX0, &callerTex0);
   GetVertState();
   const bool tex0 = use_tex0(callerTex0);
-  const f32 step1 = kPi / static_cast<f32>(numMajor);
-  const f32 step2 = kTwoPi / static_cast<f32>(numMinor);
+  // No bands: nothing to divide.
+  const f32 step1 = numMajor != 0 ? kPi / static_cast<f32>(numMajor) : 0.0f;
+  const f32 step2 = numMajor != 0 ? kTwoPi / static_cast<f32>(numMinor) : 0.0f;
   for (u32 i = 0; i < numMajor; ++i) {
     const f32 a = step1 * static_cast<f32>(i);
     const f32 b = step1 + a;

@@ -2,9 +2,11 @@
 #include "J3DGraphBase/J3DShapeDraw.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "J3DGraphBase/J3DAlloc.h"
+#include "gx/dl.hpp"
 #include "narwick/gx.h"
 #include "narwick/os_memory.h"
 
@@ -38,7 +40,18 @@ u32 command_size(const u8* list, u32 pos, u32 size) {
 
 }  // namespace j3d_shape_draw
 
-J3DShapeDraw::J3DShapeDraw(const u8* list, u32 size) {
+J3DShapeDraw::J3DShapeDraw(const u8* list, u32 size) { copyList(list, size); }
+
+J3DShapeDraw::J3DShapeDraw(const u8* list, u32 size, const GXVtxDescList* desc) {
+  const std::optional<std::vector<u8>> optimized = dadaza::gx::dl::optimize(list, size, desc, nullptr);
+  if (optimized.has_value()) {
+    copyList(optimized->data(), static_cast<u32>(optimized->size()));
+  } else {
+    copyList(list, size);
+  }
+}
+
+void J3DShapeDraw::copyList(const u8* list, u32 size) {
   mDisplayListSize = (size + 31) & ~31u;
   mDisplayList = static_cast<u8*>(J3DNew(mDisplayListSize, 32));
   std::memcpy(mDisplayList, list, size);

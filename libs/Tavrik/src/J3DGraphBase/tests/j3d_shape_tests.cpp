@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "J3DGraphBase/J3DPacket.h"
@@ -12,6 +13,7 @@
 #include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DVertex.h"
 #include "J3DGraphBase/tests/j3d_test_support.hpp"
+#include "gx/dl.hpp"
 
 namespace j3d_shape_tests {
 namespace {
@@ -270,6 +272,24 @@ TEST(J3DShapeDraw, CountVertexWalksPrimitivesAndStopsAtTheEnd) {
   EXPECT_EQ(J3DShapeDraw(lists[0], 12).countVertex(2), 3u);
   EXPECT_EQ(J3DShapeDraw(lists[1], 8).countVertex(2), 0u);
   EXPECT_EQ(J3DShapeDraw(lists[2], 5).countVertex(2), 64u);
+}
+
+TEST(J3DShapeDraw, DescriptorsLetTheOptimiserRepackTheList) {
+  const GXVtxDescList desc[] = {{GX_VA_POS, GX_INDEX8}, {GX_VA_NULL, GX_NONE}};
+  // Two strips of three vertices become one draw: the stored list is the optimiser's.
+  const uint8_t strips[] = {0x98, 0x00, 0x03, 1, 2, 3, 0x98, 0x00, 0x03, 4, 5, 6};
+  const auto optimized = dadaza::gx::dl::optimize(strips, sizeof(strips), desc, nullptr);
+  ASSERT_TRUE(optimized.has_value());
+  const J3DShapeDraw packed(strips, sizeof(strips), desc);
+  EXPECT_EQ(packed.getDisplayListSize(), (optimized->size() + 31) / 32 * 32);
+  EXPECT_EQ(Bytes(packed.getDisplayList(), packed.getDisplayList() + optimized->size()), *optimized);
+  EXPECT_NE(Bytes(packed.getDisplayList(), packed.getDisplayList() + sizeof(strips)),
+            Bytes(strips, strips + sizeof(strips)));
+  // A list the optimiser can not read is kept as it is.
+  const uint8_t unreadable[] = {0x98, 0x00, 0x40, 1, 2};
+  const J3DShapeDraw kept(unreadable, sizeof(unreadable), desc);
+  EXPECT_EQ(Bytes(kept.getDisplayList(), kept.getDisplayList() + 5), Bytes(unreadable, unreadable + 5));
+  EXPECT_EQ(kept.getDisplayListSize(), 32u);
 }
 
 TEST(J3DShapeDraw, ListIsCopiedPaddedToThirtyTwo) {

@@ -1,0 +1,82 @@
+#pragma once
+// One effect of a particle container: its blocks, used in place, and the routine lists built once at load
+// from their flags.
+#include "narwick/types.h"
+
+class JKRHeap;
+class JPABaseEmitter;
+class JPABaseParticle;
+class JPABaseShape;
+class JPAChildShape;
+class JPADynamicsBlock;
+class JPAExTexShape;
+class JPAExtraShape;
+class JPAFieldBlock;
+class JPAKeyBlock;
+struct JPAEmitterWorkData;
+
+typedef void (*JPAEmitterFunc)(JPAEmitterWorkData* work);
+typedef void (*JPAParticleFunc)(JPAEmitterWorkData* work, JPABaseParticle* particle);
+
+class JPAResource {
+ public:
+  JPAResource() = default;
+
+  // Builds the routine lists from the loading heap; false when an allocation failed or a block is missing.
+  bool init(JKRHeap* heap);
+  // One emitter step; true means the emitter is finished.
+  bool calc(JPAEmitterWorkData* work, JPABaseEmitter* emitter);
+  void calcKey(JPAEmitterWorkData* work);
+  void calcWorkData_c(JPAEmitterWorkData* work);
+  void calcWorkData_d(JPAEmitterWorkData* work);
+  // One step of a parent or child particle; true means it died.
+  bool calc_p(JPAEmitterWorkData* work, JPABaseParticle* particle);
+  bool calc_c(JPAEmitterWorkData* work, JPABaseParticle* particle);
+  void calcField(JPAEmitterWorkData* work, JPABaseParticle* particle);
+
+  JPABaseShape* getBsp() const { return mpBaseShape; }
+  JPAExtraShape* getEsp() const { return mpExtraShape; }
+  JPAChildShape* getCsp() const { return mpChildShape; }
+  JPAExTexShape* getEts() const { return mpExTexShape; }
+  JPADynamicsBlock* getDyn() const { return mpDynamicsBlock; }
+  JPAFieldBlock* getFld(u32 index) const { return mppFieldBlock[index]; }
+  JPAKeyBlock* getKey(u32 index) const { return mppKeyBlock[index]; }
+  u8 getFldNum() const { return mFieldBlockNum; }
+  u8 getKeyNum() const { return mKeyBlockNum; }
+  u16 getUsrIdx() const { return mUsrIdx; }
+  const u8* getTexIdxTbl() const { return mpTDB1; }
+  u32 getTexIdxNum() const { return mTexIdxNum; }
+  // The container's texture index of a texture number of this resource (the table is checked at load).
+  u16 getTexIdx(u8 number) const;
+
+  // Routine lists, each stored so that it runs from its last entry to its first.
+  JPAEmitterFunc* mpCalcEmitterFuncList = nullptr;
+  JPAEmitterFunc* mpDrawEmitterFuncList = nullptr;
+  JPAEmitterFunc* mpDrawEmitterChildFuncList = nullptr;
+  JPAParticleFunc* mpCalcParticleFuncList = nullptr;
+  JPAParticleFunc* mpDrawParticleFuncList = nullptr;
+  JPAParticleFunc* mpCalcParticleChildFuncList = nullptr;
+  JPAParticleFunc* mpDrawParticleChildFuncList = nullptr;
+
+  JPABaseShape* mpBaseShape = nullptr;
+  JPAExtraShape* mpExtraShape = nullptr;
+  JPAChildShape* mpChildShape = nullptr;
+  JPAExTexShape* mpExTexShape = nullptr;
+  JPADynamicsBlock* mpDynamicsBlock = nullptr;
+  JPAFieldBlock** mppFieldBlock = nullptr;
+  JPAKeyBlock** mppKeyBlock = nullptr;
+  const u8* mpTDB1 = nullptr;
+  u32 mTexIdxNum = 0;
+  u16 mUsrIdx = 0;
+  u8 mFieldBlockNum = 0;
+  u8 mKeyBlockNum = 0;
+  u8 mTDB1Num = 0;
+
+  u8 mCalcEmitterFuncListNum = 0;
+  u8 mDrawEmitterFuncListNum = 0;
+  u8 mDrawEmitterChildFuncListNum = 0;
+  u8 mCalcParticleFuncListNum = 0;
+  u8 mDrawParticleFuncListNum = 0;
+  u8 mCalcParticleChildFuncListNum = 0;
+  u8 mDrawParticleChildFuncListNum = 0;
+};

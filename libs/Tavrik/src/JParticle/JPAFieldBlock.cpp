@@ -13,3 +13,8 @@ void JPAFieldBlock::initOpParam() {
   mDir = Vec{jpa_bytes::f32_at(mData, 24), jpa_bytes::f32_at(mData, 28), jpa_bytes::f32_at(mData, 32)};
   mMag = jpa_bytes::f32_at(mData, 36);
 }
+
+// The forces come with the field code; until then a field acts on nothing.
+void JPAFieldBlock::prepare(JPAEmitterWorkData*) {}
+
+void JPAFieldBlock::calc(JPAEmitterWorkData*, JPABaseParticle*) {}

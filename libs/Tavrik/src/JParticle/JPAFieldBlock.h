@@ -4,6 +4,9 @@
 #include "narwick/mtx.h"
 #include "narwick/types.h"
 
+struct JPAEmitterWorkData;
+class JPABaseParticle;
+
 class JPAFieldBlock {
  public:
   static constexpr u32 kSize = 65;
@@ -28,6 +31,9 @@ class JPAFieldBlock {
 
   // Copies position, direction and magnitude from the block again, so that changes to it take effect.
   void initOpParam();
+  // Once per emitter step before emission, and once per particle step.
+  void prepare(JPAEmitterWorkData* work);
+  void calc(JPAEmitterWorkData* work, JPABaseParticle* particle);
 
   Vec mPos;
   Vec mDir;

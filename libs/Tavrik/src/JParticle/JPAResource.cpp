@@ -1,6 +1,12 @@
 #include "JParticle/JPAResource.h"
 
 #include "JKernel/JKRHeap.h"
+#include "JParticle/JPAEmitter.h"
+#include "JParticle/JPAFieldBlock.h"
+#include "JParticle/JPAFrameInterp.h"
+#include "JParticle/JPAKeyBlock.h"
+#include "JParticle/JPAMath.h"
+#include "JParticle/JPAParticle.h"
 #include "JParticle/JPABaseShape.h"
 #include "JParticle/JPAChildShape.h"
 #include "JParticle/JPADynamicsBlock.h"
@@ -115,6 +121,13 @@ JPAParticleFunc scale_anm_x(u32 kind) {
     default: return nullptr;
   }
 }
+
+// Key values stored in integer fields: toward zero, wrapping as the console's conversion does.
+u16 to_u16(f32 value) {
+  return (value > -2147483648.0f && value < 2147483648.0f) ? static_cast<u16>(static_cast<s32>(value)) : 0;
+}
+
+s16 degrees_to_angle(s16 degrees) { return static_cast<s16>(degrees * 182); }
 
 }  // namespace jpa_resource
 
@@ -308,4 +321,184 @@ bool JPAResource::init(JKRHeap* heap) {
   stored = calcChild.store(heap, &mpCalcParticleChildFuncList, &mCalcParticleChildFuncListNum) && stored;
   stored = drawChild.store(heap, &mpDrawParticleChildFuncList, &mDrawParticleChildFuncListNum) && stored;
   return stored;
+}
+
+bool JPAResource::calc(JPAEmitterWorkData* work, JPABaseEmitter* emitter) {
+  work->mpEmtr = emitter;
+  work->mpRes = this;
+  work->mCreateNumber = 0;
+  if (!emitter->processTillStartFrame()) {
+    return false;
+  }
+  if (emitter->processTermination()) {
+    return true;
+  }
+  JPAEmitterCallBack* callback = emitter->getEmitterCallBackPtr();
+  if (emitter->checkStatus(JPABaseEmitter::kStopCalc)) {
+    if (callback != nullptr) {
+      callback->execute(emitter);
+      if (!emitter->checkStatus(JPABaseEmitter::kDeleted)) {
+        callback->executeAfter(emitter);
+      }
+    }
+    return emitter->checkStatus(JPABaseEmitter::kDeleted);
+  }
+  calcKey(work);
+  for (int i = mFieldBlockNum - 1; i >= 0; --i) {
+    mppFieldBlock[i]->initOpParam();
+  }
+  if (callback != nullptr) {
+    callback->execute(emitter);
+    if (emitter->checkStatus(JPABaseEmitter::kDeleted)) {
+      return true;
+    }
+  }
+  calcWorkData_c(work);
+  for (int i = mCalcEmitterFuncListNum - 1; i >= 0; --i) {
+    mpCalcEmitterFuncList[i](work);
+  }
+  for (int i = mFieldBlockNum - 1; i >= 0; --i) {
+    mppFieldBlock[i]->prepare(work);
+  }
+  if (!emitter->checkStatus(JPABaseEmitter::kEmitEnd)) {
+    mpDynamicsBlock->create(work);
+  }
+  if (callback != nullptr) {
+    callback->executeAfter(emitter);
+    if (emitter->checkStatus(JPABaseEmitter::kDeleted)) {
+      return true;
+    }
+  }
+  JPAList<JPABaseParticle>* pool = emitter->mpPtclPool;
+  for (JPANode<JPABaseParticle>* node = emitter->mAlivePtclBase.getFirst(); node != nullptr;) {
+    JPANode<JPABaseParticle>* next = node->getNext();
+    if (node->getObject()->calc_p(work)) {
+      emitter->mAlivePtclBase.erase(node);
+      pool->push_front(node);
+    }
+    node = next;
+  }
+  for (JPANode<JPABaseParticle>* node = emitter->mAlivePtclChld.getFirst(); node != nullptr;) {
+    JPANode<JPABaseParticle>* next = node->getNext();
+    if (node->getObject()->calc_c(work)) {
+      emitter->mAlivePtclChld.erase(node);
+      pool->push_front(node);
+    }
+    node = next;
+  }
+  ++emitter->mTick;
+  vesk::interp::particle::capture(emitter);
+  return false;
+}
+
+void JPAResource::calcKey(JPAEmitterWorkData* work) {
+  JPABaseEmitter* emitter = work->mpEmtr;
+  for (int i = mKeyBlockNum - 1; i >= 0; --i) {
+    const JPAKeyBlock* key = mppKeyBlock[i];
+    const f32 value = key->calc(static_cast<f32>(emitter->mTick));
+    switch (key->getID()) {
+      case 0: emitter->mRate = value; break;
+      case 1: emitter->mVolumeSize = jpa_resource::to_u16(value); break;
+      case 3: emitter->mVolumeMinRad = value; break;
+      case 4: emitter->mLifeTime = jpa_resource::to_u16(value); break;
+      case 6: emitter->mInitVelOmni = value; break;
+      case 7: emitter->mInitVelAxis = value; break;
+      case 8: emitter->mInitVelDir = value; break;
+      case 9: emitter->mSpread = value; break;
+      case 10: emitter->mScaleOut = value; break;
+      default: break;
+    }
+  }
+}
+
+void JPAResource::calcWorkData_c(JPAEmitterWorkData* work) {
+  JPABaseEmitter* emitter = work->mpEmtr;
+  work->mVolumeSize = static_cast<f32>(emitter->mVolumeSize);
+  work->mVolumeMinRad = emitter->mVolumeMinRad;
+  work->mVolumeSweep = emitter->mVolumeSweep;
+  work->mVolumeX = 0;
+  work->mVolumeAngleNum = 0;
+  work->mVolumeAngleMax = 1;
+  work->mDivNumber = mpDynamicsBlock->getDivNumber() * 2 + 1;
+  Mtx local;
+  JPAGetXYZRotateMtx(jpa_resource::degrees_to_angle(emitter->mLocalRot[0]),
+                     jpa_resource::degrees_to_angle(emitter->mLocalRot[1]),
+                     jpa_resource::degrees_to_angle(emitter->mLocalRot[2]), local);
+  C_MTXCopy(emitter->mGlobalRot, work->mGlobalRot);
+  C_MTXConcat(work->mGlobalRot, local, work->mRotationMtx);
+  C_MTXScaleApply(work->mRotationMtx, work->mGlobalSR, emitter->mLocalScl.x, emitter->mLocalScl.y,
+                  emitter->mLocalScl.z);
+  work->mEmitterPos = emitter->mLocalTrs;
+  work->mPublicScale = Vec{emitter->mGlobalScl.x * emitter->mLocalScl.x, emitter->mGlobalScl.y * emitter->mLocalScl.y,
+                           emitter->mGlobalScl.z * emitter->mLocalScl.z};
+  JPAGetDirMtx(emitter->mLocalDir, work->mDirectionMtx);
+  work->mGlobalScl = emitter->mGlobalScl;
+  emitter->calcEmitterGlobalPosition(&work->mGlobalPos);
+}
+
+void JPAResource::calcWorkData_d(JPAEmitterWorkData* work) {
+  JPABaseEmitter* emitter = work->mpEmtr;
+  Mtx local;
+  JPAGetXYZRotateMtx(jpa_resource::degrees_to_angle(emitter->mLocalRot[0]),
+                     jpa_resource::degrees_to_angle(emitter->mLocalRot[1]),
+                     jpa_resource::degrees_to_angle(emitter->mLocalRot[2]), local);
+  C_MTXConcat(emitter->mGlobalRot, local, work->mRotationMtx);
+  C_MTXMultVecSR(work->mRotationMtx, &emitter->mLocalDir, &work->mGlobalEmtrDir);
+}
+
+void JPAResource::calc_p(JPAEmitterWorkData* work, JPABaseParticle* particle) {
+  for (int i = mCalcParticleFuncListNum - 1; i >= 0; --i) {
+    mpCalcParticleFuncList[i](work, particle);
+  }
+}
+
+void JPAResource::calc_c(JPAEmitterWorkData* work, JPABaseParticle* particle) {
+  for (int i = mCalcParticleChildFuncListNum - 1; i >= 0; --i) {
+    mpCalcParticleChildFuncList[i](work, particle);
+  }
+}
+
+void JPAResource::calcField(JPAEmitterWorkData* work, JPABaseParticle* particle) {
+  for (int i = mFieldBlockNum - 1; i >= 0; --i) {
+    mppFieldBlock[i]->calc(work, particle);
+  }
+}
+
+// The draw of one emitter runs its lists: the emitter-draw list, each parent, then the children's lists.
+// Blending, depth and the order flags come with the drawing code.
+void JPAResource::draw(JPAEmitterWorkData* work, JPABaseEmitter* emitter) {
+  work->mpEmtr = emitter;
+  work->mpRes = this;
+  work->mDrawCount = 0;
+  calcWorkData_d(work);
+  vesk::interp::particle::EmitterDraw scope(emitter);
+  for (u16 pass = 0; pass < emitter->mDrawTimes; ++pass) {
+    ++work->mDrawCount;
+    emitter->clearStatus(JPABaseEmitter::kChildDraw);
+    for (int i = mDrawEmitterFuncListNum - 1; i >= 0; --i) {
+      mpDrawEmitterFuncList[i](work);
+    }
+    work->mpAlivePtcl = &emitter->mAlivePtclBase;
+    for (JPANode<JPABaseParticle>* node = emitter->mAlivePtclBase.getFirst(); node != nullptr; node = node->getNext()) {
+      work->mpCurNode = node;
+      for (int i = mDrawParticleFuncListNum - 1; i >= 0; --i) {
+        mpDrawParticleFuncList[i](work, node->getObject());
+      }
+    }
+    if (mpChildShape == nullptr) {
+      continue;
+    }
+    emitter->setStatus(JPABaseEmitter::kChildDraw);
+    for (int i = mDrawEmitterChildFuncListNum - 1; i >= 0; --i) {
+      mpDrawEmitterChildFuncList[i](work);
+    }
+    work->mpAlivePtcl = &emitter->mAlivePtclChld;
+    for (JPANode<JPABaseParticle>* node = emitter->mAlivePtclChld.getFirst(); node != nullptr; node = node->getNext()) {
+      work->mpCurNode = node;
+      for (int i = mDrawParticleChildFuncListNum - 1; i >= 0; --i) {
+        mpDrawParticleChildFuncList[i](work, node->getObject());
+      }
+    }
+  }
+  work->mpCurNode = nullptr;
 }

@@ -29,10 +29,12 @@ class JPAResource {
   void calcKey(JPAEmitterWorkData* work);
   void calcWorkData_c(JPAEmitterWorkData* work);
   void calcWorkData_d(JPAEmitterWorkData* work);
-  // One step of a parent or child particle; true means it died.
-  bool calc_p(JPAEmitterWorkData* work, JPABaseParticle* particle);
-  bool calc_c(JPAEmitterWorkData* work, JPABaseParticle* particle);
+  // The particle-step and child-step lists and the fields, for one particle.
+  void calc_p(JPAEmitterWorkData* work, JPABaseParticle* particle);
+  void calc_c(JPAEmitterWorkData* work, JPABaseParticle* particle);
   void calcField(JPAEmitterWorkData* work, JPABaseParticle* particle);
+  // One draw of an emitter: its draw passes with the emitter, parent, child-emitter and child lists.
+  void draw(JPAEmitterWorkData* work, JPABaseEmitter* emitter);
 
   JPABaseShape* getBsp() const { return mpBaseShape; }
   JPAExtraShape* getEsp() const { return mpExtraShape; }

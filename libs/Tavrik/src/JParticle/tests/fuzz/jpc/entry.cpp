@@ -1,10 +1,13 @@
 // libFuzzer entry point: the bytes loaded as a particle container through the bounded loader, every
-// effect's colour tables, key tracks and texture table read, and the texture named "dummy" swapped.
+// effect's colour tables, key tracks and texture table read, the texture named "dummy" swapped, and an
+// emitter of every effect stepped and drawn through a small emitter manager.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "JKernel/JKRExpHeap.h"
+#include "JKernel/JKRSolidHeap.h"
+#include "JParticle/JPAEmitterManager.h"
 #include "JParticle/JPABaseShape.h"
 #include "JParticle/JPAKeyBlock.h"
 #include "JParticle/JPAResource.h"
@@ -46,6 +49,25 @@ u32 touch_resource(const JPAResource& resource) {
   return sum;
 }
 
+void run_emitters(JPAResourceManager* resources, JKRHeap* heap) {
+  JPAEmitterManager emitters(64, 8, heap, 2, 1);
+  emitters.entryResourceManager(resources, 0);
+  for (u16 i = 0; i < resources->getResNum() && i < 8; ++i) {
+    emitters.createSimpleEmitterID(Vec{1.0f, 2.0f, 3.0f}, resources->mpResArr[i]->getUsrIdx(),
+                                   static_cast<u8>(i & 1), 0, nullptr, nullptr);
+  }
+  JPADrawInfo info{};
+  C_MTXIdentity(info.mCamMtx);
+  C_MTXIdentity(info.mPrjMtx);
+  for (int step = 0; step < 12; ++step) {
+    emitters.calc(0);
+    emitters.calc(1);
+  }
+  emitters.draw(&info, 0);
+  emitters.draw(&info, 1);
+  emitters.clearResourceManager(0);
+}
+
 }  // namespace jpc_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // An exact-size copy, so that any read past the end is caught.
   std::vector<uint8_t> image(data, data + size);
-  JKRExpHeap* heap = JKRExpHeap::create(4 * 1024 * 1024, jpc_fuzz::root(), false);
+  // A solid heap answers what it cannot serve with none, which the loader must take.
+  JKRSolidHeap* heap = JKRSolidHeap::create(4 * 1024 * 1024, jpc_fuzz::root(), false);
   if (heap == nullptr) {
     return 0;
   }
@@ -64,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (u16 i = 0; i < manager.getResNum(); ++i) {
       sum = sum + jpc_fuzz::touch_resource(*manager.mpResArr[i]);
     }
+    jpc_fuzz::run_emitters(&manager, heap);
     if (manager.getTexNum() != 0) {
       const ResTIMG* before = manager.swapTexture(manager.getTexture(0)->getImage(), "dummy");
       manager.swapTexture(before, "dummy");

@@ -1,0 +1,17 @@
+#pragma once
+// The scene sound manager: which stage, room and darkness the sound follows.
+#include "JAudio2/JASGlobalInstance.h"
+#include "narwick/types.h"
+
+class Q4SceneMgr : public JASGlobalInstance<Q4SceneMgr> {
+ public:
+  Q4SceneMgr() = default;
+  Q4SceneMgr(const Q4SceneMgr&) = delete;
+  Q4SceneMgr& operator=(const Q4SceneMgr&) = delete;
+
+  void setInDarkness(bool dark) { inDarkness = dark ? 1 : 0; }
+
+  u32 sceneNumber = 0xFFFFFFFF;  // index in the stage-name table
+  u8 roomNumber = 255;
+  u8 inDarkness = 0;  // the shadow-realm version of the area
+};

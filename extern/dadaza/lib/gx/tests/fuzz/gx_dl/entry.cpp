@@ -25,7 +25,9 @@ uint32_t touch(dadaza::gx::dl::Reader& reader) {
       sum += cmd->bytes[0] + cmd->bytes[cmd->byteSize - 1];
       continue;
     }
-    for (uint32_t v = 0; v < draw.vertexCount; ++v) {
+    // A zero stride frames any count in no bytes: nothing to read.
+    const uint32_t vertices = draw.layout->stride == 0 ? 0 : draw.vertexCount;
+    for (uint32_t v = 0; v < vertices; ++v) {
       for (uint32_t attr = 0; attr < GX_VA_MAX_ATTR; ++attr) {
         sum += draw.attr_idx(v, static_cast<GXAttr>(attr));
       }

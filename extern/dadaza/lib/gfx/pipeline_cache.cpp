@@ -18,6 +18,7 @@
 #include "dadaza/thread.hpp"
 #include "gfx/encoding.hpp"
 #include "webgpu/gpu.hpp"
+#include "webgpu/gpu_cache.hpp"
 
 namespace dadaza::gfx {
 namespace pipeline_cache {
@@ -75,7 +76,8 @@ uint32_t pipeline_count(const CompiledPipeline& pipeline) {
 void notify_pipeline_ready(bool wasQueued, uint32_t created) {
   created_counter().fetch_add(created);
   if (wasQueued && queued_counter().fetch_sub(1) == 1 && g_gpuCachePrunePending.exchange(false)) {
-    // The start-up backlog is done; the blob cache prune joins here once it exists.
+    // The start-up backlog is done: blobs this run has not touched by now are stale.
+    webgpu::cache_prune();
   }
   g_pipelineReadyCv.notify_all();
 }

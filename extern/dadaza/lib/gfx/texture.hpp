@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/texture_convert.hpp"
 #include "narwick/gx_struct.h"
 #include "webgpu/webgpu_cpp.h"
 
@@ -52,23 +53,6 @@ std::shared_ptr<TextureRef> new_static_texture_2d(uint32_t width, uint32_t heigh
 std::shared_ptr<TextureRef> new_conv_texture(uint32_t width, uint32_t height, uint32_t format, std::string_view label);
 // Bytes of a GPU texture with all its levels.
 uint64_t calc_texture_size(wgpu::TextureFormat format, uint32_t width, uint32_t height, uint32_t mipCount);
-
-// A colour-indexed image with its palette, as RGBA (4 bytes per texel, every level).
-struct ConvertedTexture {
-  std::vector<uint8_t> data;  // empty: nothing could be converted
-  wgpu::TextureFormat format = wgpu::TextureFormat::RGBA8Unorm;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint32_t mipCount = 0;
-  bool hasArbitraryMips = false;
-};
-// Formats 8 (4-bit), 9 (8-bit) and 10 (14-bit indices) in their console tiles; an index at or above
-// `entries` gives 0.
-ConvertedTexture convert_texture_palette(uint32_t format, uint32_t width, uint32_t height, uint32_t mipCount,
-                                         std::span<const uint8_t> image, uint32_t tlutFormat, uint16_t entries,
-                                         std::span<const uint8_t> tlut);
-// The texture format a TLUT of that TLUT format is uploaded in; an unknown TLUT format stops the program.
-uint32_t tlut_texture_format(uint32_t tlutFormat);
 
 namespace tex_palette_conv {
 struct ConvRequest {

@@ -72,41 +72,6 @@ std::array<uint8_t, 4> palette_entry(uint32_t tlutFormat, const uint8_t* entry) 
 
 uint32_t entry_size(uint32_t tlutFormat) { return tlutFormat == 3 ? 4 : 2; }
 
-struct IndexTile {
-  uint32_t width;
-  uint32_t height;
-};
-
-IndexTile index_tile(uint32_t format) {
-  switch (format) {
-    case 8: return {8, 8};
-    case 9: return {8, 4};
-    default: return {4, 4};
-  }
-}
-
-uint64_t index_level_size(uint32_t format, uint32_t width, uint32_t height) {
-  IndexTile tile = index_tile(format);
-  return uint64_t{(width + tile.width - 1) / tile.width} * ((height + tile.height - 1) / tile.height) * 32;
-}
-
-// The palette index of texel (x, y) of a tiled level.
-uint32_t texel_index(uint32_t format, const uint8_t* level, uint32_t width, uint32_t x, uint32_t y) {
-  IndexTile tile = index_tile(format);
-  uint32_t tilesPerRow = (width + tile.width - 1) / tile.width;
-  uint64_t tileStart = (uint64_t{y / tile.height} * tilesPerRow + x / tile.width) * 32;
-  uint32_t tx = x % tile.width;
-  uint32_t ty = y % tile.height;
-  switch (format) {
-    case 8: {
-      uint8_t byte = level[tileStart + ty * 4 + tx / 2];
-      return (tx & 1) == 0 ? byte >> 4 : byte & 0xF;
-    }
-    case 9: return level[tileStart + ty * 8 + tx];
-    default: return be16(level + tileStart + ty * 8 + tx * 2) & 0x3FFF;
-  }
-}
-
 void write_level(const std::shared_ptr<TextureRef>& ref, uint32_t level, uint32_t width, uint32_t height,
                  const uint8_t* data) {
   RowLayout layout = row_layout(ref->format, width, height);
@@ -217,54 +182,6 @@ uint64_t calc_texture_size(wgpu::TextureFormat format, uint32_t width, uint32_t 
     total += uint64_t{layout.bytesPerRow} * layout.rows;
   }
   return total;
-}
-
-ConvertedTexture convert_texture_palette(uint32_t format, uint32_t width, uint32_t height, uint32_t mipCount,
-                                         std::span<const uint8_t> image, uint32_t tlutFormat, uint16_t entries,
-                                         std::span<const uint8_t> tlut) {
-  using namespace texture_upload;
-  ConvertedTexture out;
-  if ((format < 8 || format > 10) || tlutFormat > 3 || width == 0 || height == 0 || mipCount == 0 ||
-      tlut.size() < uint64_t{entries} * entry_size(tlutFormat)) {
-    return out;
-  }
-  uint64_t offset = 0;
-  std::vector<uint8_t> data;
-  for (uint32_t level = 0; level < mipCount; ++level) {
-    uint32_t w = std::max(width >> level, 1u);
-    uint32_t h = std::max(height >> level, 1u);
-    uint64_t levelBytes = index_level_size(format, w, h);
-    if (offset + levelBytes > image.size()) {
-      return out;
-    }
-    const uint8_t* levelData = image.data() + offset;
-    for (uint32_t y = 0; y < h; ++y) {
-      for (uint32_t x = 0; x < w; ++x) {
-        uint32_t index = texel_index(format, levelData, w, x, y);
-        std::array<uint8_t, 4> rgba{};
-        if (index < entries) {
-          rgba = palette_entry(tlutFormat, tlut.data() + uint64_t{index} * entry_size(tlutFormat));
-        }
-        data.insert(data.end(), rgba.begin(), rgba.end());
-      }
-    }
-    offset += levelBytes;
-  }
-  out.data = std::move(data);
-  out.width = width;
-  out.height = height;
-  out.mipCount = mipCount;
-  return out;
-}
-
-uint32_t tlut_texture_format(uint32_t tlutFormat) {
-  switch (tlutFormat) {
-    case 0: return 3;     // IA8
-    case 1: return 4;     // RGB565
-    case 2: return 5;     // RGB5A3
-    case 3: return 0x46;  // RGBA8 of the host
-    default: texture_upload::Log.fatal("unsupported tlut format {}", tlutFormat);
-  }
 }
 
 void queue_palette_conv(const tex_palette_conv::ConvRequest& request) {

@@ -636,10 +636,12 @@ TexturePtr resolve_static_palette_texture(const GXTexObj_& obj, const GXTlutObj_
     gfx::ConvertedTexture converted = gfx::convert_texture_palette(
         format, width, height, mips, bytes_at(obj.data, texture_source_size(format, width, height, mips)),
         tlut.format, tlut.count, bytes_at(tlut.data, tlut_source_size(tlut.count, tlut.format)));
-    if (converted.data.empty()) {
+    if (converted.data.size() == 0) {
       return nullptr;
     }
-    texture = gfx::new_static_texture_2d(width, height, mips, 0x46, converted.data, false, "GX Static Palette Texture");
+    texture = gfx::new_static_texture_2d(width, height, mips, 0x46,
+                                          std::span<const uint8_t>(converted.data.data(), converted.data.size()),
+                                          false, "GX Static Palette Texture");
     texture->hasArbitraryMips = converted.hasArbitraryMips;
     s_stats.texturesCreated += 1;
     s_stats.createdBytes += texture_handle_size(texture.get());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/texture_convert.hpp"
+#include "gfx/texture_format.hpp"
 #include "narwick/gx_struct.h"
 #include "webgpu/webgpu_cpp.h"
 
@@ -44,15 +45,24 @@ struct TextureBind {
   wgpu::SamplerDescriptor get_descriptor() const;
 };
 
-// A texture with every mip level uploaded. Host formats (R8, RG8, RGBA8 and BC1 of the host) go up as they
-// are; with `palette` the bytes are a palette of `width` big-endian entries in TLUT format `format`'s texture
-// format and become RGBA. Other console formats make a texture of the right size whose texels are not filled.
-std::shared_ptr<TextureRef> new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mipCount, uint32_t format,
-                                                  std::span<const uint8_t> data, bool palette, std::string_view label);
-// A texture a conversion pass renders into and shaders sample.
+// The WebGPU format of a texture holding data of a GX format (0xFFFFFFFF: no GX format, RGBA8).
+wgpu::TextureFormat gx_texture_wgpu_format(uint32_t gxFormat);
+// A texture without data, sampled and copied into.
+std::shared_ptr<TextureRef> new_dynamic_texture_2d(uint32_t width, uint32_t height, uint32_t mips, uint32_t format,
+                                                   std::string_view label);
+// A dynamic texture with every level uploaded from `data`, converted from GX format `format` first (0xFFFFFFFF:
+// the bytes are RGBA8 already). With `tlut` the data is a palette of `width` entries in `format`. Data that do
+// not cover every level are refused with a warning; the texture stays empty.
+std::shared_ptr<TextureRef> new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mips, uint32_t format,
+                                                  std::span<const uint8_t> data, bool tlut, std::string_view label);
+// A single-level texture in the scene colour format that is rendered to, copied into and sampled; `format` is
+// only recorded.
+std::shared_ptr<TextureRef> new_render_texture(uint32_t width, uint32_t height, uint32_t format,
+                                               std::string_view label);
+// A target of the GPU conversions, in the format GX format `format` maps to.
 std::shared_ptr<TextureRef> new_conv_texture(uint32_t width, uint32_t height, uint32_t format, std::string_view label);
-// Bytes of a GPU texture with all its levels.
-uint64_t calc_texture_size(wgpu::TextureFormat format, uint32_t width, uint32_t height, uint32_t mipCount);
+// Converts `data` from the texture's GX format and uploads every level again.
+void write_texture(TextureRef& ref, std::span<const uint8_t> data);
 
 namespace tex_palette_conv {
 struct ConvRequest {

@@ -639,7 +639,7 @@ TexturePtr resolve_static_palette_texture(const GXTexObj_& obj, const GXTlutObj_
     if (converted.data.size() == 0) {
       return nullptr;
     }
-    texture = gfx::new_static_texture_2d(width, height, mips, 0x46,
+    texture = gfx::new_static_texture_2d(width, height, mips, 0xFFFFFFFF,
                                           std::span<const uint8_t>(converted.data.data(), converted.data.size()),
                                           false, "GX Static Palette Texture");
     texture->hasArbitraryMips = converted.hasArbitraryMips;

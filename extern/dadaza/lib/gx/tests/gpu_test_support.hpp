@@ -41,6 +41,9 @@ class GpuTest : public GxTest {
     m_device = make_null_device();
     ASSERT_TRUE(m_device);
     dadaza::webgpu::g_device = m_device;
+    // The null device samples one- and two-channel host textures through view swizzles.
+    m_savedSwizzle = dadaza::webgpu::g_textureComponentSwizzleSupported;
+    dadaza::webgpu::g_textureComponentSwizzleSupported = true;
     dadaza::webgpu::g_queue = m_device.GetQueue();
     auto& resources = dadaza::gfx::detail::resources();
     resources.indexBuffer = make_buffer("Index", wgpu::BufferUsage::Index | wgpu::BufferUsage::CopyDst, 65536);
@@ -110,6 +113,7 @@ class GpuTest : public GxTest {
     dadaza::gfx::detail::clear_palette_conversions();
     dadaza::gfx::detail::resources() = dadaza::gfx::detail::Resources{};
     dadaza::webgpu::g_dualSourceBlendingSupported = m_savedDualSource;
+    dadaza::webgpu::g_textureComponentSwizzleSupported = m_savedSwizzle;
     dadaza::webgpu::g_queue = nullptr;
     dadaza::webgpu::g_device = nullptr;
     m_device = nullptr;
@@ -150,6 +154,7 @@ class GpuTest : public GxTest {
   static bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string::npos; }
 
   wgpu::Device m_device;
+  bool m_savedSwizzle = false;
   bool m_savedDualSource = false;
 };
 

@@ -10,6 +10,8 @@
 
 #include "dadaza/logging.hpp"
 #include "gfx/pipeline_cache.hpp"
+#include "gfx/tex_copy_conv.hpp"
+#include "gfx/texture.hpp"
 #include "webgpu/gpu.hpp"
 
 namespace dadaza::gfx {
@@ -210,6 +212,59 @@ void execute_encoder_task(const wgpu::CommandEncoder& encoder, detail::FramePack
   }
 }
 
+bool is_depth_copy_format(uint32_t format) {
+  switch (format) {
+    case 0x11:
+    case 0x13:
+    case 0x16:
+    case 0x30:
+    case 0x39:
+    case 0x3A:
+    case 0x3C: return true;
+    default: return false;
+  }
+}
+
+// The EFB copy after a pass. Copies that need a conversion or a blit (scaled, alpha forced to one, another
+// format) have no pipelines here yet and leave the target as it was; plain copies go texture to texture.
+void encode_efb_copy(const wgpu::CommandEncoder& encoder, const RenderPass& pass) {
+  const TextureRef& target = *pass.copyTarget;
+  const ClipRect& rect = pass.copyRect;
+  bool scaled = target.size.width != static_cast<uint32_t>(rect.width) ||
+                target.size.height != static_cast<uint32_t>(rect.height);
+  bool depthCopy = is_depth_copy_format(pass.copyFormat);
+  if (depthCopy && pass.sampleCount >= 2) {
+    EncodingLog.fatal("Depth tex copies from multisampled EFB targets are not supported");
+  }
+  if (tex_copy_conv::needs_conversion(pass.copyFormat)) {
+    return;
+  }
+  if (scaled || (!depthCopy && pass.copyPixelFormat != 1) || target.format != pass.colorAttachments[0].format) {
+    return;
+  }
+  if (!pass.colorTexture || !target.texture) {
+    return;
+  }
+  // Only the part of the rectangle inside the source is copied.
+  const wgpu::Extent3D& source = pass.colorAttachments[0].size;
+  uint32_t x = static_cast<uint32_t>(std::max(rect.x, 0));
+  uint32_t y = static_cast<uint32_t>(std::max(rect.y, 0));
+  if (x >= source.width || y >= source.height || rect.width <= 0 || rect.height <= 0) {
+    return;
+  }
+  uint32_t width = std::min({static_cast<uint32_t>(rect.width), source.width - x, target.size.width});
+  uint32_t height = std::min({static_cast<uint32_t>(rect.height), source.height - y, target.size.height});
+  encoder.PushDebugGroup("EFB copy");
+  wgpu::TexelCopyTextureInfo from;
+  from.texture = pass.colorTexture;
+  from.origin = {x, y, 0};
+  wgpu::TexelCopyTextureInfo to;
+  to.texture = target.texture;
+  wgpu::Extent3D extent{width, height, 1};
+  encoder.CopyTextureToTexture(&from, &to, &extent);
+  encoder.PopDebugGroup();
+}
+
 }  // namespace encoding
 
 namespace detail {
@@ -258,6 +313,9 @@ void encode_pass(const wgpu::CommandEncoder& encoder, const RenderPass& pass, ui
   reset_bound_pipeline();
 
   const wgpu::Extent3D& size = pass.colorAttachments[0].size;
+  if (pass.copyTarget) {
+    encoding::encode_efb_copy(encoder, pass);
+  }
   if (pass.colorSnapshot) {
     encoding::copy_whole_texture(encoder, "Pass snapshot", pass.colorTexture, pass.colorSnapshot, size);
   }

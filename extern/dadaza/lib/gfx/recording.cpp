@@ -14,7 +14,11 @@
 #include "dadaza/window.hpp"
 #include "gfx/encoding.hpp"
 #include "gfx/render_worker/render_worker.hpp"
+#include "gfx/clear.hpp"
+#include "gfx/pipeline_cache.hpp"
 #include "gfx/resource_cache.hpp"
+#include "gfx/tex_copy_conv.hpp"
+#include "gfx/texture.hpp"
 
 namespace dadaza::gfx {
 namespace frame_recording {
@@ -56,10 +60,23 @@ struct OffscreenTargets {
   webgpu::TextureWithSampler depth;
 };
 
+// Snapshot textures handed out by `resolve_pass`, reused every frame of the same slot.
+struct PassSnapshotEntry {
+  webgpu::TextureWithSampler color;
+  webgpu::TextureWithSampler depth;
+  webgpu::TextureWithSampler normal;
+};
+struct PassSnapshotPool {
+  std::vector<PassSnapshotEntry> entries;
+  uint64_t used = 0;
+};
+constexpr size_t kSnapshotSlots = 2;
+
 Recorder g_recorder;
 std::atomic<std::thread::id> g_recordingOwner{};
 detail::RecordingHooks g_hooks;
 absl::flat_hash_map<uint64_t, OffscreenTargets> g_offscreenCache;
+std::array<PassSnapshotPool, kSnapshotSlots> g_passSnapshotPools;
 // Empty buffers answered outside a frame.
 const ByteBuffer g_noData;
 
@@ -205,7 +222,8 @@ void enqueue_pass(uint32_t index) {
 
 // A pass whose results nobody keeps and that draws and clears nothing.
 bool pass_has_no_effect(const RenderPass& pass) {
-  if (pass.colorSnapshot || pass.depthSnapshot || pass.normalSnapshot || pass.hasDraws || pass.clearDepth) {
+  if (pass.copyTarget || pass.colorSnapshot || pass.depthSnapshot || pass.normalSnapshot || pass.hasDraws ||
+      pass.clearDepth) {
     return false;
   }
   for (uint32_t i = 0; i < pass.colorAttachmentCount; ++i) {
@@ -258,7 +276,7 @@ OffscreenTargets get_offscreen_textures(uint32_t width, uint32_t height) {
   if (!inserted) {
     return it->second;
   }
-  auto make = [width, height](const char* label, wgpu::TextureUsage usage, wgpu::TextureFormat format) {
+  auto make = [width, height](const char* label, wgpu::TextureUsage usage, wgpu::TextureFormat format, bool depth) {
     webgpu::TextureWithSampler target;
     target.size = {width, height, 1};
     target.format = format;
@@ -271,16 +289,24 @@ OffscreenTargets get_offscreen_textures(uint32_t width, uint32_t height) {
       desc.format = format;
       target.texture = webgpu::g_device.CreateTexture(&desc);
       target.view = target.texture.CreateView();
-      target.sampleView = target.view;
+      if (depth) {
+        // Sampling a depth-stencil texture needs a view of the depth aspect alone.
+        wgpu::TextureViewDescriptor sampleDesc;
+        sampleDesc.label = "Offscreen Depth sample view";
+        sampleDesc.aspect = wgpu::TextureAspect::DepthOnly;
+        target.sampleView = target.texture.CreateView(&sampleDesc);
+      } else {
+        target.sampleView = target.view;
+      }
     }
     return target;
   };
   it->second.color = make("Offscreen Color",
                           wgpu::TextureUsage::CopySrc | wgpu::TextureUsage::CopyDst |
                               wgpu::TextureUsage::TextureBinding | wgpu::TextureUsage::RenderAttachment,
-                          color_format());
+                          color_format(), false);
   it->second.depth = make("Offscreen Depth", wgpu::TextureUsage::TextureBinding | wgpu::TextureUsage::RenderAttachment,
-                          depth_format());
+                          depth_format(), true);
   return it->second;
 }
 
@@ -295,7 +321,7 @@ void suspend_efb() {
   if (g_recorder.suspendedEfb) {
     RecordingLog.fatal("suspend_efb called with an EFB pass already suspended");
   }
-  if (pass->colorSnapshot || pass->depthSnapshot || pass->normalSnapshot) {
+  if (pass->copyTarget || pass->colorSnapshot || pass->depthSnapshot || pass->normalSnapshot) {
     enqueue_pass(g_recorder.currentPass);  // its results are due now
   } else {
     g_recorder.suspendedEfb = std::move(*pass);
@@ -321,7 +347,7 @@ void start_offscreen(uint32_t width, uint32_t height) {
   set_single_color_target(pass, targets.color.format, {width, height, 1}, targets.color.view, {});
   pass.colorAttachments[0].clear = true;
   pass.depthView = targets.depth.view;
-  pass.depthSampleView = targets.depth.view;
+  pass.depthSampleView = targets.depth.sampleView;
   pass.depthFormat = targets.depth.format;
   pass.colorTexture = targets.color.texture;
   pass.colorSampleView = targets.color.view;
@@ -345,7 +371,7 @@ void finish_current_offscreen() {
   if (!g_recorder.offscreenActive) {
     RecordingLog.fatal("finish_current_offscreen called without an active offscreen pass");
   }
-  pass->skip = !pass->colorSnapshot && !pass->depthSnapshot && !pass->normalSnapshot;
+  pass->skip = !pass->copyTarget && !pass->colorSnapshot && !pass->depthSnapshot && !pass->normalSnapshot;
   enqueue_pass(g_recorder.currentPass);
   g_recorder.offscreenColor = {};
   g_recorder.offscreenDepth = {};
@@ -472,6 +498,91 @@ bool check_inline_payload(std::string_view what, std::string_view kind, uint64_t
   return true;
 }
 
+// (Re)makes a snapshot texture when it is missing or its size or format differs.
+void ensure_snapshot_texture(webgpu::TextureWithSampler& target, const char* label, wgpu::TextureUsage usage,
+                             wgpu::TextureFormat format, uint32_t width, uint32_t height) {
+  wgpu::Extent3D size{width, height, 1};
+  bool current = target.size.width == size.width && target.size.height == size.height && target.format == format &&
+                 (target.texture || !webgpu::g_device);
+  if (current) {
+    return;
+  }
+  target = {};
+  target.size = size;
+  target.format = format;
+  if (webgpu::g_device) {
+    wgpu::TextureDescriptor desc;
+    desc.label = label;
+    desc.usage = usage;
+    desc.dimension = wgpu::TextureDimension::e2D;
+    desc.size = size;
+    desc.format = format;
+    target.texture = webgpu::g_device.CreateTexture(&desc);
+    target.view = target.texture.CreateView();
+  }
+}
+
+PassSnapshotEntry& acquire_pass_snapshot(uint32_t width, uint32_t height, bool color, bool depth, bool normal) {
+  PassSnapshotPool& pool = g_passSnapshotPools[g_recorder.slot % kSnapshotSlots];
+  if (pool.used == pool.entries.size()) {
+    pool.entries.emplace_back();
+  }
+  PassSnapshotEntry& entry = pool.entries[pool.used++];
+  if (color) {
+    ensure_snapshot_texture(entry.color, "Pass Snapshot Color",
+                            wgpu::TextureUsage::CopySrc | wgpu::TextureUsage::CopyDst |
+                                wgpu::TextureUsage::TextureBinding,
+                            color_format(), width, height);
+  }
+  if (depth) {
+    ensure_snapshot_texture(entry.depth, "Pass Snapshot Depth",
+                            wgpu::TextureUsage::CopySrc | wgpu::TextureUsage::TextureBinding |
+                                wgpu::TextureUsage::RenderAttachment,
+                            wgpu::TextureFormat::R32Float, width, height);
+  }
+  if (normal) {
+    ensure_snapshot_texture(entry.normal, "Pass Snapshot Normal",
+                            wgpu::TextureUsage::CopySrc | wgpu::TextureUsage::CopyDst |
+                                wgpu::TextureUsage::TextureBinding,
+                            wgpu::TextureFormat::RGB10A2Unorm, width, height);
+  }
+  return entry;
+}
+
+// The pass after an EFB copy: the same targets, cleared by load operations only where the clear covers them.
+RenderPass pass_after_copy(const RenderPass& previous, bool fullCover, bool clearColor, bool clearAlpha,
+                           bool clearDepth, const std::array<float, 4>& color, float depth) {
+  RenderPass next;
+  next.label = g_recorder.offscreenActive ? "Offscreen" : "EFB";
+  next.colorAttachments = previous.colorAttachments;
+  next.colorAttachmentCount = previous.colorAttachmentCount;
+  next.depthView = previous.depthView;
+  next.depthFormat = previous.depthFormat;
+  next.colorTexture = previous.colorTexture;
+  next.colorSampleView = previous.colorSampleView;
+  next.depthSampleView = previous.depthSampleView;
+  next.normalTexture = previous.normalTexture;
+  next.sampleCount = previous.sampleCount;
+  next.hasDepth = previous.hasDepth;
+  next.hasStencil = previous.hasStencil;
+  next.depthClearValue = depth;
+  next.depthLoadOp = wgpu::LoadOp::Undefined;
+  next.stencilLoadOp = wgpu::LoadOp::Undefined;
+  next.depthStoreOp = wgpu::StoreOp::Store;
+  for (uint32_t i = 0; i < next.colorAttachmentCount; ++i) {
+    RenderPass::ColorAttachment& attachment = next.colorAttachments[i];
+    attachment.loadOp = wgpu::LoadOp::Undefined;
+    attachment.clear = fullCover && clearDepth && attachment.kind == ColorTargetKind::SceneNormals;
+  }
+  next.clearDepth = fullCover && clearDepth;
+  if (fullCover && clearColor && clearAlpha) {
+    next.colorAttachments[0].clear = true;
+    next.colorAttachments[0].clearColor = color;
+  }
+  next.commands.reserve(kLoadingPassCommands);
+  return next;
+}
+
 }  // namespace frame_recording
 
 
@@ -497,6 +608,7 @@ void begin_recording(FramePacket& packet, uint64_t slot) {
   frame_recording::g_recordingOwner.store(std::this_thread::get_id(), std::memory_order_release);
   frame_recording::g_recorder.packet = &packet;
   frame_recording::g_recorder.slot = slot;
+  frame_recording::g_passSnapshotPools[slot % frame_recording::kSnapshotSlots].used = 0;
   frame_recording::g_recorder.drawCount = 0;
   frame_recording::g_recorder.mergedDrawCount = 0;
   frame_recording::g_recorder.overflowReported = {};
@@ -549,6 +661,7 @@ RecordedFrame end_recording() {
 void shutdown_recording() {
   frame_recording::g_recorder.currentPass = frame_recording::kNoPass;
   frame_recording::g_offscreenCache.clear();
+  frame_recording::g_passSnapshotPools = {};
   frame_recording::g_recorder.offscreenColor = {};
   frame_recording::g_recorder.offscreenDepth = {};
   frame_recording::g_recorder.suspendedEfb.reset();
@@ -639,6 +752,18 @@ HighWater current_high_water() {
 
 namespace testing {
 void suppress_render_worker(bool suppress) { frame_recording::g_recorder.suppressRenderWorker = suppress; }
+
+void seed_offscreen_cache(uint32_t width, uint32_t height, wgpu::TextureFormat colorFormat,
+                          wgpu::TextureFormat depthFormat) {
+  frame_recording::OffscreenTargets& entry = frame_recording::g_offscreenCache[(uint64_t{width} << 32) | height];
+  entry = {};
+  entry.color.size = {width, height, 1};
+  entry.color.format = colorFormat;
+  entry.depth.size = {width, height, 1};
+  entry.depth.format = depthFormat;
+}
+
+bool normal_buffer_requested() { return frame_recording::g_recorder.normalBufferRequested; }
 }  // namespace testing
 
 void set_viewport(const webgpu::Viewport& viewport) {
@@ -791,6 +916,143 @@ void end_offscreen() {
   frame_recording::check_recording_owner("end_offscreen");
   frame_recording::finish_current_offscreen();
   frame_recording::restore_efb();
+}
+
+void resolve_pass_into(std::shared_ptr<TextureRef> target, const ClipRect& rect, bool clearColor, bool clearAlpha,
+                       bool clearDepth, const std::array<float, 4>& color, float depth, uint32_t copyFormat,
+                       uint32_t pixelFormat) {
+  using namespace frame_recording;
+  check_recording_owner("resolve_pass_into");
+  RenderPass* pass = open_pass();
+  if (pass == nullptr || pass->sealed) {
+    RecordingLog.report(DADAZA_LOG_WARNING, "resolve_pass_into: called outside an active render pass");
+    return;
+  }
+  uint32_t index = g_recorder.currentPass;
+  pass->copyTarget = std::move(target);
+  pass->copyRect = rect;
+  pass->copyFormat = copyFormat;
+  pass->copyPixelFormat = pixelFormat;
+  const wgpu::Extent3D target0 = pass->colorAttachments[0].size;
+  auto w = static_cast<int64_t>(target0.width);
+  auto h = static_cast<int64_t>(target0.height);
+  tex_copy_conv::Uniforms uniforms;
+  float fw = w == 0 ? 1.0f : static_cast<float>(w);
+  float fh = h == 0 ? 1.0f : static_cast<float>(h);
+  uniforms.offset[0] = static_cast<float>(rect.x) / fw;
+  uniforms.offset[1] = static_cast<float>(rect.y) / fh;
+  uniforms.scale[0] = static_cast<float>(rect.width) / fw;
+  uniforms.scale[1] = static_cast<float>(rect.height) / fh;
+  uniforms.opaqueAlpha = pixelFormat != 1 ? 1 : 0;
+  pass->copyUniforms = push_uniform(&uniforms, sizeof(uniforms));
+  enqueue_pass(index);
+
+  int64_t x0 = std::clamp<int64_t>(rect.x, 0, w);
+  int64_t y0 = std::clamp<int64_t>(rect.y, 0, h);
+  int64_t x1 = std::clamp<int64_t>(int64_t{rect.x} + rect.width, x0, w);
+  int64_t y1 = std::clamp<int64_t>(int64_t{rect.y} + rect.height, y0, h);
+  bool fullCover = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
+
+  append_pass(pass_after_copy(g_recorder.packet->passes[index], fullCover, clearColor, clearAlpha, clearDepth, color,
+                              depth));
+
+  if (x1 > x0 && y1 > y0) {
+    bool colourDone = fullCover && clearColor && clearAlpha;
+    bool depthByDraw = clearDepth && !fullCover;
+    bool drawColour = clearColor ? !colourDone : clearAlpha;
+    if (drawColour || depthByDraw) {
+      clear::PipelineConfig config;
+      config.color = clearColor && !colourDone;
+      config.alpha = clearAlpha && !colourDone;
+      config.depth = depthByDraw;
+      clear::DrawData draw;
+      draw.pipeline = pipeline_ref(config);
+      draw.color = {color[0], color[1], color[2], color[3]};
+      draw.depth = depth;
+      draw.x = static_cast<uint32_t>(x0);
+      draw.y = static_cast<uint32_t>(y0);
+      draw.width = static_cast<uint32_t>(x1 - x0);
+      draw.height = static_cast<uint32_t>(y1 - y0);
+      push_draw_command(draw);
+    }
+  }
+  append_viewport_and_scissor();
+}
+
+bool create_pass(uint32_t width, uint32_t height) {
+  using namespace frame_recording;
+  if (width == 0 || height == 0) {
+    RecordingLog.report(DADAZA_LOG_WARNING, "create_pass: invalid size {}x{}", width, height);
+    return false;
+  }
+  if (g_hooks.drainCommands != nullptr) {
+    g_hooks.drainCommands();
+  }
+  if (open_pass() == nullptr) {
+    RecordingLog.report(DADAZA_LOG_WARNING, "create_pass: called outside an active render pass");
+    return false;
+  }
+  if (g_recorder.offscreenActive) {
+    RecordingLog.report(DADAZA_LOG_WARNING, "create_pass: an offscreen pass is already active (nesting is unsupported)");
+    return false;
+  }
+  begin_offscreen(width, height);
+  return true;
+}
+
+bool resolve_pass(const ResolveDesc& desc, ResolvedTargets& out) {
+  using namespace frame_recording;
+  out = {};
+  if (g_hooks.drainCommands != nullptr) {
+    g_hooks.drainCommands();
+  }
+  RenderPass* pass = open_pass();
+  if (pass == nullptr) {
+    RecordingLog.report(DADAZA_LOG_WARNING, "resolve_pass: called outside an active render pass");
+    return false;
+  }
+  bool depth = desc.depth;
+  if (depth && !tex_copy_conv::snapshot_depth_supported()) {
+    RecordingLog.report(DADAZA_LOG_WARNING, "resolve_pass: depth snapshots are unsupported on this device");
+    depth = false;
+  }
+  uint32_t width = pass->colorAttachments[0].size.width;
+  uint32_t height = pass->colorAttachments[0].size.height;
+  bool normal = desc.normal && pass->normalTexture;
+  if (desc.normal && !g_recorder.offscreenActive && !webgpu::g_graphicsConfig.normalBufferEnabled &&
+      webgpu::g_hasCoreFeatures && webgpu::g_graphicsConfig.msaaSamples == 1) {
+    g_recorder.normalBufferRequested = true;
+  }
+  if (desc.color || depth || normal) {
+    PassSnapshotEntry& entry = acquire_pass_snapshot(width, height, desc.color, depth, normal);
+    if (desc.color) {
+      pass->colorSnapshot = entry.color.texture;
+      out.colorTexture = entry.color.texture;
+      out.colorView = entry.color.view;
+      out.colorFormat = static_cast<uint32_t>(entry.color.format);
+    }
+    if (depth) {
+      pass->depthSnapshot = entry.depth.view;
+      out.depthTexture = entry.depth.texture;
+      out.depthView = entry.depth.view;
+    }
+    if (normal) {
+      pass->normalSnapshot = entry.normal.texture;
+      out.normalTexture = entry.normal.texture;
+      out.normalView = entry.normal.view;
+    }
+  }
+  out.width = width;
+  out.height = height;
+  if (g_recorder.offscreenActive) {
+    end_offscreen();
+    return true;
+  }
+  uint32_t index = g_recorder.currentPass;
+  pass->skip = pass_has_no_effect(*pass);
+  enqueue_pass(index);
+  resume_efb_pass_loading(index);
+  return true;
 }
 
 void clear_caches() {

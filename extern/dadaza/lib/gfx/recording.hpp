@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -47,6 +48,7 @@ enum class CommandType : uint32_t { SetViewport = 0, SetScissor = 1, Draw = 2, C
 std::string_view command_type_name(CommandType type);
 
 struct RenderPass;
+struct TextureRef;
 
 namespace detail {
 // The encode step of one recorded draw: its data, the render pass encoder and the pass being encoded.
@@ -95,6 +97,13 @@ struct RenderPass {
   wgpu::Texture colorSnapshot;
   wgpu::TextureView depthSnapshot;
   wgpu::Texture normalSnapshot;
+  // An EFB copy done after the pass: the rectangle of the target copied into `copyTarget` in GX format
+  // `copyFormat`, from an EFB of pixel format `copyPixelFormat`, with its conversion uniforms.
+  std::shared_ptr<TextureRef> copyTarget;
+  ClipRect copyRect;
+  uint32_t copyFormat = 0;
+  uint32_t copyPixelFormat = 0;
+  Range copyUniforms;
   float depthClearValue = 1.0f;
   wgpu::LoadOp depthLoadOp = wgpu::LoadOp::Undefined;
   wgpu::StoreOp depthStoreOp = wgpu::StoreOp::Store;
@@ -259,6 +268,11 @@ HighWater current_high_water();
 namespace testing {
 // While set, ops are recorded but not handed to the render worker.
 void suppress_render_worker(bool suppress);
+// Puts targets of that size and those formats, without textures, into the offscreen cache.
+void seed_offscreen_cache(uint32_t width, uint32_t height, wgpu::TextureFormat colorFormat,
+                          wgpu::TextureFormat depthFormat);
+// The normal buffer was asked for by a snapshot and the next frame enables it.
+bool normal_buffer_requested();
 }  // namespace testing
 
 void set_viewport(const webgpu::Viewport& viewport);
@@ -314,6 +328,36 @@ void begin_offscreen(uint32_t width, uint32_t height);
 void end_offscreen();
 // Drops the offscreen targets and the bind groups (swapchain resize).
 void clear_caches();
+
+// The GX copy of the frame buffer into `target`: the open pass ends with the copy of `rect` and the next pass
+// goes on on the same targets. Clears that cover the whole target become load operations of the next pass (colour
+// only with alpha); every other clear is drawn over the clamped rectangle. `clearDepth` is already reversed.
+void resolve_pass_into(std::shared_ptr<TextureRef> target, const ClipRect& rect, bool clearColor, bool clearAlpha,
+                       bool clearDepth, const std::array<float, 4>& color, float depth, uint32_t copyFormat,
+                       uint32_t pixelFormat);
+
+// Mod passes: an offscreen pass of any size (no nesting), and snapshots of the open pass's colour, depth and
+// normals. Misuse gives a warning and false.
+bool create_pass(uint32_t width, uint32_t height);
+struct ResolveDesc {
+  bool color = false;
+  bool depth = false;
+  bool normal = false;
+};
+// Unrequested or unavailable members stay null. Valid for sampling by what is encoded after the pass in this
+// frame, until the frame slot is recorded again.
+struct ResolvedTargets {
+  wgpu::Texture colorTexture;
+  wgpu::TextureView colorView;
+  wgpu::Texture depthTexture;
+  wgpu::TextureView depthView;
+  wgpu::Texture normalTexture;
+  wgpu::TextureView normalView;
+  uint32_t colorFormat = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+bool resolve_pass(const ResolveDesc& desc, ResolvedTargets& out);
 
 // Labels are accepted and not recorded.
 void push_debug_group(std::string label);

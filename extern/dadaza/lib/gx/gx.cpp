@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "gfx/recording.hpp"
+#include "gfx/tex_copy_conv.hpp"
+#include "gfx/texture.hpp"
 #include "gx/texture.hpp"
 #include "gx/viewport.hpp"
 
@@ -41,16 +44,29 @@ std::pair<uint32_t, uint32_t> scale_copy_dst(uint32_t width, uint32_t height) {
 
 }  // namespace
 
-// The renderer cannot create copy textures or resolve passes yet: the copy is booked under its key and
-// destination with its count, so that bindings and evictions already see it.
+// The copy sees exactly the draws recorded before it: the open pass ends with the copy of the source rectangle
+// and drawing goes on in the next one.
 void copy_tex(const void* dest, bool clear) {
-  (void)clear;
   const TexCopySrc& src = g_gxState.texCopySrc;
-  (void)map_logical_scissor(gfx::ClipRect{static_cast<int32_t>(src.left), static_cast<int32_t>(src.top),
-                                          static_cast<int32_t>(src.width), static_cast<int32_t>(src.height)});
+  gfx::ClipRect rect = map_logical_scissor(gfx::ClipRect{static_cast<int32_t>(src.left), static_cast<int32_t>(src.top),
+                                                         static_cast<int32_t>(src.width),
+                                                         static_cast<int32_t>(src.height)});
   auto [width, height] = scale_copy_dst(g_gxState.texCopyDst.width, g_gxState.texCopyDst.height);
-  GXState::CopyTextureKey key{dest, width, height, g_gxState.texCopyDst.fmt};
+  uint32_t format = g_gxState.texCopyDst.fmt;
+  GXState::CopyTextureKey key{dest, width, height, format};
   GXState::CopyTextureRef& entry = g_gxState.copyTextures[key];
+  if (!entry.texture) {
+    entry.texture = gfx::tex_copy_conv::needs_conversion(format)
+                        ? gfx::new_conv_texture(width, height, format, "Copy Conv Texture")
+                        : gfx::new_render_texture(width, height, GX_TF_RGBA8, "Resolved Texture");
+  }
+  bool clearColor = clear && g_gxState.colorUpdate;
+  bool clearAlpha = clear && g_gxState.pixelFmt == 1 && g_gxState.alphaUpdate;
+  bool clearDepth = clear && g_gxState.depthUpdate;
+  float depth = 1.0f + static_cast<float>(g_gxState.clearDepth) / -16777215.0f;
+  const Vec4f& c = g_gxState.clearColor;
+  gfx::resolve_pass_into(entry.texture, rect, clearColor, clearAlpha, clearDepth, {c.x, c.y, c.z, c.w}, depth, format,
+                         g_gxState.pixelFmt);
   entry.copyCount += 1;
   g_gxState.copyTextureRefs[dest] = GXState::CopyTextureRef{entry.texture, entry.copyCount};
   texture::invalidate_bindings();

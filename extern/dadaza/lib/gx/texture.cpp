@@ -8,12 +8,15 @@
 
 #include <xxhash.h>
 
+#include "dadaza/logging.hpp"
 #include "gx/data_check.hpp"
 #include "gx/gx.hpp"
 #include "gx/shader_info.hpp"
 
 namespace dadaza::gx {
 namespace texture_caches {
+
+const Module TextureCacheLog("dadaza::gx");
 
 using texture::CachedTextureEntry;
 using texture::DynamicPaletteKey;
@@ -312,7 +315,11 @@ void resolve_sampled_textures(const ShaderInfo& info) {
       }
     } else if (obj.tlut <= 19 && g_gxState.tluts[obj.tlut].data != nullptr) {
       const GXTlutObj_& tlut = g_gxState.tluts[obj.tlut];
-      if (hasCopy) {
+      if (tlut.format > 3) {
+        // Palette formats come from file data: an unknown one binds no texture.
+        texture_caches::TextureCacheLog.report(DADAZA_LOG_ERROR, "palette object {} has unknown format {}",
+                                               tlut.objId, static_cast<uint32_t>(tlut.format));
+      } else if (hasCopy) {
         texture = texture::resolve_dynamic_palette_texture(obj, copy->second, tlut);
       } else if (gameMemory) {
         texture = texture::resolve_static_palette_texture(obj, tlut);

@@ -6,6 +6,7 @@
 #include "gpu_test_support.hpp"
 #include "gx/shader_info.hpp"
 #include "gx/texture.hpp"
+#include "testing/sdk_log.hpp"
 
 namespace {
 
@@ -75,6 +76,22 @@ TEST_F(TextureBinding, UnresolvableMapsBindNothingWithFormat6) {
     EXPECT_FALSE(state().textureBinds[map].texture) << map;
     EXPECT_EQ(state().textureBinds[map].texObj.format, 6u) << map;
   }
+}
+
+TEST_F(TextureBinding, APaletteOfUnknownFormatBindsNothingWithOneErrorLine) {
+  std::vector<uint8_t> palette(32);
+  GXTlutObj_& tlut = state().tluts[2];
+  tlut = GXTlutObj_{};
+  tlut.data = palette.data();
+  tlut.count = 16;
+  tlut.format = static_cast<GXTlutFmt>(7);  // a palette format byte of a model file
+  tlut.objId = 9;
+  tlut.objGen = 1;
+  load_map(0, m_image.data(), GX_TF_C8, 1).tlut = 2;
+  testing_support::SdkLogCapture log;
+  resolve_sampled_textures(sampling(1));
+  EXPECT_FALSE(state().textureBinds[0].texture);
+  EXPECT_EQ(log.count("palette object 9 has unknown format 7"), 1u);
 }
 
 TEST_F(TextureBinding, CopyDestinationsSampleTheCopy) {

@@ -206,10 +206,10 @@ std::optional<ConvertedTexture> parse_dds_bytes(std::span<const uint8_t> file) {
   texture.format = dds->format;
   texture.width = dds->width;
   texture.height = dds->height;
-  texture.mipCount = dds->mipCount;
+  texture.mips = dds->mipCount;
   texture.hasArbitraryMips = false;
   const uint8_t* begin = file.data() + dds->dataOffset;
-  texture.data.assign(begin, begin + size);
+  texture.data.append(begin, size);
   return texture;
 }
 
@@ -260,9 +260,9 @@ MipTail make_tail(const ParsedDDS& dds, const MipTailLayout& layout, std::vector
   tail.texture.format = dds.format;
   tail.texture.width = layout.width;
   tail.texture.height = layout.height;
-  tail.texture.mipCount = layout.mips;
+  tail.texture.mips = layout.mips;
   tail.texture.hasArbitraryMips = false;
-  tail.texture.data = std::move(bytes);
+  tail.texture.data.append(bytes.data(), bytes.size());
   tail.startsAtBase = layout.startsAtBase;
   return tail;
 }

@@ -102,9 +102,9 @@ std::optional<ConvertedTexture> parse_png_bytes(std::span<const uint8_t> file) {
   texture.format = wgpu::TextureFormat::RGBA8Unorm;
   texture.width = width;
   texture.height = height;
-  texture.mipCount = 1;
+  texture.mips = 1;
   texture.hasArbitraryMips = false;
-  texture.data = std::move(pixels);
+  texture.data.append(pixels.data(), pixels.size());
   return texture;
 }
 

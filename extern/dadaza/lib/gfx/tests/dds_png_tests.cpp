@@ -16,6 +16,10 @@ namespace {
 
 namespace dds = dadaza::gfx::dds;
 namespace png = dadaza::gfx::png;
+
+std::vector<uint8_t> dds_png_bytes(const dadaza::ByteBuffer& buffer) {
+  return {buffer.data(), buffer.data() + buffer.size()};
+}
 using testing_support::DdsFixture;
 using testing_support::write_dds;
 
@@ -84,7 +88,7 @@ TEST(DdsFile, AcceptsTheUploadableSubsetAndRefusesTheRest) {
       EXPECT_FALSE(texture->hasArbitraryMips);
       size_t size = texture->data.size();
       ASSERT_LE(size, c.fixture.data.size());
-      EXPECT_EQ(texture->data, std::vector<uint8_t>(c.fixture.data.begin(), c.fixture.data.begin() + size));
+      EXPECT_EQ(dds_png_bytes(texture->data), std::vector<uint8_t>(c.fixture.data.begin(), c.fixture.data.begin() + size));
     }
   }
 }
@@ -135,16 +139,16 @@ TEST(DdsFile, MipTailOfALargeChainStartsWhereLevelsFit) {
 
   auto tail = dds::parse_dds_mip_tail(file, 64);
   ASSERT_TRUE(tail);
-  EXPECT_EQ(tail->texture.data, std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(layout->offset),
+  EXPECT_EQ(dds_png_bytes(tail->texture.data), std::vector<uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(layout->offset),
                                                      file.begin() + static_cast<std::ptrdiff_t>(layout->offset + layout->size)));
-  EXPECT_EQ(tail->texture.mipCount, 7u);
+  EXPECT_EQ(tail->texture.mips, 7u);
 
   testing_support::TempDir dir;
   auto path = dir / "tail.dds";
   testing_support::write_file(path, std::string(file.begin(), file.end()));
   auto loaded = dds::load_dds_mip_tail(path, 64);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->texture.data, tail->texture.data);
+  EXPECT_EQ(dds_png_bytes(loaded->texture.data), dds_png_bytes(tail->texture.data));
 
   // A tail that runs past the end of the file is refused.
   file.pop_back();
@@ -159,7 +163,7 @@ TEST(DdsFile, SmallFileIsItsOwnTail) {
   ASSERT_TRUE(tail);
   EXPECT_TRUE(tail->startsAtBase);
   EXPECT_EQ(tail->texture.width, 32u);
-  EXPECT_EQ(tail->texture.mipCount, 6u);
+  EXPECT_EQ(tail->texture.mips, 6u);
   EXPECT_FALSE(dds::parse_dds_mip_tail(file, 0));
   EXPECT_FALSE(dds::load_dds_mip_tail("/nonexistent/x.dds", 64));
 }
@@ -184,7 +188,7 @@ TEST(DdsFile, EncodesAndWritesRgba8) {
   auto loaded = dds::load_dds_file(path);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->format, wgpu::TextureFormat::RGBA8Unorm);
-  EXPECT_EQ(loaded->data, rgba);
+  EXPECT_EQ(dds_png_bytes(loaded->data), rgba);
   EXPECT_FALSE(dds::load_dds_file(dir.path() / "missing.dds"));
 }
 
@@ -200,8 +204,8 @@ TEST(PngFile, PaletteWithTransparencyGivesItsAlphas) {
   auto texture = png::parse_png_bytes(testing_support::write_png(f));
   ASSERT_TRUE(texture);
   EXPECT_EQ(texture->format, wgpu::TextureFormat::RGBA8Unorm);
-  EXPECT_EQ(texture->mipCount, 1u);
-  EXPECT_EQ(texture->data, (std::vector<uint8_t>{10, 20, 30, 128, 40, 50, 60, 255}));
+  EXPECT_EQ(texture->mips, 1u);
+  EXPECT_EQ(dds_png_bytes(texture->data), (std::vector<uint8_t>{10, 20, 30, 128, 40, 50, 60, 255}));
 }
 
 TEST(PngFile, SixteenBitGreyIsOpaque) {
@@ -213,7 +217,7 @@ TEST(PngFile, SixteenBitGreyIsOpaque) {
   f.pixels = {0x12, 0x34, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x01};
   auto texture = png::parse_png_bytes(testing_support::write_png(f));
   ASSERT_TRUE(texture);
-  EXPECT_EQ(texture->data, (std::vector<uint8_t>{0x12, 0x12, 0x12, 255, 0xFF, 0xFF, 0xFF, 255, 0, 0, 0, 255, 0x80, 0x80,
+  EXPECT_EQ(dds_png_bytes(texture->data), (std::vector<uint8_t>{0x12, 0x12, 0x12, 255, 0xFF, 0xFF, 0xFF, 255, 0, 0, 0, 255, 0x80, 0x80,
                                                  0x80, 255}));
 }
 
@@ -229,8 +233,8 @@ TEST(PngFile, InterlacedRgbIsRead) {
   auto texture = png::parse_png_bytes(testing_support::write_png(f));
   ASSERT_TRUE(texture);
   ASSERT_EQ(texture->data.size(), 36u);
-  EXPECT_EQ(texture->data[32], 24);
-  EXPECT_EQ(texture->data[35], 255);
+  EXPECT_EQ(texture->data.data()[32], 24);
+  EXPECT_EQ(texture->data.data()[35], 255);
 }
 
 TEST(PngFile, TruncatedFileIsAnError) {

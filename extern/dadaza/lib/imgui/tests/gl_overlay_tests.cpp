@@ -142,7 +142,7 @@ void expect_matches_golden(const std::string& name, const std::vector<uint8_t>& 
   size_t off = 0;
   for (size_t p = 0; p < drawn.size() / 4; ++p) {
     for (size_t c = 0; c < 4; ++c) {
-      if (std::abs(int{golden->data[p * 4 + c]} - int{drawn[p * 4 + c]}) > 2) {
+      if (std::abs(int{golden->data.data()[p * 4 + c]} - int{drawn[p * 4 + c]}) > 2) {
         ++off;
         break;
       }

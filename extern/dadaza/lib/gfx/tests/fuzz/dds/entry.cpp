@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dadaza::gfx::dds::parse_dds_mip_tail(file, 64);
   dadaza::gfx::dds::parse_dds_mip_tail(file, 1);
   if (texture && texture->format == wgpu::TextureFormat::RGBA8Unorm) {
-    auto encoded = dadaza::gfx::dds::encode_rgba8_dds(texture->width, texture->height, texture->data);
+    auto encoded = dadaza::gfx::dds::encode_rgba8_dds(texture->width, texture->height,
+                                                      std::span<const uint8_t>(texture->data.data(), texture->data.size()));
     dadaza::gfx::dds::parse_dds_bytes(std::span<const uint8_t>(encoded.data(), encoded.size()));
   }
   return 0;

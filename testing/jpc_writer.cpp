@@ -225,8 +225,8 @@ std::vector<uint8_t> JpcWriter::write() const {
     block.push_back(0);
     put16(block, texture.width);
     put16(block, texture.height);
-    block.push_back(0);  // wrap S
-    block.push_back(0);  // wrap T
+    block.push_back(texture.wrap_s);
+    block.push_back(texture.wrap_t);
     block.push_back(texture.palette_colors != 0 ? 1 : 0);
     block.push_back(0);
     put16(block, texture.palette_colors);
@@ -235,7 +235,7 @@ std::vector<uint8_t> JpcWriter::write() const {
     block.push_back(0);
     block.push_back(0);
     block.push_back(0);
-    block.push_back(1);  // min filter
+    block.push_back(texture.min_filter);
     block.push_back(1);  // mag filter
     block.push_back(0);
     block.push_back(0);

@@ -59,6 +59,9 @@ struct JpcTexture {
   uint8_t format = 1;  // 8-bit intensity
   uint16_t width = 8;
   uint16_t height = 4;
+  uint8_t wrap_s = 0;
+  uint8_t wrap_t = 0;
+  uint8_t min_filter = 1;
   uint8_t mipmap = 0;
   uint8_t mipmap_count = 1;
   uint32_t image_offset = 32;  // from the image header

@@ -89,6 +89,18 @@ bool walk_entry(const u8* at, u32 avail, EntryBlocks* out, u32* entrySize) {
   return true;
 }
 
+// The console's texture formats, wrap modes, filters, anisotropies and palette formats; the texture
+// object takes these as its enumerations.
+bool sampling_known(const ResTIMG& image) {
+  static constexpr u8 kFormats[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 14};
+  bool format = false;
+  for (u8 known : kFormats) {
+    format = format || image.format == known;
+  }
+  return format && image.wrapS <= 2 && image.wrapT <= 2 && image.minFilter <= 5 && image.magFilter <= 5 &&
+         image.maxAnisotropy <= 2 && (image.numColors() == 0 || image.colorFormat <= 2);
+}
+
 // A texture block holds its name and image header, and the header's image and palette lie inside it.
 bool texture_fits(const u8* block, u32 avail) {
   if (avail < JPAResourceLoader::kTextureHeadSize + sizeof(ResTIMG)) {
@@ -99,6 +111,9 @@ bool texture_fits(const u8* block, u32 avail) {
     return false;
   }
   const auto* image = reinterpret_cast<const ResTIMG*>(block + JPAResourceLoader::kTextureHeadSize);
+  if (!sampling_known(*image)) {
+    return false;
+  }
   const u64 room = size - JPAResourceLoader::kTextureHeadSize;
   const auto imageOffset = static_cast<s32>(image->imageOffset());
   const s64 imageStart = imageOffset == 0 ? static_cast<s64>(sizeof(ResTIMG)) : imageOffset;
@@ -251,14 +266,6 @@ JPAResource* build_entry(const u8* entry, const EntryBlocks& found, JKRHeap* hea
     offset += size;
     bool made = true;
     switch (jpa_bytes::u32_at(block, 0)) {
-      case kTagBEM1: made = (resource->mpDynamicsBlock = make<JPADynamicsBlock>(heap, block)) != nullptr; break;
-      case kTagBSP1:
-        resource->mpBaseShape = make<JPABaseShape>(heap, block, heap);
-        made = resource->mpBaseShape != nullptr && resource->mpBaseShape->isValid();
-        break;
-      case kTagESP1: made = (resource->mpExtraShape = make<JPAExtraShape>(heap, block)) != nullptr; break;
-      case kTagSSP1: made = (resource->mpChildShape = make<JPAChildShape>(heap, block)) != nullptr; break;
-      case kTagETX1: made = (resource->mpExTexShape = make<JPAExTexShape>(heap, block)) != nullptr; break;
       case kTagFLD1:
         if (!field_sound(block, size)) {
           return nullptr;
@@ -273,15 +280,26 @@ JPAResource* build_entry(const u8* entry, const EntryBlocks& found, JKRHeap* hea
         made = (resource->mppKeyBlock[resource->mKeyBlockNum] = make<JPAKeyBlock>(heap, block)) != nullptr;
         ++resource->mKeyBlockNum;
         break;
-      case kTagTDB1:
-        resource->mpTDB1 = block + JPAResourceLoader::kBlockHeadSize;
-        resource->mTexIdxNum = (size - JPAResourceLoader::kBlockHeadSize) / 2;
-        break;
       default: break;
     }
     if (!made) {
       return nullptr;
     }
+  }
+  // Of each single kind only the last block counts, and only it was checked.
+  resource->mpDynamicsBlock = make<JPADynamicsBlock>(heap, found.bem);
+  resource->mpBaseShape = make<JPABaseShape>(heap, found.bsp, heap);
+  if (resource->mpDynamicsBlock == nullptr || resource->mpBaseShape == nullptr || !resource->mpBaseShape->isValid()) {
+    return nullptr;
+  }
+  if ((found.esp != nullptr && (resource->mpExtraShape = make<JPAExtraShape>(heap, found.esp)) == nullptr) ||
+      (found.ssp != nullptr && (resource->mpChildShape = make<JPAChildShape>(heap, found.ssp)) == nullptr) ||
+      (found.etx != nullptr && (resource->mpExTexShape = make<JPAExTexShape>(heap, found.etx)) == nullptr)) {
+    return nullptr;
+  }
+  if (found.tdb != nullptr) {
+    resource->mpTDB1 = found.tdb + JPAResourceLoader::kBlockHeadSize;
+    resource->mTexIdxNum = (found.tdbSize - JPAResourceLoader::kBlockHeadSize) / 2;
   }
   return resource->init(heap) ? resource : nullptr;
 }

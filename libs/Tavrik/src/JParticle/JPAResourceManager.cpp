@@ -13,6 +13,13 @@ JPAResourceManager::JPAResourceManager(const void* data, u32 size, JKRHeap* heap
   JPAResourceLoader loader(static_cast<const u8*>(data), size, this);
 }
 
+JPAResourceManager::~JPAResourceManager() {
+  for (u16 i = 0; i < mTexNum; ++i) {
+    mpTexArr[i]->~JPATexture();
+  }
+  mTexNum = 0;
+}
+
 JPAResource* JPAResourceManager::getResource(u16 id) const {
   for (u16 i = 0; i < mResNum; ++i) {
     if (mpResArr[i]->getUsrIdx() == id) {

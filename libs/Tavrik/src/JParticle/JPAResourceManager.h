@@ -13,6 +13,8 @@ class JPAResourceManager {
   // past `size`.
   JPAResourceManager(const void* data, JKRHeap* heap);
   JPAResourceManager(const void* data, u32 size, JKRHeap* heap);
+  // Releases what the textures hold outside the heap (embedded palettes); the heap must still exist.
+  ~JPAResourceManager();
   JPAResourceManager(const JPAResourceManager&) = delete;
   JPAResourceManager& operator=(const JPAResourceManager&) = delete;
 

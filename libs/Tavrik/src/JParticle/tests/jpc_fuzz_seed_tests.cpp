@@ -45,6 +45,11 @@ TEST(JpcFuzzSeeds, WrittenFromTheContainerWriter) {
   two.resources = {plain, rich};
   two.textures = {jpc_texture("dummy"), jpc_texture("ramp", 16, 8, 2)};
 
+  // A texture whose wrap mode is no wrap mode.
+  JpcWriter badWrap = one;
+  badWrap.textures[0].wrap_s = 63;
+  write_fuzz_seeds(VEL_FUZZ_DIR "/jpc", {{"texture_wrap_mode.jpc", jpc_seed_bytes(badWrap)}}, "regressions");
+
   write_fuzz_seeds(VEL_FUZZ_DIR "/jpc", {
       {"one_effect.jpc", jpc_seed_bytes(one)},
       {"two_effects.jpc", jpc_seed_bytes(two)},

@@ -18,7 +18,10 @@ class ParticleTest : public ::testing::Test {
     heap_ = JKRExpHeap::create(4 * 1024 * 1024, testing_support::root_heap(), false);
     ASSERT_NE(heap_, nullptr);
   }
-  void TearDown() override { testing_support::reset_heaps(); }
+  void TearDown() override {
+    managers_.clear();
+    testing_support::reset_heaps();
+  }
 
   // Loads the written container through the bounded form; the bytes live as long as the test.
   JPAResourceManager* load(const testing_support::JpcWriter& writer) { return load_bytes(writer.write()); }

@@ -95,6 +95,19 @@ TEST_F(ParticleResourceTest, TheFirstOfTwoEqualUserIndicesWins) {
   EXPECT_FALSE(manager->checkUserIndexDuplication(6));
 }
 
+TEST_F(ParticleResourceTest, ALaterBlockOfOneKindReplacesTheEarlier) {
+  JpcResource effect = jpa_test::simple_effect(1);
+  testing_support::JpcBlock earlier = testing_support::jpc_bsp1(2);
+  testing_support::jpc_color_keys(earlier, 0, {{0, 1, 1, 1, 1}}, 4);
+  earlier.set16(12, 0x7000);  // keys far past the block: never read, since it is replaced
+  effect.blocks.insert(effect.blocks.begin(), earlier);
+  effect.blocks.push_back(testing_support::jpc_bsp1(3));
+  JPAResource* resource = load(jpa_test::container({effect}))->getResource(1);
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(resource->getBsp()->getType(), 3u);
+  EXPECT_EQ(resource->getBsp()->getPrmClrAnmTbl(), nullptr);
+}
+
 TEST_F(ParticleResourceTest, TheTrustingFormLoadsLikeTheBoundedOne) {
   const std::vector<uint8_t> bytes = jpa_test::container({jpa_test::simple_effect(3)}).write();
   JPAResourceManager manager(bytes.data(), heap_);
@@ -216,6 +229,10 @@ const std::vector<MalformedCase>& malformed_cases() {
       {"image past its block", [](JpcWriter& w) { w.textures[0].image_offset = 0x1000; }, true},
       {"image before its block", [](JpcWriter& w) { w.textures[0].image_offset = 0xFFFFFF00; }, true},
       {"image larger than its block", [](JpcWriter& w) { w.textures[0].image.assign(32, 1); w.textures[0].width = 64; }, true},
+      {"texture format 7", [](JpcWriter& w) { w.textures[0].format = 7; }, true},
+      {"wrap mode 3", [](JpcWriter& w) { w.textures[0].wrap_t = 3; }, true},
+      {"wrap mode 63", [](JpcWriter& w) { w.textures[0].wrap_s = 63; }, true},
+      {"filter 6", [](JpcWriter& w) { w.textures[0].min_filter = 6; }, true},
       {"palette past its block", [](JpcWriter& w) { w.textures[0].palette_colors = 16; w.textures[0].palette_offset = 0x400; }, true},
       {"more fields than counted", [](JpcWriter& w) { spoiled(w).blocks.push_back(jpc_fld1(0)); spoiled(w).field_count = 0; }, false},
       {"more key tracks than counted", [](JpcWriter& w) { spoiled(w).blocks.push_back(jpc_kfa1(0, {{0, 1, 0, 0}})); spoiled(w).key_count = 0; }, false},

@@ -67,6 +67,7 @@ typedef struct DadazaConfig {
   DadazaImGuiInitCallback imguiInitCallback;
   uint32_t mem1Size;
   uint32_t mem2Size;
+  uint8_t dumpTextures;  // fixed for the run; the host passes 0
 } DadazaConfig;
 
 #ifdef __cplusplus

@@ -552,6 +552,12 @@ ReplacementGroup load_replacement_directory(const fs::path& root, ReplacementOpt
   if (g_config.cacheDir != nullptr && g_config.cacheDir[0] != '\0') {
     dump_folder = fs::path(g_config.cacheDir) / "texture_dumps";
   }
+  if (g_config.dumpTextures != 0) {
+    fs::create_directories(dump_folder, ec);
+    if (dump_folder.empty() || ec) {
+      return group;
+    }
+  }
 
   std::vector<Candidate> candidates;
   // Directory links are followed; each folder is entered once, so that a link loop ends.

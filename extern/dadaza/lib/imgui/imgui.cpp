@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,32 @@
 
 namespace dadaza::imgui {
 
+namespace imgui_glue {
+
+// Lists released on the render worker are freed later on the main thread: ImGui's allocator counts into the
+// context, which only the main thread touches.
+std::mutex g_retiredMutex;
+std::vector<ImDrawList*> g_retiredLists;
+
+void retire(std::vector<ImDrawList*>& lists) {
+  std::lock_guard lock(g_retiredMutex);
+  g_retiredLists.insert(g_retiredLists.end(), lists.begin(), lists.end());
+  lists.clear();
+}
+
+void free_retired() {
+  std::vector<ImDrawList*> lists;
+  {
+    std::lock_guard lock(g_retiredMutex);
+    lists.swap(g_retiredLists);
+  }
+  for (ImDrawList* list : lists) {
+    IM_DELETE(list);
+  }
+}
+
+}  // namespace imgui_glue
+
 struct DrawData::Impl {
   ImDrawData data;
   std::vector<ImDrawList*> lists;
@@ -27,11 +54,7 @@ struct DrawData::Impl {
   Impl() = default;
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
-  ~Impl() {
-    for (ImDrawList* list : lists) {
-      IM_DELETE(list);
-    }
-  }
+  ~Impl() { imgui_glue::retire(lists); }
 };
 
 const ImDrawData* DrawData::get() const { return m_impl ? &m_impl->data : nullptr; }
@@ -172,6 +195,7 @@ void shutdown() {
     if (imgui_glue::g_platformReady) {
       ImGui_ImplSDL2_Shutdown();
     }
+    imgui_glue::free_retired();
     ImGui::DestroyContext();
   }
   imgui_glue::g_rendererReady = false;
@@ -290,6 +314,7 @@ DrawData freeze() {
     return {};
   }
   imgui_glue::g_frameStarted = false;
+  imgui_glue::free_retired();
   ImGui::Render();
   ImDrawData* drawn = ImGui::GetDrawData();
   if (drawn == nullptr) {

@@ -229,4 +229,21 @@ TEST_F(TextureReplacementRegistry, DumpFolderInsideTheRootIsIgnored) {
   EXPECT_EQ(std::get<TextureSourceKey>(group.registrations[0].key).textureHash, 0xBBu);
 }
 
+TEST_F(TextureReplacementRegistry, DumpingMakesTheDumpFolderFirst) {
+  testing_support::TempDir dir;
+  DadazaConfig saved = dadaza::g_config;
+  std::string cache = (dir / "cache").string();
+  dadaza::g_config.cacheDir = cache.c_str();
+  dadaza::g_config.dumpTextures = 1;
+  testing_support::write_file(dir / "root" / "tex1_4x4_00000000000000aa_14.dds", "x");
+  EXPECT_EQ(load_replacement_directory(dir / "root", {}).size(), 1u);
+  EXPECT_TRUE(fs::is_directory(dir / "cache" / "texture_dumps"));
+  // A dump folder that cannot be made leaves the group empty.
+  testing_support::write_file(dir / "blocked", "x");
+  std::string blocked = (dir / "blocked").string();
+  dadaza::g_config.cacheDir = blocked.c_str();
+  EXPECT_TRUE(load_replacement_directory(dir / "root", {}).empty());
+  dadaza::g_config = saved;
+}
+
 }  // namespace

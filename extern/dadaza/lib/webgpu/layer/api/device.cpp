@@ -902,7 +902,10 @@ std::string check_texture_copy(const WGPUTexelCopyTextureInfo& info, const WGPUE
   uint32_t h = texture->dimension == WGPUTextureDimension_1D ? 1 : mip_size(texture->size.height, info.mipLevel);
   uint32_t d = texture->dimension == WGPUTextureDimension_3D ? mip_size(texture->size.depthOrArrayLayers, info.mipLevel)
                                                              : texture->size.depthOrArrayLayers;
-  if (uint64_t{info.origin.x} + size.width > w || uint64_t{info.origin.y} + size.height > h ||
+  // Compressed levels are copied in whole blocks: a region may reach the level's size rounded up to blocks.
+  uint64_t blocksWidth = (uint64_t{w} + f.blockWidth - 1) / f.blockWidth * f.blockWidth;
+  uint64_t blocksHeight = (uint64_t{h} + f.blockHeight - 1) / f.blockHeight * f.blockHeight;
+  if (uint64_t{info.origin.x} + size.width > blocksWidth || uint64_t{info.origin.y} + size.height > blocksHeight ||
       uint64_t{info.origin.z} + size.depthOrArrayLayers > d) {
     return fmt::format("{}: the region is outside the texture", what);
   }

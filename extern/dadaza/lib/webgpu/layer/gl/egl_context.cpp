@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "webgpu/layer/gl/gl.hpp"
 
@@ -154,6 +155,14 @@ ContextInfo query_context_info() {
   for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
     if (info.renderer.find(cpu) != std::string::npos) {
       info.software = true;
+    }
+  }
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (name != nullptr && std::string_view(name) == "GL_EXT_texture_compression_s3tc") {
+      info.s3tc = true;
     }
   }
   return info;

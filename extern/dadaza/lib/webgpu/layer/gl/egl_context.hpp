@@ -15,6 +15,7 @@ struct ContextInfo {
   std::string renderer;
   std::string version;
   bool software = false;  // llvmpipe, softpipe and other CPU rasterisers
+  bool s3tc = false;      // EXT_texture_compression_s3tc: with the core RGTC and BPTC formats, every BC format
 };
 
 class EglContext {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -737,6 +738,50 @@ class GlBackend final : public Backend {
     glPixelStorei(imageHeight, rows);
   }
 
+  // Compressed images go one row of blocks at a time, so any row pitch works. GL takes a partial block only
+  // where it meets the level's edge, while copies name whole blocks: the region is clamped to the level.
+  static void move_compressed(const Region& r, const WGPUTextureImpl& texture, uint8_t* base,
+                              const WGPUTexelCopyBufferLayout& layout, GLenum internal, bool read, size_t bufferSize) {
+    const FormatInfo& info = format_info(texture.format);
+    GLsizei levelWidth = std::max<GLsizei>(1, static_cast<GLsizei>(texture.size.width >> r.level));
+    GLsizei levelHeight = std::max<GLsizei>(1, static_cast<GLsizei>(texture.size.height >> r.level));
+    GLsizei width = std::min(r.width, levelWidth - r.x);
+    GLsizei height = std::min(r.height, levelHeight - r.y);
+    if (width <= 0 || height <= 0 || info.blockBytes == 0) {
+      return;
+    }
+    auto bw = static_cast<GLsizei>(info.blockWidth);
+    auto bh = static_cast<GLsizei>(info.blockHeight);
+    size_t blocksWide = static_cast<size_t>((r.width + bw - 1) / bw);
+    size_t blocksHigh = static_cast<size_t>((r.height + bh - 1) / bh);
+    size_t rowBytes = blocksWide * info.blockBytes;
+    size_t pitch = layout.bytesPerRow == WGPU_COPY_STRIDE_UNDEFINED ? rowBytes : layout.bytesPerRow;
+    size_t rowsPerImage = layout.rowsPerImage == WGPU_COPY_STRIDE_UNDEFINED ? blocksHigh : layout.rowsPerImage;
+    bool flat = r.target == GL_TEXTURE_2D;
+    for (GLsizei z = 0; z < r.depth; ++z) {
+      for (size_t row = 0; row < blocksHigh; ++row) {
+        GLsizei y = static_cast<GLsizei>(row) * bh;
+        if (y >= height) {
+          break;
+        }
+        GLsizei rows = std::min(bh, height - y);
+        size_t offset = layout.offset + (static_cast<size_t>(z) * rowsPerImage + row) * pitch;
+        // With a pixel buffer bound, base is null and the "pointer" is an offset into the buffer.
+        void* at = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(base) + offset);
+        auto size = static_cast<GLsizei>(rowBytes);
+        if (read) {
+          glGetCompressedTextureSubImage(r.texture, r.level, r.x, r.y + y, r.z + z, width, rows, 1,
+                                         static_cast<GLsizei>(bufferSize - offset), at);
+        } else if (flat) {
+          glCompressedTextureSubImage2D(r.texture, r.level, r.x, r.y + y, width, rows, internal, size, at);
+        } else {
+          glCompressedTextureSubImage3D(r.texture, r.level, r.x, r.y + y, r.z + z, width, rows, 1, internal, size,
+                                        at);
+        }
+      }
+    }
+  }
+
   void upload(const cmd::TextureCopy& side, const uint8_t* base, size_t, const WGPUTexelCopyBufferLayout& layout,
               const WGPUExtent3D& extent) {
     if (extent.width == 0 || extent.height == 0 || extent.depthOrArrayLayers == 0) {
@@ -745,6 +790,10 @@ class GlBackend final : public Backend {
     Region r = region_of(side, extent);
     TextureFormatGl f = aspect_format(side.texture->format, side.aspect);
     if (f.internal == 0) {
+      return;
+    }
+    if (f.compressed) {
+      move_compressed(r, *side.texture, const_cast<uint8_t*>(base), layout, f.internal, false, 0);
       return;
     }
     set_row_layout(GL_UNPACK_ROW_LENGTH, GL_UNPACK_IMAGE_HEIGHT, layout, format_info(side.texture->format).blockBytes,
@@ -805,6 +854,12 @@ class GlBackend final : public Backend {
       return;
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_gl(buffer).name);
+    if (f.compressed) {
+      move_compressed(r, *c.source.texture, nullptr, c.destination.layout, f.internal, true, buffer.size);
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+      readBacks.note(&buffer);
+      return;
+    }
     set_row_layout(GL_PACK_ROW_LENGTH, GL_PACK_IMAGE_HEIGHT, c.destination.layout,
                    format_info(c.source.texture->format).blockBytes, c.size);
     uint64_t offset = c.destination.layout.offset;

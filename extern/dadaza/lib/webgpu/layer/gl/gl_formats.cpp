@@ -2,7 +2,17 @@
 
 namespace dadaza::wgpu_impl::gl {
 
+namespace gl_formats {
+TextureFormatGl compressed_format(GLenum internal) {
+  TextureFormatGl f;
+  f.internal = internal;
+  f.compressed = true;
+  return f;
+}
+}  // namespace gl_formats
+
 TextureFormatGl texture_format_gl(WGPUTextureFormat format) {
+  using gl_formats::compressed_format;
   switch (format) {
     case WGPUTextureFormat_R8Unorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
     case WGPUTextureFormat_R8Snorm: return {GL_R8_SNORM, GL_RED, GL_BYTE};
@@ -46,6 +56,21 @@ TextureFormatGl texture_format_gl(WGPUTextureFormat format) {
     case WGPUTextureFormat_Depth24Plus: return {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
     case WGPUTextureFormat_Depth24PlusStencil8: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
     case WGPUTextureFormat_Depth32Float: return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
+    // S3TC (EXT_texture_compression_s3tc with its sRGB forms), RGTC and BPTC.
+    case WGPUTextureFormat_BC1RGBAUnorm: return compressed_format(0x83F1);
+    case WGPUTextureFormat_BC1RGBAUnormSrgb: return compressed_format(0x8C4D);
+    case WGPUTextureFormat_BC2RGBAUnorm: return compressed_format(0x83F2);
+    case WGPUTextureFormat_BC2RGBAUnormSrgb: return compressed_format(0x8C4E);
+    case WGPUTextureFormat_BC3RGBAUnorm: return compressed_format(0x83F3);
+    case WGPUTextureFormat_BC3RGBAUnormSrgb: return compressed_format(0x8C4F);
+    case WGPUTextureFormat_BC4RUnorm: return compressed_format(GL_COMPRESSED_RED_RGTC1);
+    case WGPUTextureFormat_BC4RSnorm: return compressed_format(GL_COMPRESSED_SIGNED_RED_RGTC1);
+    case WGPUTextureFormat_BC5RGUnorm: return compressed_format(GL_COMPRESSED_RG_RGTC2);
+    case WGPUTextureFormat_BC5RGSnorm: return compressed_format(GL_COMPRESSED_SIGNED_RG_RGTC2);
+    case WGPUTextureFormat_BC6HRGBUfloat: return compressed_format(GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT);
+    case WGPUTextureFormat_BC6HRGBFloat: return compressed_format(GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT);
+    case WGPUTextureFormat_BC7RGBAUnorm: return compressed_format(GL_COMPRESSED_RGBA_BPTC_UNORM);
+    case WGPUTextureFormat_BC7RGBAUnormSrgb: return compressed_format(GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM);
     case WGPUTextureFormat_Depth32FloatStencil8:
       return {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV};
     default: return {};

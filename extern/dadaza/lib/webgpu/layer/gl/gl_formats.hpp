@@ -11,6 +11,7 @@ struct TextureFormatGl {
   GLenum type = 0;      // pixel transfer type
   bool integer = false;
   bool signedInteger = false;
+  bool compressed = false;  // block-compressed: moved with the compressed-image calls
 };
 TextureFormatGl texture_format_gl(WGPUTextureFormat format);
 

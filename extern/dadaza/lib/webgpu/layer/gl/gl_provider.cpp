@@ -120,6 +120,9 @@ class GlProvider final : public BackendProvider {
                   WGPUFeatureName_RG11B10UfloatRenderable, WGPUFeatureName_Float32Filterable,
                   WGPUFeatureName_Float32Blendable,      WGPUFeatureName_DualSourceBlending,
                   WGPUFeatureName_ImmediateData};
+    if (info.s3tc) {
+      d.features.push_back(WGPUFeatureName_TextureCompressionBC);
+    }
     d.limits = limits_of_context();
     d.surfaceFormats = {WGPUTextureFormat_RGBA8Unorm};
     d.presentModes = {WGPUPresentMode_Fifo, WGPUPresentMode_Immediate};

@@ -135,6 +135,70 @@ TEST_F(GlDevice, TexturesTakeRowsWithA256BytePitchAndGiveThemBack) {
   EXPECT_EQ(back[1], 0x08070605u);
 }
 
+TEST_F(GlDevice, BlockCompressedLevelsTakeBlockRowsAndGiveThemBack) {
+  // Mesa's llvmpipe offers S3TC; RGTC and BPTC are core.
+  ASSERT_TRUE(gpu.device.HasFeature(wgpu::FeatureName::TextureCompressionBC));
+  wgpu::TextureDescriptor desc;
+  desc.size = {12, 8, 1};
+  desc.mipLevelCount = 2;
+  desc.format = wgpu::TextureFormat::BC1RGBAUnorm;
+  desc.usage = wgpu::TextureUsage::CopyDst | wgpu::TextureUsage::CopySrc | wgpu::TextureUsage::TextureBinding;
+  wgpu::Texture texture = gpu.device.CreateTexture(&desc);
+  // Level 0: 3 x 2 blocks of 8 bytes; level 1 (6 x 4 texels): 2 x 1 blocks, the second one partly outside.
+  auto blocks = [](size_t count, uint8_t seed) {
+    std::vector<uint8_t> out(count * 8);
+    for (size_t i = 0; i < out.size(); ++i) {
+      out[i] = static_cast<uint8_t>(seed + i * 7);
+    }
+    return out;
+  };
+  std::vector<uint8_t> level0 = blocks(6, 3);
+  std::vector<uint8_t> level1 = blocks(2, 101);
+  std::vector<uint8_t> pitched(256 * 2, 0xEE);
+  std::memcpy(pitched.data(), level0.data(), 24);
+  std::memcpy(pitched.data() + 256, level0.data() + 24, 24);
+  wgpu::Buffer upload = gpu.buffer_with(pitched.data(), pitched.size(), wgpu::BufferUsage::CopySrc);
+  wgpu::CommandEncoder encoder = gpu.device.CreateCommandEncoder();
+  wgpu::TexelCopyBufferInfo source;
+  source.buffer = upload;
+  source.layout.bytesPerRow = 256;
+  source.layout.rowsPerImage = 2;
+  wgpu::TexelCopyTextureInfo destination;
+  destination.texture = texture;
+  wgpu::Extent3D size0{12, 8, 1};
+  encoder.CopyBufferToTexture(&source, &destination, &size0);
+  gpu.submit(encoder);
+  wgpu::TexelCopyTextureInfo target;
+  target.texture = texture;
+  target.mipLevel = 1;
+  wgpu::TexelCopyBufferLayout layout;
+  layout.bytesPerRow = 16;
+  wgpu::Extent3D size1{8, 4, 1};
+  gpu.queue.WriteTexture(&target, level1.data(), level1.size(), &layout, &size1);
+
+  auto read_level = [&](uint32_t level, wgpu::Extent3D extent, size_t rowBytes, size_t rows) {
+    wgpu::Buffer readback = gpu.buffer(256 * rows, wgpu::BufferUsage::MapRead | wgpu::BufferUsage::CopyDst);
+    wgpu::CommandEncoder copy = gpu.device.CreateCommandEncoder();
+    wgpu::TexelCopyTextureInfo from;
+    from.texture = texture;
+    from.mipLevel = level;
+    wgpu::TexelCopyBufferInfo to;
+    to.buffer = readback;
+    to.layout.bytesPerRow = 256;
+    to.layout.rowsPerImage = static_cast<uint32_t>(rows);
+    copy.CopyTextureToBuffer(&from, &to, &extent);
+    gpu.submit(copy);
+    std::vector<uint8_t> bytes = gpu.read(readback, 256 * rows);
+    std::vector<uint8_t> out;
+    for (size_t y = 0; y < rows && !bytes.empty(); ++y) {
+      out.insert(out.end(), bytes.begin() + y * 256, bytes.begin() + y * 256 + rowBytes);
+    }
+    return out;
+  };
+  EXPECT_EQ(read_level(0, size0, 24, 2), level0);
+  EXPECT_EQ(read_level(1, size1, 16, 1), level1);
+}
+
 const char* kTriangleShader = R"(
 struct Out {
   @builtin(position) position: vec4f,

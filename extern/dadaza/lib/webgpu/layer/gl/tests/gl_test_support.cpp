@@ -40,12 +40,16 @@ bool Gpu::open(wgpu::BackendType backend, std::string& why) {
   if (!adapter) {
     return false;
   }
-  wgpu::FeatureName features[] = {wgpu::FeatureName::DualSourceBlending, wgpu::FeatureName::ImmediateData};
+  std::vector<wgpu::FeatureName> features = {wgpu::FeatureName::DualSourceBlending,
+                                             wgpu::FeatureName::ImmediateData};
+  if (adapter.HasFeature(wgpu::FeatureName::TextureCompressionBC)) {
+    features.push_back(wgpu::FeatureName::TextureCompressionBC);
+  }
   wgpu::Limits limits;
   limits.maxImmediateSize = 64;
   wgpu::DeviceDescriptor desc;
-  desc.requiredFeatureCount = 2;
-  desc.requiredFeatures = features;
+  desc.requiredFeatureCount = features.size();
+  desc.requiredFeatures = features.data();
   desc.requiredLimits = &limits;
   desc.uncapturedErrorCallbackInfo.callback = on_error;
   desc.uncapturedErrorCallbackInfo.userdata1 = &errors;

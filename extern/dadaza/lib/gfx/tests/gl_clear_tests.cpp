@@ -2,14 +2,10 @@
 // driver. Only the selected channels inside the scissor take the clear colour.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
-#include "dadaza/config.h"
-#include "dadaza/window.hpp"
+#include "gl_fixture.hpp"
 #include "gfx/clear.hpp"
 #include "gfx/gfx.hpp"
 #include "webgpu/gpu.hpp"
@@ -23,29 +19,8 @@ namespace gpu = dadaza::webgpu;
 constexpr uint32_t kGlClearSide = 64;
 constexpr uint8_t kGlClearBefore[4] = {10, 20, 30, 40};
 
-class GlClear : public ::testing::Test {
+class GlClear : public gl_fixture::GlDeviceTest {
  protected:
-  void SetUp() override {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("test", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    dadaza::window::detail::set_window(window);
-    dadaza::window::set_surface_ready(true);
-    savedConfig = dadaza::g_config;
-    ASSERT_TRUE(gpu::initialize(DADAZA_BACKEND_OPENGL, true));
-    ASSERT_EQ(gpu::g_backendType, wgpu::BackendType::OpenGL);
-  }
-
-  void TearDown() override {
-    gpu::shutdown();
-    dadaza::g_config = savedConfig;
-    dadaza::window::set_surface_ready(false);
-    dadaza::window::detail::set_window(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
   // Fills a colour target with kGlClearBefore, runs one clear draw over it and reads it back.
   std::vector<uint8_t> clear_once(const clear::PipelineConfig& config, const clear::DrawData& data) {
     wgpu::Device device = gfx::device();
@@ -94,47 +69,13 @@ class GlClear : public ::testing::Test {
     passDesc.colorAttachments = &attachment;
     passDesc.depthStencilAttachment = &depthAttachment;
 
-    constexpr uint32_t pitch = 256;
-    wgpu::BufferDescriptor bufferDesc;
-    bufferDesc.size = uint64_t{pitch} * kGlClearSide;
-    bufferDesc.usage = wgpu::BufferUsage::MapRead | wgpu::BufferUsage::CopyDst;
-    wgpu::Buffer readback = device.CreateBuffer(&bufferDesc);
-
     wgpu::CommandEncoder encoder = device.CreateCommandEncoder();
     wgpu::RenderPassEncoder pass = encoder.BeginRenderPass(&passDesc);
     clear::encode(data, pipeline, pass, size);
     pass.End();
-    wgpu::TexelCopyTextureInfo source;
-    source.texture = color;
-    wgpu::TexelCopyBufferInfo target;
-    target.buffer = readback;
-    target.layout.bytesPerRow = pitch;
-    target.layout.rowsPerImage = kGlClearSide;
-    encoder.CopyTextureToBuffer(&source, &target, &size);
-    wgpu::CommandBuffer commands = encoder.Finish();
-    gpu::g_queue.Submit(1, &commands);
-
-    bool mapped = false;
-    wgpu::Future future = readback.MapAsync(wgpu::MapMode::Read, 0, bufferDesc.size, wgpu::CallbackMode::WaitAnyOnly,
-                                            [&](wgpu::MapAsyncStatus s, wgpu::StringView) {
-                                              mapped = s == wgpu::MapAsyncStatus::Success;
-                                            });
-    wgpu::FutureWaitInfo wait{future};
-    gpu::g_instance.WaitAny(1, &wait, 0);
-    std::vector<uint8_t> out;
-    EXPECT_TRUE(mapped);
-    if (mapped) {
-      const auto* bytes = static_cast<const uint8_t*>(readback.GetConstMappedRange(0, bufferDesc.size));
-      for (uint32_t y = 0; y < kGlClearSide; ++y) {
-        out.insert(out.end(), bytes + y * pitch, bytes + y * pitch + kGlClearSide * 4);
-      }
-      readback.Unmap();
-    }
-    return out;
+    return gl_fixture::submit_and_read_rgba8(encoder, color, kGlClearSide, kGlClearSide);
   }
 
-  SDL_Window* window = nullptr;
-  DadazaConfig savedConfig{};
 };
 
 TEST_F(GlClear, OnlyTheSelectedChannelsInsideTheScissorTakeTheClearColour) {

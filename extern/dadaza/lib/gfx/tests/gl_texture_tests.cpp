@@ -2,16 +2,12 @@
 // Console textures written by the test encoder are uploaded, drawn texel for texel into a target and read back.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "dadaza/config.h"
-#include "dadaza/window.hpp"
+#include "gl_fixture.hpp"
 #include "gfx/gfx.hpp"
 #include "gfx/texture.hpp"
 #include "narwick/gx_enum.h"
@@ -87,29 +83,8 @@ std::vector<uint8_t> cmpr_as_bc1(const std::vector<uint8_t>& cmpr, uint32_t widt
   return out;
 }
 
-class GlTexture : public ::testing::Test {
+class GlTexture : public gl_fixture::GlDeviceTest {
  protected:
-  void SetUp() override {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window = SDL_CreateWindow("test", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    dadaza::window::detail::set_window(window);
-    dadaza::window::set_surface_ready(true);
-    savedConfig = dadaza::g_config;
-    ASSERT_TRUE(gpu::initialize(DADAZA_BACKEND_OPENGL, true));
-    ASSERT_EQ(gpu::g_backendType, wgpu::BackendType::OpenGL);
-  }
-
-  void TearDown() override {
-    gpu::shutdown();
-    dadaza::g_config = savedConfig;
-    dadaza::window::set_surface_ready(false);
-    dadaza::window::detail::set_window(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
   // Draws every texel of level 0 into an RGBA8 target of the same size and reads the target back.
   std::vector<uint8_t> sample(const gfx::TextureRef& texture) {
     wgpu::Device device = gfx::device();
@@ -179,50 +154,15 @@ class GlTexture : public ::testing::Test {
     passDesc.colorAttachmentCount = 1;
     passDesc.colorAttachments = &attachment;
 
-    constexpr uint32_t pitch = 256;
-    wgpu::BufferDescriptor bufferDesc;
-    bufferDesc.size = uint64_t{pitch} * height;
-    bufferDesc.usage = wgpu::BufferUsage::MapRead | wgpu::BufferUsage::CopyDst;
-    wgpu::Buffer readback = device.CreateBuffer(&bufferDesc);
-
     wgpu::CommandEncoder encoder = device.CreateCommandEncoder();
     wgpu::RenderPassEncoder pass = encoder.BeginRenderPass(&passDesc);
     pass.SetPipeline(pipeline);
     pass.SetBindGroup(0, group, 0, nullptr);
     pass.Draw(3, 1, 0, 0);
     pass.End();
-    wgpu::TexelCopyTextureInfo from;
-    from.texture = color;
-    wgpu::TexelCopyBufferInfo to;
-    to.buffer = readback;
-    to.layout.bytesPerRow = pitch;
-    to.layout.rowsPerImage = height;
-    wgpu::Extent3D size{width, height, 1};
-    encoder.CopyTextureToBuffer(&from, &to, &size);
-    wgpu::CommandBuffer commands = encoder.Finish();
-    gpu::g_queue.Submit(1, &commands);
-
-    bool mapped = false;
-    wgpu::Future future = readback.MapAsync(wgpu::MapMode::Read, 0, bufferDesc.size, wgpu::CallbackMode::WaitAnyOnly,
-                                            [&](wgpu::MapAsyncStatus s, wgpu::StringView) {
-                                              mapped = s == wgpu::MapAsyncStatus::Success;
-                                            });
-    wgpu::FutureWaitInfo wait{future};
-    gpu::g_instance.WaitAny(1, &wait, 0);
-    std::vector<uint8_t> out;
-    EXPECT_TRUE(mapped);
-    if (mapped) {
-      const auto* bytes = static_cast<const uint8_t*>(readback.GetConstMappedRange(0, bufferDesc.size));
-      for (uint32_t y = 0; y < height; ++y) {
-        out.insert(out.end(), bytes + y * pitch, bytes + y * pitch + width * 4);
-      }
-      readback.Unmap();
-    }
-    return out;
+    return gl_fixture::submit_and_read_rgba8(encoder, color, width, height);
   }
 
-  SDL_Window* window = nullptr;
-  DadazaConfig savedConfig{};
 };
 
 constexpr uint32_t kGlWidth = 16;

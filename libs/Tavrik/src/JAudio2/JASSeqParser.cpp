@@ -49,6 +49,17 @@ float param16(u32 value) { return static_cast<s16>(value & 0xFFFF) / 32767.0f; }
 
 JASSeqReader& reader_of(JASTrack* track) { return *track->getSeqCtrl()->getReader(); }
 
+// The 24-bit target in entry args[0] of the table at args[1]; false (the reader failed) when it lies outside.
+bool table_target(JASSeqReader& reader, const u32* args, u32* target) {
+  const u64 at = u64(args[1]) + 3 * u64(args[0]);
+  if (at > 0xFFFFFFFFu) {
+    reader.fail();
+    return false;
+  }
+  *target = reader.get24(static_cast<u32>(at));
+  return !reader.isBad();
+}
+
 }  // namespace jas_seq_parser
 
 using jas_seq_parser::B;
@@ -559,13 +570,8 @@ s32 JASSeqParser::cmdJmpF(JASTrack* track, u32* args) {
 
 s32 JASSeqParser::cmdJmpTable(JASTrack* track, u32* args) {
   JASSeqReader& reader = jas_seq_parser::reader_of(track);
-  const u64 at = u64(args[1]) + 3 * u64(args[0]);
-  if (at > 0xFFFFFFFFu) {
-    reader.fail();
-    return 0;
-  }
-  const u32 target = reader.get24(static_cast<u32>(at));
-  if (!reader.isBad()) {
+  u32 target = 0;
+  if (jas_seq_parser::table_target(reader, args, &target)) {
     reader.jump(target);
   }
   return 0;
@@ -573,13 +579,8 @@ s32 JASSeqParser::cmdJmpTable(JASTrack* track, u32* args) {
 
 s32 JASSeqParser::cmdCallTable(JASTrack* track, u32* args) {
   JASSeqReader& reader = jas_seq_parser::reader_of(track);
-  const u64 at = u64(args[1]) + 3 * u64(args[0]);
-  if (at > 0xFFFFFFFFu) {
-    reader.fail();
-    return 0;
-  }
-  const u32 target = reader.get24(static_cast<u32>(at));
-  if (!reader.isBad()) {
+  u32 target = 0;
+  if (jas_seq_parser::table_target(reader, args, &target)) {
     reader.call(target);
   }
   return 0;

@@ -1,7 +1,11 @@
 // Joints, the tree walk and the matrix calculators.
 #include "J3DGraphAnimator/J3DJoint.h"
 
+#include "J3DGraphAnimator/J3DHostContent.h"
+#include "J3DGraphAnimator/J3DModel.h"
 #include "J3DGraphAnimator/J3DMtxBuffer.h"
+#include "J3DGraphBase/J3DDrawBuffer.h"
+#include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DMaterial.h"
 #include "J3DGraphBase/J3DSys.h"
 #include "J3DGraphBase/J3DTevs.h"
@@ -61,6 +65,46 @@ void J3DJoint::appendChild(J3DJoint* joint) {
 void J3DJoint::addMesh(J3DMaterial* material) {
   material->setNext(mMesh);
   mMesh = material;
+}
+
+void J3DJoint::entryIn() {
+  J3DModel* model = j3dSys.mModel;
+  MtxP anm = model->getMtxBuffer()->getAnmMtx(mJntNo);
+  j3dSys.getDrawBuffer(0)->setZMtx(anm);
+  j3dSys.getDrawBuffer(1)->setZMtx(anm);
+  for (J3DMaterial* material = mMesh; material != nullptr; material = material->getNext()) {
+    J3DShape* shape = material->getShape();
+    if (shape == nullptr || shape->checkFlag(J3DShpFlag_Hidden)) {
+      continue;
+    }
+    J3DMatPacket* matPacket = model->getMatPacket(material->getIndex());
+    J3DShapePacket* shapePacket = model->getShapePacket(shape->mIndex);
+    if (!matPacket->isLocked()) {
+      if (material->getMaterialAnm() != nullptr) {
+        material->getMaterialAnm()->calc(material);
+      }
+      material->calc(anm);
+    }
+    material->setCurrentMtx();
+    matPacket->setMaterialAnm(material->getMaterialAnm());
+    matPacket->setShapePacket(shapePacket);
+    J3DDrawBuffer* buffer = j3dSys.getDrawBuffer((material->getMaterialMode() & 3) != 0 ? 0 : 1);
+    bool placed;
+    if (buffer->getSortMode() == J3DDrawBufSortMode_Mat && (material->mSortKey & 0x80000000u) != 0 &&
+        (material->getMaterialMode() & 0x20) != 0 && vesk::avhd_active()) {
+      matPacket->mpNextPacket = nullptr;
+      matPacket->mpFirstChild = nullptr;
+      shapePacket->mpNextPacket = nullptr;
+      shapePacket->mpFirstChild = nullptr;
+      placed = buffer->entryImm(matPacket, 1) != 0;
+    } else {
+      placed = matPacket->entry(buffer);
+    }
+    if (placed) {
+      j3dSys.mMatPacket = matPacket;
+      material->makeDisplayList();
+    }
+  }
 }
 
 void J3DJoint::recursiveCalc() {

@@ -18,7 +18,7 @@ class J3DJoint {
   void appendChild(J3DJoint* joint);
   void recursiveCalc();
   // Enters the joint's material packets into the draw buffers.
-  void entryIn() {}
+  void entryIn();
 
   u16 getJntNo() const { return mJntNo; }
   void setJntNo(u16 no) { mJntNo = no; }

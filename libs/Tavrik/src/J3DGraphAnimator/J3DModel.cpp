@@ -185,6 +185,19 @@ s32 J3DModel::createMatPacket(J3DModelData* data, u32 flags) {
   return J3DErrType_Success;
 }
 
+void J3DModel::setPacketShapeMtx(J3DMtxBuffer* buffer, J3DShape* shape) const {
+  shape->setCurrentViewNoPtr(&buffer->mCurrentViewNo);
+  shape->setScaleFlagArray(buffer->getScaleFlagArray());
+  shape->setDrawMtx(buffer->getDrawMtxPtrPtr());
+  J3DMaterial* material = shape->getMaterial();
+  const J3DNBTScale* scale = material != nullptr ? material->getNBTScale() : nullptr;
+  const bool bump = mModelData->checkBumpFlag() == 1 && scale != nullptr && scale->mbHasScale == 1 &&
+                    buffer->mBumpMtxArr[1] != nullptr;
+  shape->setNrmMtx(bump ? buffer->mBumpMtxArr[1][shape->getBumpMtxOffset()] : buffer->getNrmMtxPtrPtr());
+}
+
+void J3DModel::syncPacketSysFlags() const { mModelData->syncJ3DSysFlags(); }
+
 void J3DModel::prepareShapePackets() {
   for (u16 i = 0; i < mModelData->getShapeNum(); ++i) {
     J3DShapePacket* packet = &mShapePacket[i];

@@ -1,5 +1,6 @@
 #pragma once
 // One drawable instance of a model data: its matrix buffer, vertex buffer, packets and deformers.
+#include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DVertex.h"
 #include "narwick/mtx.h"
 #include "narwick/types.h"
@@ -38,7 +39,7 @@ enum J3DMdlFlag : u32 {
   J3DMdlFlag_DifferedDLBuffer = 0x80000,
 };
 
-class J3DModel {
+class J3DModel : public J3DPacketModel {
  public:
   J3DModel() { initialize(); }
   virtual void update();
@@ -47,7 +48,13 @@ class J3DModel {
   virtual void calcMaterial();
   virtual void calcDiffTexMtx();
   virtual void viewCalc();
-  virtual ~J3DModel() = default;
+  ~J3DModel() override = default;
+
+  J3DVertexBuffer* getPacketVertexBuffer() override { return &mVertexBuffer; }
+  u32 getPacketModelFlags() const override { return mFlags; }
+  void preparePacketOwnView() override { prepare_presentation_view(); }
+  void setPacketShapeMtx(J3DMtxBuffer* buffer, J3DShape* shape) const override;
+  void syncPacketSysFlags() const override;
 
   void initialize();
   s32 entryModelData(J3DModelData* data, u32 flags, u32 viewNum);

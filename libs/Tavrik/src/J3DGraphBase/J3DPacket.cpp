@@ -1,6 +1,7 @@
 // Display-list objects and draw packets.
 #include "J3DGraphBase/J3DPacket.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -8,7 +9,9 @@
 #include "J3DGraphBase/J3DDrawBuffer.h"
 #include "J3DGraphBase/J3DMaterial.h"
 #include "J3DGraphBase/J3DShape.h"
+#include "J3DGraphBase/J3DShapeMtx.h"
 #include "J3DGraphBase/J3DSys.h"
+#include "J3DGraphBase/J3DVertex.h"
 #include "narwick/gx/gx_internal.hpp"
 #include "narwick/gx.h"
 #include "narwick/os_memory.h"
@@ -19,6 +22,8 @@ namespace j3d_packet {
 u8* new_list(u32 capacity) {
   return static_cast<u8*>(J3DNew(capacity, 32));
 }
+
+f32 big_endian_f32(f32 value) { return std::bit_cast<f32>(__builtin_bswap32(std::bit_cast<u32>(value))); }
 
 }  // namespace j3d_packet
 
@@ -199,4 +204,90 @@ u32 J3DShapePacket::calcDifferedBufferSize(u32 flags) const {
 s32 J3DShapePacket::newDifferedDisplayList(u32 flags) {
   mDiffFlag = flags;
   return newDisplayList(calcDifferedBufferSize(flags));
+}
+
+void J3DShapePacket::prepareDraw() {
+  J3DPacketModel* model = mpPacketModel;
+  if (model != nullptr) {
+    model->getPacketVertexBuffer()->setArray();
+  }
+  j3dSys.mModel = mpModel;
+  const u32 modelFlags = model != nullptr ? model->getPacketModelFlags() : 0;
+  if (model != nullptr && (modelFlags & 3) == 2) {
+    model->preparePacketOwnView();
+  }
+  j3dSys.mShapePacket = this;
+  J3DShapeMtx::sLODFlag = (modelFlags & 0x10) != 0;
+  mpShape->offFlag(J3DShpFlag_SkinPosCpu | J3DShpFlag_SkinNrmCpu);
+  mpShape->onFlag(modelFlags & J3DShpFlag_SkinPosCpu);
+  if (!mpShape->checkFlag(J3DShpFlag_NoNrm)) {
+    mpShape->onFlag(modelFlags & J3DShpFlag_SkinNrmCpu);
+  }
+  if (model != nullptr) {
+    model->setPacketShapeMtx(mpMtxBuffer, mpShape);
+    model->syncPacketSysFlags();
+  }
+}
+
+bool J3DShapePacket::beginShapeDraw() {
+  if ((mFlags & J3DDrawPacketFlag_NoDraw) != 0 || mpShape == nullptr) {
+    return false;
+  }
+  prepareDraw();
+  if (mpTexMtxObj != nullptr) {
+    J3DMaterial* material = mpShape->getMaterial();
+    J3DDifferedTexMtx::sTexGenBlock = material != nullptr ? material->getTexGenBlock() : nullptr;
+    J3DDifferedTexMtx::sTexMtxObj = mpTexMtxObj;
+  } else {
+    J3DDifferedTexMtx::sTexGenBlock = nullptr;
+  }
+  return true;
+}
+
+void J3DShapePacket::drawFast() {
+  if (beginShapeDraw()) {
+    mpShape->drawFast();
+  }
+}
+
+void J3DShapePacket::draw() {
+  if (!beginShapeDraw()) {
+    return;
+  }
+  if (mpDisplayListObj != nullptr) {
+    mpDisplayListObj->callDL();
+  }
+  mpShape->draw();
+}
+
+void J3DMatPacket::draw() {
+  j3dSys.setTexture(mpTexture);
+  if (mpMaterial != nullptr) {
+    mpMaterial->load();
+  }
+  J3DDrawPacket::draw();
+  J3DShapePacket* first = mpShapePacket;
+  if (first != nullptr) {
+    if (first->mpPacketModel != nullptr) {
+      first->mpPacketModel->getPacketVertexBuffer()->setArray();
+    }
+    if (first->getShape() != nullptr) {
+      first->getShape()->loadPreDrawSetting();
+    }
+  }
+  J3DPEBlock* pe = mpMaterial != nullptr ? mpMaterial->getPEBlock() : nullptr;
+  const PolygonOffset* offset = pe != nullptr ? pe->getPolygonOffset() : nullptr;
+  if (offset != nullptr) {
+    GX2SetPolygonOffset(j3d_packet::big_endian_f32(offset->mValue[0]), j3d_packet::big_endian_f32(offset->mValue[1]),
+                        j3d_packet::big_endian_f32(offset->mValue[2]), j3d_packet::big_endian_f32(offset->mValue[3]),
+                        static_cast<f32>(static_cast<s32>(__builtin_bswap32(offset->mWord))));
+  }
+  for (J3DShapePacket* packet = mpShapePacket; packet != nullptr;
+       packet = static_cast<J3DShapePacket*>(packet->mpNextPacket)) {
+    if (packet->mpDisplayListObj != nullptr) {
+      packet->mpDisplayListObj->callDL();
+    }
+    packet->drawFast();
+  }
+  J3DShape::sOldVcdVatCmd = nullptr;
 }

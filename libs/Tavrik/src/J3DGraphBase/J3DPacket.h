@@ -12,6 +12,22 @@ class J3DMtxBuffer;
 class J3DShape;
 class J3DTexMtxObj;
 class J3DTexture;
+class J3DVertexBuffer;
+
+// What a shape packet reads of the model instance it belongs to when drawn. The model instance
+// implements it; the packets stay below the model's library.
+class J3DPacketModel {
+ public:
+  virtual ~J3DPacketModel() = default;
+  virtual J3DVertexBuffer* getPacketVertexBuffer() = 0;
+  virtual u32 getPacketModelFlags() const = 0;
+  // Refreshes the own-view placement for the current view.
+  virtual void preparePacketOwnView() = 0;
+  // Points the shape at the current view's scale flags and draw, normal or bump matrices of `buffer`.
+  virtual void setPacketShapeMtx(J3DMtxBuffer* buffer, J3DShape* shape) const = 0;
+  // The model data's flags into the global 3D state.
+  virtual void syncPacketSysFlags() const = 0;
+};
 
 // A display list in two 32-byte-aligned buffers (one for a single-buffered list).
 class J3DDisplayListObj {
@@ -91,7 +107,12 @@ class J3DShapePacket : public J3DDrawPacket {
  public:
   void setShape(J3DShape* shape) { mpShape = shape; }
   J3DShape* getShape() const { return mpShape; }
-  void setModel(J3DModel* model) { mpModel = model; }
+  // `Model` is the model instance, which implements the packet's view of it.
+  template <typename Model>
+  void setModel(Model* model) {
+    mpModel = model;
+    mpPacketModel = model;
+  }
   J3DModel* getModel() const { return mpModel; }
   void setMtxBuffer(J3DMtxBuffer* buffer) { mpMtxBuffer = buffer; }
   J3DMtxBuffer* getMtxBuffer() const { return mpMtxBuffer; }
@@ -101,12 +122,22 @@ class J3DShapePacket : public J3DDrawPacket {
   s32 newDifferedDisplayList(u32 flags);
   // Bytes a difference list with `flags` can need for this packet's shape's material.
   u32 calcDifferedBufferSize(u32 flags) const;
+  // Hands the model's arrays, matrices and flags to the shape and the global 3D state.
+  void prepareDraw();
+  void draw() override;
+  // As draw, without the packet's own display list.
+  void drawFast();
 
   J3DShape* mpShape = nullptr;
   J3DMtxBuffer* mpMtxBuffer = nullptr;
   f32 (*mpBaseMtxPtr)[4] = nullptr;
   u32 mDiffFlag = 0;
   J3DModel* mpModel = nullptr;
+  J3DPacketModel* mpPacketModel = nullptr;
+
+ private:
+  // The checks, preparation and texture-matrix statics shared by draw and drawFast; false draws nothing.
+  bool beginShapeDraw();
 };
 
 class J3DMatPacket : public J3DDrawPacket {
@@ -117,10 +148,15 @@ class J3DMatPacket : public J3DDrawPacket {
   // Whether this packet carries the same material state as `other`: equal keys that are not negative.
   bool isSame(const J3DMatPacket* other) const { return mSortKey >= 0 && mSortKey == other->mSortKey; }
   bool entry(J3DDrawBuffer* buffer) override;
+  // Loads the material once and draws every shape packet of the list under it.
+  void draw() override;
   void setMaterial(J3DMaterial* material) { mpMaterial = material; }
   J3DMaterial* getMaterial() const { return mpMaterial; }
   void setTexture(J3DTexture* texture) { mpTexture = texture; }
   J3DShapePacket* getShapePacket() const { return mpShapePacket; }
+  void setShapePacket(J3DShapePacket* packet) { mpShapePacket = packet; }
+  J3DMaterialAnm* getMaterialAnm() const { return mpMaterialAnm; }
+  void setMaterialAnm(J3DMaterialAnm* anm) { mpMaterialAnm = anm; }
   // Difference lists are written into the initial shape packet's display list.
   void beginDiff();
   u32 endDiff();

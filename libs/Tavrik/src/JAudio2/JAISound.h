@@ -213,6 +213,29 @@ struct JAISoundFader {
   u32 mCount = 0;
 };
 
+// A sound's tempo rate, moved over frames like a parameter.
+struct JAITempoMgr {
+  void init() {
+    mTempo = 1.0f;
+    mTransition.zero();
+  }
+  void setTempo(f32 tempo, u32 frames) { mTransition.set(&mTempo, tempo, frames); }
+  void calc() { mTransition.apply(&mTempo); }
+  f32 getTempo() const { return mTempo; }
+
+  f32 mTempo = 1.0f;
+  JAISoundParamsTransition::TTransition mTransition{};
+};
+
+// What a manager imposes on all of its sounds: bit 0 mutes, bit 1 pauses.
+struct JAISoundActivity {
+  enum : u8 { MUTE = 0x01, PAUSE = 0x02 };
+  bool isMute() const { return (mFlags & MUTE) != 0; }
+  bool isPause() const { return (mFlags & PAUSE) != 0; }
+
+  u8 mFlags = 0;
+};
+
 // A sound's 3-D placement, made by the game's audience.
 class JAIAudible {
  public:

@@ -3,25 +3,10 @@
 #include <memory>
 
 #include "JAudio2/JASWaveReplacement.h"
+#include "JAudio2/JAUSoundReplacement.h"
 #include "narwick/types.h"
 
 namespace vesk::mods::svc::audio_res::bst {
-
-class SoundTableReplacementSlot {
- public:
-  virtual ~SoundTableReplacementSlot() = default;
-  virtual u32 get_type_id() const = 0;
-};
-
-class SoundEffectReplacementSlot : public SoundTableReplacementSlot {
- public:
-  u32 get_type_id() const override { return 0x51; }
-};
-
-class StreamReplacementSlot : public SoundTableReplacementSlot {
- public:
-  u32 get_type_id() const override { return 0x70; }
-};
 
 // Without active sound replacements every look-up is empty.
 std::shared_ptr<SoundTableReplacementSlot> get_override_for(u32 soundId);

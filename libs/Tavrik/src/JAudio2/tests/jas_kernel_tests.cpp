@@ -79,8 +79,9 @@ TEST(JASReportRing, SilentBeforeInitThenKeepsTheLastLinesNewestFirst) {
   if (JASReportGetLineMax() == 0) {
     JASReport("before %d", 1);
     EXPECT_EQ(JASReportCopyBuffer(lines, -1), 0);
-    JASReportInit(testing_support::root_heap(), 4);
   }
+  // Another test may have made a ring of its own first.
+  JASReportInit(testing_support::root_heap(), 4);
   for (int i = 1; i <= 6; ++i) {
     JASReport("line %d", i);
   }

@@ -22,6 +22,8 @@ class JPADynamicsBlock {
   // Smallest block that holds every field.
   static constexpr u32 kSize = 121;
   static constexpr u32 kVolumeTypes = 7;
+  static constexpr u32 kVolumeSphere = 1;
+  static constexpr u32 kVolumeLine = 6;
 
   explicit JPADynamicsBlock(const u8* data);
 
@@ -56,7 +58,16 @@ class JPADynamicsBlock {
   u16 getDivNumber() const { return jpa_bytes::u16_at(mData, 118); }
   u8 getRateStep() const { return jpa_bytes::u8_at(mData, 120); }
   u32 getVolumeType() const { return (getFlag() >> 8) & 7; }
+  bool isOutward() const { return (getFlag() & 1) != 0; }
   bool isRegularPosition() const { return (getFlag() & 2) != 0; }
+  bool isScaledVelocity() const { return (getFlag() & 4) != 0; }
+  bool isFollowEmitter() const { return (getFlag() & 8) != 0; }
+  bool isFollowEmitterChild() const { return (getFlag() & 0x10) != 0; }
+  // Regular positions need a division number that spaces them: at least 2 on a line, 1 elsewhere.
+  // Below that the volume takes random positions.
+  bool useRegularPosition() const {
+    return isRegularPosition() && getDivNumber() >= (getVolumeType() == kVolumeLine ? 2u : 1u);
+  }
 
   // One emission frame of the work record's emitter.
   void create(JPAEmitterWorkData* work) const;

@@ -67,3 +67,26 @@ void JPAGetXYZRotateMtx(s16 x, s16 y, s16 z, Mtx out) {
   out[2][2] = cx * cy;
   out[2][3] = 0.0f;
 }
+
+void JPASetRMtxSTVecfromMtx(const Mtx source, Mtx rotation, Vec* scale, Vec* translation) {
+  f32 lengths[3];
+  for (u32 column = 0; column < 3; ++column) {
+    const Vec c{source[0][column], source[1][column], source[2][column]};
+    lengths[column] = std::sqrt(jpa_math::length_sq(c));
+  }
+  for (u32 row = 0; row < 3; ++row) {
+    for (u32 column = 0; column < 3; ++column) {
+      // A column of length zero keeps the identity's column.
+      rotation[row][column] =
+          lengths[column] != 0.0f ? source[row][column] / lengths[column] : (row == column ? 1.0f : 0.0f);
+    }
+    rotation[row][3] = 0.0f;
+  }
+  *scale = Vec{lengths[0], lengths[1], lengths[2]};
+  *translation = Vec{source[0][3], source[1][3], source[2][3]};
+}
+
+void JPASetRMtxTVecfromMtx(const Mtx source, Mtx rotation, Vec* translation) {
+  Vec scale;
+  JPASetRMtxSTVecfromMtx(source, rotation, &scale, translation);
+}

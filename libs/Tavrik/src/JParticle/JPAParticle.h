@@ -23,6 +23,11 @@ class JPABaseParticle {
   // One step; true when the particle is dead and goes back to the pool.
   bool calc_p(JPAEmitterWorkData* work);
   bool calc_c(JPAEmitterWorkData* work);
+  // Whether this parent gives birth to children in this step.
+  bool canCreateChild(JPAEmitterWorkData* work) const;
+  // Drawn size: the scale times twice the draw size of the pass.
+  f32 getWidth(const JPABaseEmitter* emitter) const;
+  f32 getHeight(const JPABaseEmitter* emitter) const;
 
   Vec mPosition;
   Vec mLocalPosition;

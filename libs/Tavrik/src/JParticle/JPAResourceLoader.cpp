@@ -224,7 +224,7 @@ bool entry_sound(const EntryBlocks& b, u8 fieldCount, u8 keyCount, u16 textureCo
 
 // Field and key blocks are checked as they are met: sizes, kinds and key counts.
 bool field_sound(const u8* block, u32 size) {
-  return size >= JPAFieldBlock::kSize && JPAFieldBlock(block).getType() <= JPAFieldBlock::kMaxKind;
+  return size >= JPAFieldBlock::kSize && (jpa_bytes::u32_at(block, 8) & 0xF) <= JPAFieldBlock::kMaxKind;
 }
 
 bool key_sound(const u8* block, u32 size) {
@@ -270,7 +270,11 @@ JPAResource* build_entry(const u8* entry, const EntryBlocks& found, JKRHeap* hea
         if (!field_sound(block, size)) {
           return nullptr;
         }
-        made = (resource->mppFieldBlock[resource->mFieldBlockNum] = make<JPAFieldBlock>(heap, block)) != nullptr;
+        {
+          JPAFieldBlock* field = make<JPAFieldBlock>(heap, block, heap);
+          resource->mppFieldBlock[resource->mFieldBlockNum] = field;
+          made = field != nullptr && field->isValid();
+        }
         ++resource->mFieldBlockNum;
         break;
       case kTagKFA1:

@@ -1,0 +1,150 @@
+#pragma once
+// Writer of model files ("J3D2", big-endian, as stored in the game's archives) for the model engine's
+// tests: the file header, block assembly with offset fields, name tables and writers of the joint, shape,
+// vertex, envelope, draw-matrix, information and texture blocks. Tests poke the written bytes (block
+// headers give every table's offset) to make malformed files.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support::j3d {
+
+using Bytes = std::vector<uint8_t>;
+
+// Appends big-endian values.
+class Be {
+ public:
+  Be& u8(uint32_t v);
+  Be& u16(uint32_t v);
+  Be& u32(uint32_t v);
+  Be& s16(int32_t v) { return u16(static_cast<uint16_t>(v)); }
+  Be& f32(float v);
+  Be& bytes(const Bytes& data);
+  Be& zeros(uint32_t count);
+  // Zero bytes up to a multiple of `align`.
+  Be& pad(uint32_t align);
+  uint32_t size() const { return static_cast<uint32_t>(data.size()); }
+
+  Bytes data;
+};
+
+uint32_t read_be32(const Bytes& image, uint32_t at);
+uint16_t read_be16(const Bytes& image, uint32_t at);
+void write_be32(Bytes& image, uint32_t at, uint32_t value);
+void write_be16(Bytes& image, uint32_t at, uint16_t value);
+
+// A block: the tag, the size word and a header of `headerSize` bytes whose offset fields point at the
+// sections appended after it.
+class Block {
+ public:
+  Block(const char* tag, uint32_t headerSize);
+  void u16_at(uint32_t field, uint16_t value) { write_be16(m_data, field, value); }
+  void u32_at(uint32_t field, uint32_t value) { write_be32(m_data, field, value); }
+  // Appends `section` aligned to `align` and returns its offset from the block start.
+  uint32_t append(const Bytes& section, uint32_t align = 4);
+  // Appends `section` and stores its offset in the u32 header field at `field`.
+  uint32_t section(uint32_t field, const Bytes& section, uint32_t align = 4);
+  // Pads the block to 32 bytes and writes its size.
+  Bytes finish() const;
+
+ private:
+  Bytes m_data;
+};
+
+// A name table (`ResNTAB`): count, then key and offset per name, then the strings.
+Bytes name_table(const std::vector<std::string>& names);
+
+// The 32-byte file header ("J3D2", the type, the file size, the block count) followed by the blocks.
+Bytes model_file(const char* type, const std::vector<Bytes>& blocks);
+// File offset of block `index` of a written file.
+uint32_t block_offset(const Bytes& file, uint32_t index);
+
+// Hierarchy node types.
+enum : uint16_t { kNodeEnd = 0, kNodeBegin = 1, kNodeClose = 2, kNodeJoint = 0x10, kNodeMaterial = 0x11, kNodeShape = 0x12 };
+struct Node {
+  uint16_t type;
+  uint16_t index;
+};
+
+Bytes inf1_block(uint16_t flags, uint32_t packets, uint32_t positions, const std::vector<Node>& hierarchy);
+
+struct JointRecord {
+  uint16_t kind = 0;
+  uint8_t scaleCompensate = 0;
+  std::array<float, 3> scale{1, 1, 1};
+  std::array<int16_t, 3> rotation{0, 0, 0};
+  std::array<float, 3> translation{0, 0, 0};
+  float radius = 0;
+  std::array<float, 3> min{0, 0, 0};
+  std::array<float, 3> max{0, 0, 0};
+};
+// Joint `i` uses record `index[i]` (records in order when `index` is empty).
+Bytes jnt1_block(const std::vector<JointRecord>& records, std::vector<uint16_t> index = {},
+                 const std::vector<std::string>& names = {});
+
+// A vertex descriptor: GX attribute and type (0 none, 1 direct, 2 8-bit index, 3 16-bit index).
+struct VtxDesc {
+  uint32_t attr;
+  uint32_t type;
+};
+struct MtxGroup {
+  uint16_t drawIndex = 0;
+  std::vector<uint16_t> matrices;  // for multiple-matrix groups
+};
+struct ShapeRecord {
+  uint8_t mtxType = 0;  // 0 single, 1 billboard, 2 Y billboard, 3 multiple
+  std::vector<VtxDesc> desc{{9, 2}};
+  std::vector<MtxGroup> groups{MtxGroup{}};
+  std::vector<Bytes> lists{Bytes{}};  // one display list per group
+  float radius = 0;
+  std::array<float, 3> min{0, 0, 0};
+  std::array<float, 3> max{0, 0, 0};
+};
+// Section offsets of a written SHP1 block (from the block start).
+enum : uint32_t {
+  kShpRecords = 12,
+  kShpIndex = 16,
+  kShpNames = 20,
+  kShpDesc = 24,
+  kShpMtxTable = 28,
+  kShpDLData = 32,
+  kShpGroups = 36,
+  kShpDLRecords = 40,
+};
+// Every shape gets its own descriptor list, groups and lists; shape `i` uses record `index[i]`.
+Bytes shp1_block(const std::vector<ShapeRecord>& shapes, std::vector<uint16_t> index = {},
+                 const std::vector<std::string>& names = {});
+// A triangle strip of `count` vertices with 8-bit position indices 0, 1, 2, ...
+Bytes strip_list(uint8_t count);
+
+struct VtxFormat {
+  uint32_t attr;
+  uint32_t count;
+  uint32_t type;
+  uint8_t frac = 0;
+};
+struct VtxArray {
+  uint32_t slot;  // 0 position, 1 normal, 2 NBT, 3-4 colours, 5-12 texture coordinates
+  Bytes data;     // big-endian, as stored
+  uint32_t align = 32;
+};
+Bytes vtx1_block(const std::vector<VtxFormat>& formats, const std::vector<VtxArray>& arrays);
+
+struct Envelope {
+  std::vector<std::pair<uint16_t, float>> mix;
+};
+Bytes evp1_block(const std::vector<Envelope>& envelopes, const std::vector<std::array<float, 12>>& invBind);
+// Draw-matrix entries: (kind, index), kind 0 a joint, 1 an envelope.
+Bytes drw1_block(const std::vector<std::pair<uint8_t, uint16_t>>& entries);
+
+// One texture image of `format` and size with its data (the 32-byte header, then the image).
+struct TextureImage {
+  uint8_t format = 6;  // RGBA8
+  uint16_t width = 8;
+  uint16_t height = 8;
+  Bytes image;
+};
+Bytes tex1_block(const std::vector<TextureImage>& textures, const std::vector<std::string>& names = {});
+
+}  // namespace testing_support::j3d

@@ -1,5 +1,6 @@
 #include "testing/j3d_file_builder.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -341,6 +342,145 @@ Bytes tex1_block(const std::vector<TextureImage>& textures, const std::vector<st
     block.section(16, name_table(names));
   }
   return block.finish();
+}
+
+uint32_t material_table_field(int version, MaterialTable table) {
+  static constexpr uint32_t kV3[kMaterialTableCount] = {28, 32, 36, 40, 44, 52, 56, 64, 72, 76, 80, 84,
+                                                       88, 92, 96, 100, 104, 108, 112, 116, 120, 124, 128, 132};
+  static constexpr uint32_t kV2[kMaterialTableCount] = {24, 28, 32, 36, 0, 40, 44, 52, 60, 64, 68, 72,
+                                                       76, 80, 84, 88, 92, 96, 100, 104, 108, 112, 116, 0};
+  if (version == 2) {
+    return kV2[table];
+  }
+  if (table == kPolygonOffsets && version != 4) {
+    return 0;
+  }
+  return kV3[table];
+}
+
+namespace {
+
+void put_entry(Be& be, const MaterialEntry& e, int version) {
+  const auto list = [&be](const auto& values) {
+    for (auto v : values) {
+      if constexpr (sizeof(v) == 1) {
+        be.u8(v);
+      } else {
+        be.u16(v);
+      }
+    }
+  };
+  be.u8(e.mode).u8(e.cull).u8(e.chanNum).u8(e.texGenNum).u8(e.tevStageNum).u8(e.zCompLoc).u8(e.zMode).u8(e.dither);
+  list(e.matColor);
+  list(e.colorChan);
+  if (version != 2) {
+    list(e.ambColor);
+    be.zeros(16);
+  }
+  list(e.texCoord);
+  be.zeros(16);
+  list(e.texMtx);
+  be.zeros(44);
+  list(e.texNo);
+  list(e.kColor);
+  list(e.kColorSel);
+  list(e.kAlphaSel);
+  list(e.tevOrder);
+  list(e.tevColor);
+  list(e.tevStage);
+  list(e.swapMode);
+  list(e.swapTable);
+  be.zeros(24);
+  be.u16(e.fog).u16(e.alphaComp).u16(e.blend).u16(e.nbtScale);
+  if (version == 4) {
+    be.u16(e.polygonOffset);
+  }
+}
+
+}  // namespace
+
+Bytes material_block(const MaterialBlock& m) {
+  const char* tag = m.version == 2 ? "MAT2" : m.version == 4 ? "MAT4" : "MAT3";
+  Block block(tag, m.version == 2 ? 120 : m.version == 4 ? 136 : 132);
+  std::vector<uint16_t> index = m.index;
+  if (index.empty()) {
+    for (uint16_t i = 0; i < m.entries.size(); ++i) {
+      index.push_back(i);
+    }
+  }
+  block.u16_at(8, static_cast<uint16_t>(index.size()));
+  block.u16_at(10, 0xFFFF);
+  Be entries;
+  for (const MaterialEntry& e : m.entries) {
+    put_entry(entries, e, m.version);
+  }
+  block.section(kMatEntries, entries.data);
+  Be table;
+  for (uint16_t v : index) {
+    table.u16(v);
+  }
+  block.section(kMatIndex, table.data);
+  if (!m.names.empty()) {
+    block.section(kMatNames, name_table(m.names));
+  }
+  if (!m.indirect.empty() && m.version != 2) {
+    block.section(kMatIndirect, m.indirect);
+  }
+  for (int t = 0; t < kMaterialTableCount; ++t) {
+    const uint32_t field = material_table_field(m.version, static_cast<MaterialTable>(t));
+    if (field != 0 && !m.tables[t].empty()) {
+      block.section(field, m.tables[t]);
+    }
+  }
+  return block.finish();
+}
+
+Bytes mdl3_block(const std::vector<LockedMaterial>& materials, const std::vector<std::string>& names) {
+  Block block("MDL3", 36);
+  block.u16_at(8, static_cast<uint16_t>(materials.size()));
+  block.u16_at(10, 0xFFFF);
+  // Records first, then the lists; each record's offset is relative to itself.
+  const uint32_t recordsAt = block.append(Bytes(8 * materials.size(), 0), 4);
+  Be lists;
+  std::vector<uint32_t> listAt;
+  for (const LockedMaterial& m : materials) {
+    lists.pad(32);
+    listAt.push_back(lists.size());
+    lists.bytes(m.list);
+  }
+  const uint32_t listsAt = block.append(lists.data, 32);
+  Be records;
+  for (size_t i = 0; i < materials.size(); ++i) {
+    const uint32_t self = recordsAt + 8 * static_cast<uint32_t>(i);
+    records.u32(listsAt + listAt[i] - self).u32(static_cast<uint32_t>(materials[i].list.size()));
+  }
+  Be patches;
+  Be mtx;
+  Be modes;
+  for (const LockedMaterial& m : materials) {
+    for (uint16_t p : m.patch) {
+      patches.u16(p);
+    }
+    mtx.u32(m.mtxA).u32(m.mtxB);
+    modes.u8(m.mode);
+  }
+  Bytes out = block.finish();
+  std::copy(records.data.begin(), records.data.end(), out.begin() + recordsAt);
+  write_be32(out, 12, recordsAt);
+  // The remaining tables go after the padded block; rebuild it with them.
+  Block full("MDL3", 36);
+  Bytes body(out.begin() + 36, out.end());
+  full.u16_at(8, static_cast<uint16_t>(materials.size()));
+  full.u16_at(10, 0xFFFF);
+  full.append(body, 4);
+  full.u32_at(12, recordsAt);
+  full.section(16, patches.data);
+  full.section(20, mtx.data);
+  full.section(24, modes.data);
+  if (!names.empty()) {
+    full.section(32, name_table(names));
+  }
+  return full.finish();
 }
 
 }  // namespace testing_support::j3d

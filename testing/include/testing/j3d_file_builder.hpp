@@ -147,4 +147,100 @@ struct TextureImage {
 };
 Bytes tex1_block(const std::vector<TextureImage>& textures, const std::vector<std::string>& names = {});
 
+// A material entry: indices into the block's tables, 0xFF / 0xFFFF for none.
+struct MaterialEntry {
+  uint8_t mode = 1;
+  uint8_t cull = 0xFF;
+  uint8_t chanNum = 0xFF;
+  uint8_t texGenNum = 0xFF;
+  uint8_t tevStageNum = 0xFF;
+  uint8_t zCompLoc = 0xFF;
+  uint8_t zMode = 0xFF;
+  uint8_t dither = 0xFF;
+  std::array<uint16_t, 2> matColor{0xFFFF, 0xFFFF};
+  std::array<uint16_t, 4> colorChan{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint16_t, 2> ambColor{0xFFFF, 0xFFFF};
+  std::array<uint16_t, 8> texCoord = none<8>();
+  std::array<uint16_t, 8> texMtx = none<8>();
+  std::array<uint16_t, 8> texNo = none<8>();
+  std::array<uint16_t, 4> kColor{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint8_t, 16> kColorSel = none8();
+  std::array<uint8_t, 16> kAlphaSel = none8();
+  std::array<uint16_t, 16> tevOrder = none<16>();
+  std::array<uint16_t, 4> tevColor{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint16_t, 16> tevStage = none<16>();
+  std::array<uint16_t, 16> swapMode = none<16>();
+  std::array<uint16_t, 4> swapTable{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  uint16_t fog = 0xFFFF;
+  uint16_t alphaComp = 0xFFFF;
+  uint16_t blend = 0xFFFF;
+  uint16_t nbtScale = 0xFFFF;
+  uint16_t polygonOffset = 0xFFFF;  // MAT4 only
+
+  template <size_t N>
+  static std::array<uint16_t, N> none() {
+    std::array<uint16_t, N> a;
+    a.fill(0xFFFF);
+    return a;
+  }
+  static std::array<uint8_t, 16> none8() {
+    std::array<uint8_t, 16> a;
+    a.fill(0xFF);
+    return a;
+  }
+};
+
+// The value tables of a material block, by name; each holds whole records as stored.
+enum MaterialTable {
+  kCullModes,
+  kMatColors,
+  kChanNums,
+  kColorChans,
+  kAmbColors,
+  kTexGenNums,
+  kTexCoords,
+  kTexMtxs,
+  kTexNos,
+  kTevOrders,
+  kTevColors,
+  kTevKColors,
+  kTevStageNums,
+  kTevStages,
+  kSwapModes,
+  kSwapTables,
+  kFogs,
+  kAlphaComps,
+  kBlends,
+  kZModes,
+  kZCompLocs,
+  kDithers,
+  kNBTScales,
+  kPolygonOffsets,
+  kMaterialTableCount,
+};
+// Header field of a table in a block of `version` (2 for MAT2, 3, 4); 0 when the version has none.
+uint32_t material_table_field(int version, MaterialTable table);
+// Header field of the material entries, the index table and the name table.
+inline constexpr uint32_t kMatEntries = 12, kMatIndex = 16, kMatNames = 20, kMatIndirect = 24;
+
+struct MaterialBlock {
+  int version = 3;  // 2: "MAT2", 3: "MAT3", 4: "MAT4"
+  std::vector<MaterialEntry> entries;
+  std::vector<uint16_t> index;  // entry per material; entries in order when empty
+  std::vector<std::string> names;
+  std::array<Bytes, kMaterialTableCount> tables;
+  Bytes indirect;  // 312 bytes per material (MAT3 and MAT4)
+};
+Bytes material_block(const MaterialBlock& block);
+
+// MDL3: per material a display list, six patch offsets, the two matrix-index words and a mode.
+struct LockedMaterial {
+  Bytes list;
+  std::array<uint16_t, 6> patch{0, 0, 0, 0, 0, 0};
+  uint32_t mtxA = 0x3CF3CF00;
+  uint32_t mtxB = 0x00F3CF3C;
+  uint8_t mode = 1;
+};
+Bytes mdl3_block(const std::vector<LockedMaterial>& materials, const std::vector<std::string>& names = {});
+
 }  // namespace testing_support::j3d

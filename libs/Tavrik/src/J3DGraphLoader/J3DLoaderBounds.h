@@ -10,3 +10,4 @@ u32 J3DBlockSize(const void* block);
 // Bytes from `tableOffset` to the next larger offset among the header fields at `fields`, or the block's
 // end; 0 for an absent table or one at or past the end.
 u32 J3DTableExtent(const void* block, std::initializer_list<u32> fields, u32 tableOffset);
+u32 J3DTableExtent(const void* block, const u32* fields, u32 fieldNum, u32 tableOffset);

@@ -21,6 +21,20 @@ class JPAEmitterCallBack {
   virtual void drawAfter(JPABaseEmitter* emitter);
 };
 
+// What one particle draw hands its routines: immediate or batched, and in batched mode what the colour
+// and texture-matrix routines produced for the vertices.
+struct JPADrawContext {
+  enum Mode : u8 { kImmediate = 0, kBatched = 1 };
+  u8 mMode = kImmediate;
+  bool mTexMtxOn = false;
+  bool mClr0On = false;
+  bool mClr1On = false;
+  f32 mAge = 0.0f;
+  Mtx mTexMtx{};
+  GXColor mClr0{};
+  GXColor mClr1{};
+};
+
 struct JPAEmitterWorkData {
   JPABaseEmitter* mpEmtr = nullptr;
   JPAResource* mpRes = nullptr;
@@ -64,6 +78,8 @@ struct JPAEmitterWorkData {
   u32 mPrjType = 0;
   u16 mClrKeyFrame = 0;
   u8 mDrawCount = 0;
+  // The draw context of the particle being drawn; none outside particle draws.
+  JPADrawContext* mpDrawCtx = nullptr;
 };
 
 class JPABaseEmitter {

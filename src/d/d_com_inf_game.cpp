@@ -561,6 +561,48 @@ void dComIfGp_setPlayerPtr(int index, fopAc_ac_c* actor) {
 }
 
 dStage_stageDt_c& dComIfGp_getStage() { return g_dComIfG_gameInfo.play.mStageData; }
+const stage_stag_info_class* dComIfGp_getStageStagInfo() { return dComIfGp_getStage().getStagInfo(); }
+roomRead_class* dComIfGp_getStageRoom() { return dComIfGp_getStage().getRoom(); }
+stage_palette_info_class* dComIfGp_getStagePaletteInfo() { return dComIfGp_getStage().getPaletteInfo(); }
+stage_pselect_info_class* dComIfGp_getStagePselectInfo() { return dComIfGp_getStage().getPselectInfo(); }
+stage_envr_info_class* dComIfGp_getStageEnvrInfo() { return dComIfGp_getStage().getEnvrInfo(); }
+stage_vrboxcol_info_class* dComIfGp_getStageVrboxcolInfo() { return dComIfGp_getStage().getVrboxcolInfo(); }
+stage_plight_info_class* dComIfGp_getStagePlightInfo() { return dComIfGp_getStage().getPlightInfo(); }
+int dComIfGp_getStagePaletteNumInfo() { return dComIfGp_getStage().getPaletteNumInfo(); }
+int dComIfGp_getStagePselectNumInfo() { return dComIfGp_getStage().getPselectNumInfo(); }
+int dComIfGp_getStageEnvrNumInfo() { return dComIfGp_getStage().getEnvrNumInfo(); }
+int dComIfGp_getStageVrboxcolNumInfo() { return dComIfGp_getStage().getVrboxcolNumInfo(); }
+int dComIfGp_getStagePlightNumInfo() { return dComIfGp_getStage().getPlightNumInfo(); }
+stage_scls_info_dummy_class* dComIfGp_getStageSclsInfo() { return dComIfGp_getStage().getSclsInfo(); }
+dStage_Multi_c* dComIfGp_getMulti() { return dComIfGp_getStage().getMulti(); }
+void dComIfGp_setOldMulti() { dComIfGp_getStage().setOldMulti(); }
+void dComIfGp_resetOldMulti() { dComIfGp_getStage().resetOldMulti(); }
+s16 dComIfGp_getStageWorldRollAngleX() { return dComIfGp_getStage().getWorldRollAngleX(); }
+s16 dComIfGp_getStageWorldRollDirAngleY() { return dComIfGp_getStage().getWorldRollDirAngleY(); }
+int dComIfGp_getReverb(int room) { return dStage_roomRead_dt_c_GetReverbStage(dComIfGp_getStageRoom(), room); }
+
+bool dComIfGp_getMapTrans(int room, f32* x, f32* y, s16* angle) {
+  const dStage_Multi_c* multi = dComIfGp_getMulti();
+  if (multi == nullptr || multi->num() <= 0 || multi->entries() == nullptr) {
+    return false;
+  }
+  const u8* entries = multi->entries();
+  for (s32 i = 0; i < multi->num(); ++i) {
+    const u8* entry = entries + i * 12;
+    if (entry[10] == room) {
+      *x = dStage_be::f32At(entry);
+      *y = dStage_be::f32At(entry + 4);
+      *angle = dStage_be::s16At(entry + 8);
+      return true;
+    }
+  }
+  return false;
+}
+
+int dComIfG_play_c::getLayerNo(int) {
+  const int layer = g_dComIfG_gameInfo.play.mStartStage.getLayer();
+  return layer > 0 ? layer : 0;
+}
 
 int dComIfGp_event_moveApproval(const void* actor) { return g_dComIfG_gameInfo.play.mEvent.moveApproval(actor); }
 u8 dComIfGp_isPauseFlag() { return g_dComIfG_gameInfo.play.mItem.mPauseFlag; }

@@ -123,6 +123,8 @@ class dComIfG_play_c {
   void entrySimpleModel(const void* model, int room);
   void setStartStage(const dStage_startStage_c* stage);
   void setWarpItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 a, u8 b);
+  // The layer of the current position: the start stage's layer, 0 when it asks for a choice.
+  static int getLayerNo(int);
 
   void setTimerNowTimeMs(s32 ms) { mTimerNowTimeMs = ms; }
   s32 getTimerNowTimeMs() const { return mTimerNowTimeMs; }
@@ -854,6 +856,28 @@ fopAc_ac_c* dComIfGp_getHorseActor();
 void dComIfGp_setPlayerPtr(int index, fopAc_ac_c* actor);
 // The current stage's data.
 dStage_stageDt_c& dComIfGp_getStage();
+const stage_stag_info_class* dComIfGp_getStageStagInfo();
+roomRead_class* dComIfGp_getStageRoom();
+stage_palette_info_class* dComIfGp_getStagePaletteInfo();
+stage_pselect_info_class* dComIfGp_getStagePselectInfo();
+stage_envr_info_class* dComIfGp_getStageEnvrInfo();
+stage_vrboxcol_info_class* dComIfGp_getStageVrboxcolInfo();
+stage_plight_info_class* dComIfGp_getStagePlightInfo();
+int dComIfGp_getStagePaletteNumInfo();
+int dComIfGp_getStagePselectNumInfo();
+int dComIfGp_getStageEnvrNumInfo();
+int dComIfGp_getStageVrboxcolNumInfo();
+int dComIfGp_getStagePlightNumInfo();
+stage_scls_info_dummy_class* dComIfGp_getStageSclsInfo();
+dStage_Multi_c* dComIfGp_getMulti();
+void dComIfGp_setOldMulti();
+void dComIfGp_resetOldMulti();
+s16 dComIfGp_getStageWorldRollAngleX();
+s16 dComIfGp_getStageWorldRollDirAngleY();
+// The room's reverb from the stage's room table.
+int dComIfGp_getReverb(int room);
+// The room's place on the multi-room map: false, with the outputs untouched, when it has none.
+bool dComIfGp_getMapTrans(int room, f32* x, f32* y, s16* angle);
 
 // The play state's pause flag: set while the game stands still (menus, the pause screen).
 u8 dComIfGp_isPauseFlag();

@@ -1,14 +1,178 @@
 #pragma once
-// Stage and room data as loaded from the stage files (big-endian).
+// Stage and room data as loaded from the stage files: chunked big-endian images decoded in place, and the
+// data objects that keep references to their chunks.
+#include "helpers/offset_ptr.h"
 #include "narwick/types.h"
 
-// A path list in the stage file's layout (count, then self-relative offsets to path and point records).
-struct dStage_dPath_c;
+// Big-endian reads of the loaded images.
+namespace dStage_be {
+inline u16 u16At(const u8* p) { return static_cast<u16>(p[0] << 8 | p[1]); }
+inline u32 u32At(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
+inline s16 s16At(const u8* p) { return static_cast<s16>(u16At(p)); }
+inline s32 s32At(const u8* p) { return static_cast<s32>(u32At(p)); }
+inline f32 f32At(const u8* p) { return __builtin_bit_cast(f32, u32At(p)); }
+}  // namespace dStage_be
+
+// A chunk's record count and the offset of its first record, as they stand in the image (the eight bytes
+// after the chunk's tag). Most data objects keep a reference to this.
+struct dStage_chunkInfo_c {
+  u8 mNum[4];
+  OffsetPtr mOffset;
+
+  s32 num() const { return static_cast<s32>(u32(mNum[0]) << 24 | u32(mNum[1]) << 16 | u32(mNum[2]) << 8 | mNum[3]); }
+  u8* entries() const { return mOffset.get<u8>(); }
+};
+static_assert(sizeof(dStage_chunkInfo_c) == 8);
+
+// Chunk infos, by kind.
+struct stage_camera_class : dStage_chunkInfo_c {};
+struct stage_arrow_class : dStage_chunkInfo_c {};
+struct stage_actor_class : dStage_chunkInfo_c {};
+struct stage_tgsc_class : dStage_chunkInfo_c {};
+struct roomRead_class : dStage_chunkInfo_c {};
+struct stage_map_info_dummy_class : dStage_chunkInfo_c {};
+struct stage_scls_info_dummy_class : dStage_chunkInfo_c {};
+struct stage_tresure_class : dStage_chunkInfo_c {};
+struct dStage_dPnt_c : dStage_chunkInfo_c {};
+struct dStage_dPath_c : dStage_chunkInfo_c {};
+struct dStage_SoundInfo_c : dStage_chunkInfo_c {};
+struct dStage_MapEventInfo_c : dStage_chunkInfo_c {};
+struct dStage_FloorInfo_c : dStage_chunkInfo_c {};
+struct dStage_MemoryConfig_c : dStage_chunkInfo_c {};
+struct dStage_MemoryMap_c : dStage_chunkInfo_c {};
+struct dStage_Multi_c : dStage_chunkInfo_c {};
+struct dStage_Lbnk_c : dStage_chunkInfo_c {};
+struct dStage_DMap_c : dStage_chunkInfo_c {};
+struct dStage_Elst_c : dStage_chunkInfo_c {};
+struct dStage_Unit_c : dStage_chunkInfo_c {};
+struct dStage_MapPath_c : dStage_chunkInfo_c {};
+
+// Records, by kind; their fields are read through the big-endian helpers by their readers.
+struct stage_actor_data_class { u8 mData[32]; };
+struct stage_tgsc_data_class { u8 mData[36]; };
+struct stage_map_info_class { u8 mData[56]; };
+struct stage_palette_info_class { u8 mData[52]; };
+struct stage_pselect_info_class { u8 mData[12]; };
+struct stage_envr_info_class { u8 mData[65]; };
+struct stage_plight_info_class { u8 mData[28]; };
+struct stage_vrbox_info_class;
+struct stage_vrboxcol_info_class;
+struct stage_pure_lightvec_info_class;
+struct dStage_FileList_dt_c { u8 mData[32]; };
+struct dStage_FileList2_dt_c { u8 mData[32]; };
+
+// The STAG record: one per stage. Its particle bank numbers run from byte 44, one per layer.
+struct stage_stag_info_class { u8 mData[59]; };
+using dStage_stageInfo_c = stage_stag_info_class;
+
+// The save-table number of a stage: bits 1-5 of byte 9 of its STAG record.
+inline int dStage_stagInfo_GetSaveTbl(const stage_stag_info_class* info) { return (info->mData[9] >> 1) & 0x1F; }
+// The stage type: bits 0-2 of byte 13 (3 = a boss stage).
+inline int dStage_stagInfo_GetStType(const stage_stag_info_class* info) { return info->mData[13] & 7; }
+// The particle bank number of a layer; 0 for an index outside the record.
+int dStage_stagInfo_GetParticleNo(const stage_stag_info_class* info, int index);
 
 class dStage_dt_c {
  public:
-  dStage_dPath_c* getPath2Inf() const { return mPath2Inf; }
-  void setPath2Inf(dStage_dPath_c* list) { mPath2Inf = list; }
+  virtual ~dStage_dt_c() = default;
+
+  virtual void init() = 0;
+  virtual void setCamera(stage_camera_class* p) = 0;
+  virtual stage_camera_class* getCamera() const = 0;
+  virtual void setArrow(stage_arrow_class* p) = 0;
+  virtual stage_arrow_class* getArrow() const = 0;
+  virtual void setPlayer(stage_actor_class* p) = 0;
+  virtual stage_actor_class* getPlayer() const = 0;
+  virtual void setPlayerNum(u16 n) = 0;
+  virtual u16 getPlayerNum() const = 0;
+  virtual void setRoom(roomRead_class* p) = 0;
+  virtual roomRead_class* getRoom() const = 0;
+  virtual void setMapInfo(stage_map_info_class* p) = 0;
+  virtual stage_map_info_class* getMapInfo() const = 0;
+  virtual stage_map_info_class* getMapInfo2(int id) const = 0;
+  virtual void setMapInfoBase(stage_map_info_dummy_class* p) = 0;
+  virtual stage_map_info_dummy_class* getMapInfoBase() const = 0;
+  virtual void setPaletteInfo(stage_palette_info_class* p) = 0;
+  virtual stage_palette_info_class* getPaletteInfo() const = 0;
+  virtual void setPselectInfo(stage_pselect_info_class* p) = 0;
+  virtual stage_pselect_info_class* getPselectInfo() const = 0;
+  virtual void setEnvrInfo(stage_envr_info_class* p) = 0;
+  virtual stage_envr_info_class* getEnvrInfo() const = 0;
+  virtual void setVrboxInfo(stage_vrbox_info_class* p) = 0;
+  virtual stage_vrbox_info_class* getVrboxInfo() const = 0;
+  virtual void setVrboxcolInfo(stage_vrboxcol_info_class* p) = 0;
+  virtual stage_vrboxcol_info_class* getVrboxcolInfo() const = 0;
+  virtual void setPlightInfo(stage_plight_info_class* p) = 0;
+  virtual stage_plight_info_class* getPlightInfo() const = 0;
+  virtual void setPaletteNumInfo(int n) = 0;
+  virtual int getPaletteNumInfo() const = 0;
+  virtual void setPselectNumInfo(int n) = 0;
+  virtual int getPselectNumInfo() const = 0;
+  virtual void setEnvrNumInfo(int n) = 0;
+  virtual int getEnvrNumInfo() const = 0;
+  virtual void setVrboxNumInfo(int n) = 0;
+  virtual int getVrboxNumInfo() const = 0;
+  virtual void setVrboxcolNumInfo(int n) = 0;
+  virtual int getVrboxcolNumInfo() const = 0;
+  virtual void setPlightNumInfo(int n) = 0;
+  virtual int getPlightNumInfo() const = 0;
+  virtual void setLightVecInfo(stage_pure_lightvec_info_class* p) = 0;
+  virtual stage_pure_lightvec_info_class* getLightVecInfo() const = 0;
+  virtual void setLightVecInfoNum(int n) = 0;
+  virtual int getLightVecInfoNum() const = 0;
+  virtual void setStagInfo(const stage_stag_info_class* p) = 0;
+  virtual const stage_stag_info_class* getStagInfo() const = 0;
+  virtual void setSclsInfo(stage_scls_info_dummy_class* p) = 0;
+  virtual stage_scls_info_dummy_class* getSclsInfo() const = 0;
+  virtual void setPntInfo(dStage_dPnt_c* p) = 0;
+  virtual dStage_dPnt_c* getPntInf() const = 0;
+  virtual void setPathInfo(dStage_dPath_c* p) = 0;
+  virtual dStage_dPath_c* getPathInf() const = 0;
+  virtual void setPnt2Info(dStage_dPnt_c* p) = 0;
+  virtual dStage_dPnt_c* getPnt2Inf() const = 0;
+  virtual void setPath2Info(dStage_dPath_c* p) = 0;
+  virtual dStage_dPath_c* getPath2Inf() const = 0;
+  virtual void setSoundInf(dStage_SoundInfo_c* p) = 0;
+  virtual dStage_SoundInfo_c* getSoundInf() const = 0;
+  virtual void setSoundInfCL(dStage_SoundInfo_c* p) = 0;
+  virtual dStage_SoundInfo_c* getSoundInfCL() const = 0;
+  virtual void setMapEventInfo(dStage_MapEventInfo_c* p) = 0;
+  virtual dStage_MapEventInfo_c* getMapEventInfo() const = 0;
+  virtual void setFileList2Info(dStage_FileList2_dt_c* p) = 0;
+  virtual dStage_FileList2_dt_c* getFileList2Info() const = 0;
+  virtual void setFileListInfo(dStage_FileList_dt_c* p) = 0;
+  virtual dStage_FileList_dt_c* getFileListInfo() const = 0;
+  virtual void setFloorInfo(dStage_FloorInfo_c* p) = 0;
+  virtual dStage_FloorInfo_c* getFloorInfo() const = 0;
+  virtual void setMemoryConfig(dStage_MemoryConfig_c* p) = 0;
+  virtual dStage_MemoryConfig_c* getMemoryConfig() const = 0;
+  virtual void setMemoryMap(dStage_MemoryMap_c* p) = 0;
+  virtual dStage_MemoryMap_c* getMemoryMap() const = 0;
+  virtual void setMulti(dStage_Multi_c* p) = 0;
+  virtual dStage_Multi_c* getMulti() const = 0;
+  virtual void setOldMulti() = 0;
+  virtual void resetOldMulti() = 0;
+  virtual dStage_Multi_c* getOldMulti() const = 0;
+  virtual void setLbnk(dStage_Lbnk_c* p) = 0;
+  virtual dStage_Lbnk_c* getLbnk() const = 0;
+  virtual void setTresure(stage_tresure_class* p) = 0;
+  virtual stage_tresure_class* getTresure() const = 0;
+  virtual void setDMap(dStage_DMap_c* p) = 0;
+  virtual dStage_DMap_c* getDMap() const = 0;
+  virtual void setDrTg(stage_tgsc_class* p) = 0;
+  virtual stage_tgsc_class* getDrTg() const = 0;
+  virtual void setDoor(stage_tgsc_class* p) = 0;
+  virtual stage_tgsc_class* getDoor() const = 0;
+  virtual void setUnit(dStage_Unit_c* p) = 0;
+  virtual dStage_Unit_c* getUnit() const = 0;
+  virtual void setMapPath(dStage_MapPath_c* p) = 0;
+  virtual dStage_MapPath_c* getMapPath() const = 0;
+  virtual void setElst(dStage_Elst_c* p) = 0;
+  virtual dStage_Elst_c* getElst() const = 0;
+
+  s8 getRoomNo() const { return mRoomNo; }
+  void setRoomNo(s8 room) { mRoomNo = room; }
+  void setPath2Inf(dStage_dPath_c* list) { setPath2Info(list); }
 
   // The loaded file that the data lie in: readers that follow offsets stay inside it.
   const u8* getFileData() const { return mFileData; }
@@ -18,34 +182,276 @@ class dStage_dt_c {
     mFileSize = size;
   }
 
- private:
-  dStage_dPath_c* mPath2Inf = nullptr;
+ protected:
+  s8 mRoomNo = -1;
   const u8* mFileData = nullptr;
   u32 mFileSize = 0;
 };
 
-// The STAG record of a stage file (big-endian, kept in the loaded file).
-struct dStage_stageInfo_c;
+// The references both data objects keep; each object decides which kinds it takes.
+struct dStage_dtRefs_c {
+  stage_camera_class* mCamera = nullptr;
+  stage_arrow_class* mArrow = nullptr;
+  stage_actor_class* mPlayer = nullptr;
+  roomRead_class* mRoom = nullptr;
+  stage_map_info_class* mMapInfo = nullptr;
+  stage_map_info_dummy_class* mMapInfoBase = nullptr;
+  stage_palette_info_class* mPaletteInfo = nullptr;
+  stage_pselect_info_class* mPselectInfo = nullptr;
+  stage_envr_info_class* mEnvrInfo = nullptr;
+  stage_vrbox_info_class* mVrboxInfo = nullptr;
+  stage_vrboxcol_info_class* mVrboxcolInfo = nullptr;
+  stage_plight_info_class* mPlightInfo = nullptr;
+  stage_pure_lightvec_info_class* mLightVecInfo = nullptr;
+  dStage_MapEventInfo_c* mMapEventInfo = nullptr;
+  int mPaletteNumInfo = 0;
+  int mPselectNumInfo = 0;
+  int mEnvrNumInfo = 0;
+  int mVrboxNumInfo = 0;
+  int mVrboxcolNumInfo = 0;
+  int mPlightNumInfo = 0;
+  int mLightVecInfoNum = 0;
+  u16 mPlayerNum = 0;
+  s16 mWorldRollAngleX = 0;
+  s16 mWorldRollDirAngleY = 0;
+  const stage_stag_info_class* mStagInfo = nullptr;
+  stage_scls_info_dummy_class* mSclsInfo = nullptr;
+  dStage_dPnt_c* mPntInfo = nullptr;
+  dStage_dPath_c* mPathInfo = nullptr;
+  dStage_dPnt_c* mPnt2Info = nullptr;
+  dStage_dPath_c* mPath2Info = nullptr;
+  dStage_SoundInfo_c* mSoundInf = nullptr;
+  dStage_SoundInfo_c* mSoundInfCL = nullptr;
+  dStage_FileList2_dt_c* mFileList2Info = nullptr;
+  dStage_FileList_dt_c* mFileListInfo = nullptr;
+  dStage_FloorInfo_c* mFloorInfo = nullptr;
+  dStage_MemoryConfig_c* mMemoryConfig = nullptr;
+  dStage_MemoryMap_c* mMemoryMap = nullptr;
+  dStage_Multi_c* mMulti = nullptr;
+  dStage_Multi_c* mOldMulti = nullptr;
+  dStage_Lbnk_c* mLbnk = nullptr;
+  stage_tresure_class* mTresure = nullptr;
+  dStage_DMap_c* mDMap = nullptr;
+  stage_tgsc_class* mDrTg = nullptr;
+  stage_tgsc_class* mDoor = nullptr;
+  dStage_Unit_c* mUnit = nullptr;
+  dStage_Elst_c* mElst = nullptr;
+};
 
-// The save-table number of a stage: bits 1-5 of byte 9 of its STAG record.
-inline int dStage_stagInfo_GetSaveTbl(const dStage_stageInfo_c* info) {
-  return (reinterpret_cast<const u8*>(info)[9] >> 1) & 0x1F;
-}
+// The first map info record of the chunk whose id (byte 53) matches, or null.
+stage_map_info_class* dStage_getMapInfo2(const stage_map_info_dummy_class* base, int id);
 
 class dStage_stageDt_c : public dStage_dt_c {
  public:
-  const dStage_stageInfo_c* getStagInfo() const { return mStagInfo; }
-  void setStagInfo(const dStage_stageInfo_c* info) { mStagInfo = info; }
+  void init() override;
+  void setCamera(stage_camera_class* p) override { m.mCamera = p; }
+  stage_camera_class* getCamera() const override { return m.mCamera; }
+  void setArrow(stage_arrow_class* p) override { m.mArrow = p; }
+  stage_arrow_class* getArrow() const override { return m.mArrow; }
+  void setPlayer(stage_actor_class* p) override { m.mPlayer = p; }
+  stage_actor_class* getPlayer() const override { return m.mPlayer; }
+  void setPlayerNum(u16 n) override { m.mPlayerNum = n; }
+  u16 getPlayerNum() const override { return m.mPlayerNum; }
+  void setRoom(roomRead_class* p) override { m.mRoom = p; }
+  roomRead_class* getRoom() const override { return m.mRoom; }
+  void setMapInfo(stage_map_info_class* p) override { m.mMapInfo = p; }
+  stage_map_info_class* getMapInfo() const override { return m.mMapInfo; }
+  stage_map_info_class* getMapInfo2(int id) const override { return dStage_getMapInfo2(m.mMapInfoBase, id); }
+  void setMapInfoBase(stage_map_info_dummy_class* p) override { m.mMapInfoBase = p; }
+  stage_map_info_dummy_class* getMapInfoBase() const override { return m.mMapInfoBase; }
+  void setPaletteInfo(stage_palette_info_class* p) override { m.mPaletteInfo = p; }
+  stage_palette_info_class* getPaletteInfo() const override { return m.mPaletteInfo; }
+  void setPselectInfo(stage_pselect_info_class* p) override { m.mPselectInfo = p; }
+  stage_pselect_info_class* getPselectInfo() const override { return m.mPselectInfo; }
+  void setEnvrInfo(stage_envr_info_class* p) override { m.mEnvrInfo = p; }
+  stage_envr_info_class* getEnvrInfo() const override { return m.mEnvrInfo; }
+  void setVrboxInfo(stage_vrbox_info_class* p) override { m.mVrboxInfo = p; }
+  stage_vrbox_info_class* getVrboxInfo() const override { return m.mVrboxInfo; }
+  void setVrboxcolInfo(stage_vrboxcol_info_class* p) override { m.mVrboxcolInfo = p; }
+  stage_vrboxcol_info_class* getVrboxcolInfo() const override { return m.mVrboxcolInfo; }
+  void setPlightInfo(stage_plight_info_class* p) override { m.mPlightInfo = p; }
+  stage_plight_info_class* getPlightInfo() const override { return m.mPlightInfo; }
+  void setPaletteNumInfo(int n) override { m.mPaletteNumInfo = n; }
+  int getPaletteNumInfo() const override { return m.mPaletteNumInfo; }
+  void setPselectNumInfo(int n) override { m.mPselectNumInfo = n; }
+  int getPselectNumInfo() const override { return m.mPselectNumInfo; }
+  void setEnvrNumInfo(int n) override { m.mEnvrNumInfo = n; }
+  int getEnvrNumInfo() const override { return m.mEnvrNumInfo; }
+  void setVrboxNumInfo(int n) override { m.mVrboxNumInfo = n; }
+  int getVrboxNumInfo() const override { return m.mVrboxNumInfo; }
+  void setVrboxcolNumInfo(int n) override { m.mVrboxcolNumInfo = n; }
+  int getVrboxcolNumInfo() const override { return m.mVrboxcolNumInfo; }
+  void setPlightNumInfo(int n) override { m.mPlightNumInfo = n; }
+  int getPlightNumInfo() const override { return m.mPlightNumInfo; }
+  void setLightVecInfo(stage_pure_lightvec_info_class* p) override;
+  stage_pure_lightvec_info_class* getLightVecInfo() const override;
+  void setLightVecInfoNum(int n) override;
+  int getLightVecInfoNum() const override;
+  void setStagInfo(const stage_stag_info_class* p) override { m.mStagInfo = p; }
+  const stage_stag_info_class* getStagInfo() const override { return m.mStagInfo; }
+  void setSclsInfo(stage_scls_info_dummy_class* p) override { m.mSclsInfo = p; }
+  stage_scls_info_dummy_class* getSclsInfo() const override { return m.mSclsInfo; }
+  void setPntInfo(dStage_dPnt_c* p) override { m.mPntInfo = p; }
+  dStage_dPnt_c* getPntInf() const override { return m.mPntInfo; }
+  void setPathInfo(dStage_dPath_c* p) override { m.mPathInfo = p; }
+  dStage_dPath_c* getPathInf() const override { return m.mPathInfo; }
+  void setPnt2Info(dStage_dPnt_c* p) override { m.mPnt2Info = p; }
+  dStage_dPnt_c* getPnt2Inf() const override { return m.mPnt2Info; }
+  void setPath2Info(dStage_dPath_c* p) override { m.mPath2Info = p; }
+  dStage_dPath_c* getPath2Inf() const override { return m.mPath2Info; }
+  void setSoundInf(dStage_SoundInfo_c* p) override { m.mSoundInf = p; }
+  dStage_SoundInfo_c* getSoundInf() const override { return m.mSoundInf; }
+  void setSoundInfCL(dStage_SoundInfo_c* p) override { m.mSoundInfCL = p; }
+  dStage_SoundInfo_c* getSoundInfCL() const override { return m.mSoundInfCL; }
+  void setMapEventInfo(dStage_MapEventInfo_c* p) override { m.mMapEventInfo = p; }
+  dStage_MapEventInfo_c* getMapEventInfo() const override { return m.mMapEventInfo; }
+  void setFileList2Info(dStage_FileList2_dt_c* p) override;
+  dStage_FileList2_dt_c* getFileList2Info() const override;
+  void setFileListInfo(dStage_FileList_dt_c* p) override;
+  dStage_FileList_dt_c* getFileListInfo() const override;
+  void setFloorInfo(dStage_FloorInfo_c* p) override { m.mFloorInfo = p; }
+  dStage_FloorInfo_c* getFloorInfo() const override { return m.mFloorInfo; }
+  void setMemoryConfig(dStage_MemoryConfig_c* p) override { m.mMemoryConfig = p; }
+  dStage_MemoryConfig_c* getMemoryConfig() const override { return m.mMemoryConfig; }
+  void setMemoryMap(dStage_MemoryMap_c* p) override { m.mMemoryMap = p; }
+  dStage_MemoryMap_c* getMemoryMap() const override { return m.mMemoryMap; }
+  void setMulti(dStage_Multi_c* p) override { m.mMulti = p; }
+  dStage_Multi_c* getMulti() const override { return m.mMulti; }
+  void setOldMulti() override { m.mOldMulti = m.mMulti; }
+  void resetOldMulti() override { m.mOldMulti = nullptr; }
+  dStage_Multi_c* getOldMulti() const override { return m.mOldMulti; }
+  void setLbnk(dStage_Lbnk_c* p) override;
+  dStage_Lbnk_c* getLbnk() const override;
+  void setTresure(stage_tresure_class* p) override { m.mTresure = p; }
+  stage_tresure_class* getTresure() const override { return m.mTresure; }
+  void setDMap(dStage_DMap_c* p) override { m.mDMap = p; }
+  dStage_DMap_c* getDMap() const override { return m.mDMap; }
+  void setDrTg(stage_tgsc_class* p) override { m.mDrTg = p; }
+  stage_tgsc_class* getDrTg() const override { return m.mDrTg; }
+  void setDoor(stage_tgsc_class* p) override { m.mDoor = p; }
+  stage_tgsc_class* getDoor() const override { return m.mDoor; }
+  void setUnit(dStage_Unit_c* p) override;
+  dStage_Unit_c* getUnit() const override;
+  void setMapPath(dStage_MapPath_c*) override {}
+  dStage_MapPath_c* getMapPath() const override { return nullptr; }
+  void setElst(dStage_Elst_c* p) override { m.mElst = p; }
+  dStage_Elst_c* getElst() const override { return m.mElst; }
+
+  s16 getWorldRollAngleX() const { return m.mWorldRollAngleX; }
+  s16 getWorldRollDirAngleY() const { return m.mWorldRollDirAngleY; }
 
  private:
-  const dStage_stageInfo_c* mStagInfo = nullptr;
+  dStage_dtRefs_c m;
 };
-class dStage_roomDt_c : public dStage_dt_c {};
+
+class dStage_roomDt_c : public dStage_dt_c {
+ public:
+  void init() override;
+  // Room control clears the file list 2 apart from init.
+  void initFileList2() { m.mFileList2Info = nullptr; }
+
+  void setCamera(stage_camera_class* p) override { m.mCamera = p; }
+  stage_camera_class* getCamera() const override { return m.mCamera; }
+  void setArrow(stage_arrow_class* p) override { m.mArrow = p; }
+  stage_arrow_class* getArrow() const override { return m.mArrow; }
+  void setPlayer(stage_actor_class* p) override { m.mPlayer = p; }
+  stage_actor_class* getPlayer() const override { return m.mPlayer; }
+  void setPlayerNum(u16 n) override { m.mPlayerNum = n; }
+  u16 getPlayerNum() const override { return m.mPlayerNum; }
+  void setRoom(roomRead_class* p) override;
+  roomRead_class* getRoom() const override;
+  void setMapInfo(stage_map_info_class* p) override { m.mMapInfo = p; }
+  stage_map_info_class* getMapInfo() const override { return m.mMapInfo; }
+  stage_map_info_class* getMapInfo2(int id) const override { return dStage_getMapInfo2(m.mMapInfoBase, id); }
+  void setMapInfoBase(stage_map_info_dummy_class* p) override { m.mMapInfoBase = p; }
+  stage_map_info_dummy_class* getMapInfoBase() const override { return m.mMapInfoBase; }
+  void setPaletteInfo(stage_palette_info_class* p) override;
+  stage_palette_info_class* getPaletteInfo() const override;
+  void setPselectInfo(stage_pselect_info_class* p) override;
+  stage_pselect_info_class* getPselectInfo() const override;
+  void setEnvrInfo(stage_envr_info_class* p) override;
+  stage_envr_info_class* getEnvrInfo() const override;
+  void setVrboxInfo(stage_vrbox_info_class* p) override { m.mVrboxInfo = p; }
+  stage_vrbox_info_class* getVrboxInfo() const override { return m.mVrboxInfo; }
+  void setVrboxcolInfo(stage_vrboxcol_info_class* p) override { m.mVrboxcolInfo = p; }
+  stage_vrboxcol_info_class* getVrboxcolInfo() const override { return m.mVrboxcolInfo; }
+  void setPlightInfo(stage_plight_info_class* p) override;
+  stage_plight_info_class* getPlightInfo() const override;
+  void setPaletteNumInfo(int n) override;
+  int getPaletteNumInfo() const override;
+  void setPselectNumInfo(int n) override;
+  int getPselectNumInfo() const override;
+  void setEnvrNumInfo(int n) override;
+  int getEnvrNumInfo() const override;
+  void setVrboxNumInfo(int n) override { m.mVrboxNumInfo = n; }
+  int getVrboxNumInfo() const override { return m.mVrboxNumInfo; }
+  void setVrboxcolNumInfo(int n) override { m.mVrboxcolNumInfo = n; }
+  int getVrboxcolNumInfo() const override { return m.mVrboxcolNumInfo; }
+  void setPlightNumInfo(int n) override;
+  int getPlightNumInfo() const override;
+  void setLightVecInfo(stage_pure_lightvec_info_class* p) override { m.mLightVecInfo = p; }
+  stage_pure_lightvec_info_class* getLightVecInfo() const override { return m.mLightVecInfo; }
+  void setLightVecInfoNum(int n) override { m.mLightVecInfoNum = n; }
+  int getLightVecInfoNum() const override { return m.mLightVecInfoNum; }
+  void setStagInfo(const stage_stag_info_class* p) override;
+  const stage_stag_info_class* getStagInfo() const override;
+  void setSclsInfo(stage_scls_info_dummy_class* p) override { m.mSclsInfo = p; }
+  stage_scls_info_dummy_class* getSclsInfo() const override { return m.mSclsInfo; }
+  void setPntInfo(dStage_dPnt_c* p) override;
+  dStage_dPnt_c* getPntInf() const override;
+  void setPathInfo(dStage_dPath_c* p) override;
+  dStage_dPath_c* getPathInf() const override;
+  void setPnt2Info(dStage_dPnt_c* p) override { m.mPnt2Info = p; }
+  dStage_dPnt_c* getPnt2Inf() const override { return m.mPnt2Info; }
+  void setPath2Info(dStage_dPath_c* p) override { m.mPath2Info = p; }
+  dStage_dPath_c* getPath2Inf() const override { return m.mPath2Info; }
+  void setSoundInf(dStage_SoundInfo_c* p) override { m.mSoundInf = p; }
+  dStage_SoundInfo_c* getSoundInf() const override { return m.mSoundInf; }
+  void setSoundInfCL(dStage_SoundInfo_c* p) override { m.mSoundInfCL = p; }
+  dStage_SoundInfo_c* getSoundInfCL() const override { return m.mSoundInfCL; }
+  void setMapEventInfo(dStage_MapEventInfo_c* p) override { m.mMapEventInfo = p; }
+  dStage_MapEventInfo_c* getMapEventInfo() const override { return m.mMapEventInfo; }
+  void setFileList2Info(dStage_FileList2_dt_c* p) override { m.mFileList2Info = p; }
+  dStage_FileList2_dt_c* getFileList2Info() const override { return m.mFileList2Info; }
+  void setFileListInfo(dStage_FileList_dt_c* p) override { m.mFileListInfo = p; }
+  dStage_FileList_dt_c* getFileListInfo() const override { return m.mFileListInfo; }
+  void setFloorInfo(dStage_FloorInfo_c* p) override { m.mFloorInfo = p; }
+  dStage_FloorInfo_c* getFloorInfo() const override { return m.mFloorInfo; }
+  void setMemoryConfig(dStage_MemoryConfig_c* p) override;
+  dStage_MemoryConfig_c* getMemoryConfig() const override;
+  void setMemoryMap(dStage_MemoryMap_c* p) override;
+  dStage_MemoryMap_c* getMemoryMap() const override;
+  void setMulti(dStage_Multi_c* p) override;
+  dStage_Multi_c* getMulti() const override;
+  void setOldMulti() override;
+  void resetOldMulti() override;
+  dStage_Multi_c* getOldMulti() const override;
+  void setLbnk(dStage_Lbnk_c* p) override { m.mLbnk = p; }
+  dStage_Lbnk_c* getLbnk() const override { return m.mLbnk; }
+  void setTresure(stage_tresure_class* p) override { m.mTresure = p; }
+  stage_tresure_class* getTresure() const override { return m.mTresure; }
+  void setDMap(dStage_DMap_c*) override {}
+  dStage_DMap_c* getDMap() const override { return nullptr; }
+  void setDrTg(stage_tgsc_class* p) override { m.mDrTg = p; }
+  stage_tgsc_class* getDrTg() const override { return m.mDrTg; }
+  void setDoor(stage_tgsc_class* p) override { m.mDoor = p; }
+  stage_tgsc_class* getDoor() const override { return m.mDoor; }
+  void setUnit(dStage_Unit_c* p) override { m.mUnit = p; }
+  dStage_Unit_c* getUnit() const override { return m.mUnit; }
+  void setMapPath(dStage_MapPath_c* p) override;
+  dStage_MapPath_c* getMapPath() const override;
+  void setElst(dStage_Elst_c* p) override;
+  dStage_Elst_c* getElst() const override;
+
+ private:
+  dStage_dtRefs_c m;
+};
 
 struct dStage_roomStatus_c {
   dStage_roomDt_c mRoomDt;
   s8 mZoneCount = 0;  // zone keep count
   s8 mZoneNo = -1;    // the save's zone of the room, -1 for none
+  s8 mMemBlockID = -1;  // the room's memory block, -1 for none
   u32 mProcID = 0xFFFFFFFF;  // the room scene's process id
 };
 
@@ -75,9 +481,12 @@ class dStage_nextStage_c : public dStage_startStage_c {
   u8 mWipeSpeed = 0;
 };
 
+class JKRExpHeap;
+
 class dStage_roomControl_c {
  public:
   static constexpr int ROOM_MAX = 64;
+  static constexpr int MEMORY_BLOCK_MAX = 19;
   static dStage_roomStatus_c mStatus[ROOM_MAX];
   // The process id of the stage scene.
   static u32 mProcID;
@@ -86,6 +495,8 @@ class dStage_roomControl_c {
   static s8 mStayNo;
   static int getStayNo() { return mStayNo; }
 
+  // Clears the stay room and every room's data object, file list 2 and memory block.
+  static void init();
   // Frees every zone of the save and forgets each room's zone.
   static void initZone();
   // The save's zone of the room, -1 for none or a room outside the table.
@@ -95,4 +506,126 @@ class dStage_roomControl_c {
       mStatus[room].mZoneNo = static_cast<s8>(zone);
     }
   }
+
+  // The room's data object, or null for a number outside the table.
+  static dStage_roomDt_c* getStatusRoomDt(int room) {
+    return static_cast<unsigned>(room) < ROOM_MAX ? &mStatus[room].mRoomDt : nullptr;
+  }
+  static void setMemoryBlockID(int room, int block) {
+    if (room >= 0 && room < ROOM_MAX) {
+      mStatus[room].mMemBlockID = static_cast<s8>(block);
+    }
+  }
+  static int getMemoryBlockID(int room) { return room >= 0 && room < ROOM_MAX ? mStatus[room].mMemBlockID : -1; }
+  // The heap of memory block `block` (0-18), made on first use with room for twice the base size (six
+  // times with the HD content); null when it can not be made.
+  static JKRExpHeap* createMemoryBlock(int block, u32 size);
+  static JKRExpHeap* getMemoryBlockHeap(int block) {
+    return block >= 0 && block < MEMORY_BLOCK_MAX ? mMemoryBlock[block] : nullptr;
+  }
+  static void destroyMemoryBlock();
+  static JKRExpHeap* mMemoryBlock[MEMORY_BLOCK_MAX];
+};
+
+// The per-room data images of the multi-room list; the room control fills them from the field map.
+class roomDzs_c {
+ public:
+  static void create(u8 count);
+  // The stored image of an entry, or null.
+  static void* add(u8 index, u8 room);
+  static void remove();
+  static u8 m_num;
+};
+
+// The kept door lists: a count and up to 64 scaled actor records.
+struct dStage_KeepDoorInfo {
+  static constexpr int MAX = 64;
+  int mNum;
+  stage_tgsc_data_class mDrTgData[MAX];
+};
+dStage_KeepDoorInfo* dStage_GetKeepDoorInfo();
+dStage_KeepDoorInfo* dStage_GetRoomKeepDoorInfo();
+void dStage_KeepDoorInfoInit();
+void dStage_RoomKeepDoorInfoInit();
+
+// One decode handler: the data object, the chunk's directory entry, its record count, the image and the
+// image's size in bytes.
+typedef int (*dStage_Func)(dStage_dt_c* dt, void* entry, int num, void* file, u32 size);
+struct FuncTable {
+  char mTag[4];
+  dStage_Func mFunc;
+};
+
+// The handler table and its groups.
+FuncTable* dStage_getFuncTable();
+constexpr int dStage_FuncTable_Num = 71;
+
+void dStage_setLayerTagName(FuncTable* table, int count, int layer);
+// Runs the handlers of `count` consecutive table entries over the image.
+void dStage_dt_c_decode(void* image, dStage_dt_c* dt, FuncTable* table, int count);
+// The bounded form: false, with one error line and nothing decoded, when the image does not hold the chunks
+// these entries read.
+bool dStage_dt_c_decode(void* image, u32 size, dStage_dt_c* dt, FuncTable* table, int count);
+void dStage_dt_c_offsetToPtr(void* image);
+// The bounded form: false, with nothing changed, when the directory or one of its offsets lies outside the image.
+bool dStage_dt_c_offsetToPtr(void* image, u32 size);
+
+// The decode passes; the bounded forms take the image's size and report false when they refused it.
+void dStage_dt_c_stageInitLoader(void* image, dStage_dt_c* dt);
+bool dStage_dt_c_stageInitLoader(void* image, u32 size, dStage_dt_c* dt);
+void dStage_dt_c_stageLoader(void* image, dStage_dt_c* dt);
+bool dStage_dt_c_stageLoader(void* image, u32 size, dStage_dt_c* dt);
+void dStage_dt_c_roomLoader(void* image, dStage_dt_c* dt, int room);
+bool dStage_dt_c_roomLoader(void* image, u32 size, dStage_dt_c* dt, int room);
+void dStage_dt_c_roomReLoader(void* image, dStage_dt_c* dt, int room);
+bool dStage_dt_c_roomReLoader(void* image, u32 size, dStage_dt_c* dt, int room);
+bool dStage_dt_c_fieldMapLoader(void* image, u32 size, void* fieldMapRecord);
+void dStage_dt_c_fieldMapLoader(void* image, void* fieldMapRecord);
+bool layerTableLoader(void* image, u32 size, dStage_dt_c* dt, int room);
+bool layerActorLoader(void* image, u32 size, dStage_dt_c* dt);
+bool layerMemoryInfoLoader(void* image, u32 size, dStage_dt_c* dt);
+void readMult(dStage_dt_c* dt, dStage_Multi_c* multi, bool old);
+
+// Fetches "stage.dzs" from "Stg_00", initialises the room control and runs the stage init pass.
+void dStage_infoCreate();
+
+// The reverb of a room from the room table (room 0 for a room outside it).
+int dStage_roomRead_dt_c_GetReverbStage(const roomRead_class* table, int room);
+bool dStage_isBossStage(const dStage_dt_c* dt);
+
+void dStage_SetErrorRoom();
+void dStage_SetErrorStage();
+
+// What the actor-creating handlers were handed, one entry per record: the stage actors are made from these.
+struct dStage_actorRequest_c {
+  char mName[9];
+  char mTag[5];
+  s8 mRoomNo;
+  u8 mVetoes;  // dStage_VETO_*
+  u16 mIndex;  // the record's index in its chunk
+};
+enum {
+  dStage_VETO_SAVE = 1,
+  dStage_VETO_SUSPEND = 2,
+};
+class dStage_actorRequests_c {
+ public:
+  static constexpr int MAX = 512;
+  static void clear() { mNum = 0; }
+  static int getNum() { return mNum; }
+  static const dStage_actorRequest_c& get(int i) { return mRequests[i]; }
+  static void add(const char* tag, const u8* record, int index, s8 room, u8 vetoes);
+
+ private:
+  static int mNum;
+  static dStage_actorRequest_c mRequests[MAX];
+};
+
+// The field map's record of a "room%d.dzs" image.
+struct dStage_fieldMapRecord_c {
+  stage_tresure_class* mTresure;
+  dStage_FileList2_dt_c* mFileList2;
+  void* mMapPath;
+  s8 mBottomFloor;
+  s8 mTopFloor;
 };

@@ -38,6 +38,19 @@ bool OffsetPtr::setBase(const void* base) {
   return true;
 }
 
+bool OffsetPtr::setBase(const void* base, u32 size) {
+  const u32 value = raw();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(base);
+  if ((value & 0x80000000u) != 0) {
+    const uintptr_t target = reinterpret_cast<uintptr_t>(get());
+    return target >= start && target - start <= size;
+  }
+  if (value > size) {
+    return false;
+  }
+  return setBase(base);
+}
+
 void* OffsetPtr::get() const {
   const u32 value = raw();
   if (value == 0) {

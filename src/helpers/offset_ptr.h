@@ -15,6 +15,10 @@ struct OffsetPtr {
   bool isRelocated() const { return (raw() & 0x80000000u) != 0; }
   // Relocates against the block start; false when the word was relocated already.
   bool setBase(const void* base);
+  // The same for a word of a block of `size` bytes: true when the word now links into the block (or up to
+  // its end), relocated now or before. A raw word whose target lies outside the block,
+  // and a relocated word that reaches outside it, are refused (false) and left as they were.
+  bool setBase(const void* base, u32 size);
   // The target of a relocated word, or null for a word of 0.
   void* get() const;
   template <typename T>
@@ -24,5 +28,8 @@ struct OffsetPtr {
 
   static bool isRelocated(const void* field) { return static_cast<const OffsetPtr*>(field)->isRelocated(); }
   static bool setBase(void* field, const void* base) { return static_cast<OffsetPtr*>(field)->setBase(base); }
+  static bool setBase(void* field, const void* base, u32 size) {
+    return static_cast<OffsetPtr*>(field)->setBase(base, size);
+  }
 };
 static_assert(sizeof(OffsetPtr) == 4, "an offset word is four bytes in the data");

@@ -83,6 +83,30 @@ TEST(OffsetPtrDeathTest, TargetsOutOfReachEndTheProgram) {
   EXPECT_DEATH(w->setBase(reinterpret_cast<const void*>(self - reach - 1)), "Not enough space in StageOffsetPtr!");
 }
 
+TEST(OffsetPtr, BoundedFormKeepsEveryLinkInsideItsBlock) {
+  Block block;
+  const u32 size = 48;  // the block is the first 48 bytes
+  putBE(block.bytes + 0, 48);               // its very end
+  putBE(block.bytes + 4, 49);               // one past it
+  putBE(block.bytes + 8, 0x7FFFFFFFu);      // far past it
+  putBE(block.bytes + 12, 0x80000000u | 8);  // relocated already: 8 ahead of the word, inside
+  putBE(block.bytes + 16, 0x80000000u | 40);  // relocated already: 40 ahead, past the block
+  putBE(block.bytes + 20, 0xFFFFFFE0u);     // relocated already: 32 back, before the block
+  EXPECT_TRUE(block.word(0)->setBase(block.bytes, size));
+  EXPECT_EQ(block.word(0)->get<uint8_t>(), block.bytes + 48);
+  EXPECT_FALSE(block.word(4)->setBase(block.bytes, size));
+  EXPECT_FALSE(OffsetPtr::setBase(block.word(8), block.bytes, size));
+  EXPECT_EQ(getBE(block.bytes + 4), 49u) << "a refused word is left as it was";
+  EXPECT_EQ(getBE(block.bytes + 8), 0x7FFFFFFFu);
+  EXPECT_TRUE(block.word(12)->setBase(block.bytes, size));
+  EXPECT_EQ(getBE(block.bytes + 12), 0x80000000u | 8);
+  EXPECT_FALSE(block.word(16)->setBase(block.bytes, size));
+  EXPECT_FALSE(block.word(20)->setBase(block.bytes, size));
+  // A second pass over a word it relocated accepts it and moves nothing.
+  EXPECT_TRUE(block.word(0)->setBase(block.bytes, size));
+  EXPECT_EQ(block.word(0)->get<uint8_t>(), block.bytes + 48);
+}
+
 TEST(SafeString, CopyFitsExactlyAndPadsWithZeros) {
   char buf[6];
   std::memset(buf, 'x', sizeof(buf));

@@ -2,6 +2,7 @@
 // 2D animations as the panes see them: a kind number and, for transform animations, the transform of a
 // pane at the current frame.
 #include "J3DGraphBase/J3DStruct.h"
+#include "narwick/gx.h"
 #include "narwick/types.h"
 
 enum J2DAnmKind {
@@ -14,10 +15,14 @@ enum J2DAnmKind {
   KIND_VTX_COLOR = 7,
 };
 
+class J2DScreen;
+
 class J2DAnmBase {
  public:
   explicit J2DAnmBase(s16 kind = KIND_TRANSFORM) : mKind(kind) {}
   virtual ~J2DAnmBase() = default;
+  // Resolves the animation's material names against the screen's material name table.
+  virtual void searchUpdateMaterialID(J2DScreen*) {}
 
   s16 getKind() const { return mKind; }
   f32 getFrame() const { return mFrame; }
@@ -35,9 +40,134 @@ class J2DAnmTransform : public J2DAnmBase {
   virtual void getTransform(u16 index, J3DTransformInfo* info) const = 0;
 };
 
-class J2DAnmColor;
-class J2DAnmTexPattern;
-class J2DAnmTextureSRTKey;
-class J2DAnmTevRegKey;
+// Bounded big-endian reads of an animation file; bytes outside the file read as 0.
+struct J2DAnmFileView {
+  u8* mData = nullptr;
+  u32 mSize = 0;
+
+  bool contains(u32 offset, u32 length) const {
+    return mData != nullptr && offset <= mSize && length <= mSize - offset;
+  }
+  u8 u8At(u32 offset) const { return contains(offset, 1) ? mData[offset] : 0; }
+  u16 u16At(u32 offset) const {
+    return contains(offset, 2) ? static_cast<u16>(mData[offset] << 8 | mData[offset + 1]) : 0;
+  }
+  // Name `i` of the name table at `table`, or null when it does not lie inside the file.
+  const char* nameAt(u32 table, u16 i) const;
+  u32 u32At(u32 offset) const {
+    return contains(offset, 4) ? static_cast<u32>(u16At(offset)) << 16 | u16At(offset + 2) : 0;
+  }
+  void setU16(u32 offset, u16 value) const {
+    if (contains(offset, 2)) {
+      mData[offset] = static_cast<u8>(value >> 8);
+      mData[offset + 1] = static_cast<u8>(value);
+    }
+  }
+};
+
+// The material numbers of an animation, as a big-endian u16 list inside the file (rewritten when the
+// animation is bound by name).
+struct J2DAnmMaterialList {
+  J2DAnmFileView mFile;
+  u32 mOffset = 0;  // 0: no list
+  u16 get(u16 i) const { return mOffset == 0 ? 0xFFFF : (mFile.contains(mOffset + 2u * i, 2) ? mFile.u16At(mOffset + 2u * i) : 0xFFFF); }
+};
+
+class J2DAnmColor : public J2DAnmBase {
+ public:
+  J2DAnmColor() : J2DAnmBase(KIND_COLOR) {}
+  u16 getUpdateMaterialNum() const { return mUpdateMaterialNum; }
+  u16 getUpdateMaterialID(u16 i) const { return mUpdateMaterialID.get(i); }
+  // The colour of material entry `index` at the current frame.
+  virtual void getColor(u16 index, GXColor* out) const;
+  void searchUpdateMaterialID(J2DScreen* screen) override;
+
+  u16 mUpdateMaterialNum = 0;
+  J2DAnmMaterialList mUpdateMaterialID;
+  J2DAnmFileView mFile;
+  u32 mNameTableOffset = 0;
+};
+
+class J2DAnmTextureSRTKey : public J2DAnmBase {
+ public:
+  J2DAnmTextureSRTKey() : J2DAnmBase(KIND_TEXTURE_SRT) {}
+  // Three table entries per material.
+  u16 getUpdateMaterialNum() const { return static_cast<u16>(mTableCount / 3); }
+  u16 getUpdateMaterialID(u16 i) const { return mUpdateMaterialID.get(i); }
+  u8 getUpdateTexMtxID(u16 i) const;
+  virtual void calcTransform(f32 frame, u16 index, J3DTextureSRTInfo* out) const;
+  void searchUpdateMaterialID(J2DScreen* screen) override;
+
+  u16 mTableCount = 0;
+  u8 mRotationShift = 0;
+  J2DAnmMaterialList mUpdateMaterialID;
+  J2DAnmFileView mFile;
+  u32 mTableOffset = 0;  // 54-byte entries: U, V, W tracks of scale, rotation, translation
+  u32 mUpdateTexMtxIDOffset = 0;
+  u32 mNameTableOffset = 0;
+  u32 mScaleOffset = 0;
+  u32 mRotationOffset = 0;
+  u32 mTranslationOffset = 0;
+};
+
+class JUTPalette;
+struct ResTIMG;
+
+class J2DAnmTexPattern : public J2DAnmBase {
+ public:
+  J2DAnmTexPattern() : J2DAnmBase(KIND_TEX_PATTERN) {}
+  ~J2DAnmTexPattern() override;
+  J2DAnmTexPattern(const J2DAnmTexPattern&) = delete;
+  J2DAnmTexPattern& operator=(const J2DAnmTexPattern&) = delete;
+  void clearTextures();
+  u16 getUpdateMaterialNum() const { return mUpdateMaterialNum; }
+  u16 getUpdateMaterialID(u16 i) const { return mUpdateMaterialID.get(i); }
+  // The texture slot that entry `i` animates.
+  u8 getUpdateTexSlot(u16 i) const;
+  virtual void getTexNo(u16 index, u16* out) const;
+  virtual const ResTIMG* getResTIMG(u16 index) const;
+  virtual JUTPalette* getPalette(u16 index) const;
+  // Also builds the texture list from the screen's texture references.
+  void searchUpdateMaterialID(J2DScreen* screen) override;
+
+  u16 mUpdateMaterialNum = 0;
+  J2DAnmMaterialList mUpdateMaterialID;
+  J2DAnmFileView mFile;
+  u32 mTableOffset = 0;  // 8-byte entries: a full track, then the texture slot
+  u32 mValueOffset = 0;
+  u32 mNameTableOffset = 0;
+  // The images and palettes of the bound screen's texture list.
+  u16 mTextureNum = 0;
+  const ResTIMG** mTextures = nullptr;
+  JUTPalette** mPalettes = nullptr;
+};
+
+class J2DAnmTevRegKey : public J2DAnmBase {
+ public:
+  J2DAnmTevRegKey() : J2DAnmBase(KIND_TEV_REG) {}
+  u16 getCRegUpdateMaterialNum() const { return mCRegUpdateMaterialNum; }
+  u16 getKRegUpdateMaterialNum() const { return mKRegUpdateMaterialNum; }
+  u16 getCRegUpdateMaterialID(u16 i) const { return mCRegUpdateMaterialID.get(i); }
+  u16 getKRegUpdateMaterialID(u16 i) const { return mKRegUpdateMaterialID.get(i); }
+  // The register number that entry `i` animates.
+  u8 getCRegNo(u16 i) const;
+  u8 getKRegNo(u16 i) const;
+  virtual void getTevColorReg(u16 index, GXColorS10* out) const;
+  virtual void getTevKonstReg(u16 index, GXColor* out) const;
+  void searchUpdateMaterialID(J2DScreen* screen) override;
+
+  u16 mCRegUpdateMaterialNum = 0;
+  u16 mKRegUpdateMaterialNum = 0;
+  J2DAnmMaterialList mCRegUpdateMaterialID;
+  J2DAnmMaterialList mKRegUpdateMaterialID;
+  J2DAnmFileView mFile;
+  u32 mCRegTableOffset = 0;  // 28-byte entries: R, G, B, A tracks, then the register number
+  u32 mKRegTableOffset = 0;
+  u32 mCRegNameTableOffset = 0;
+  u32 mKRegNameTableOffset = 0;
+  u32 mCRegValueOffset[4] = {};
+  u32 mKRegValueOffset[4] = {};
+};
+
 class J2DAnmVisibilityFull;
 class J2DAnmVtxColor;

@@ -440,16 +440,16 @@ void J2DPane::setAnimation(J2DAnmBase* anm) {
       setAnimation(static_cast<J2DAnmTransform*>(anm));
       break;
     case KIND_COLOR:
-      setAnimation(reinterpret_cast<J2DAnmColor*>(anm));
+      setAnimation(static_cast<J2DAnmColor*>(anm));
       break;
     case KIND_TEX_PATTERN:
-      setAnimation(reinterpret_cast<J2DAnmTexPattern*>(anm));
+      setAnimation(static_cast<J2DAnmTexPattern*>(anm));
       break;
     case KIND_TEXTURE_SRT:
-      setAnimation(reinterpret_cast<J2DAnmTextureSRTKey*>(anm));
+      setAnimation(static_cast<J2DAnmTextureSRTKey*>(anm));
       break;
     case KIND_TEV_REG:
-      setAnimation(reinterpret_cast<J2DAnmTevRegKey*>(anm));
+      setAnimation(static_cast<J2DAnmTevRegKey*>(anm));
       break;
     case KIND_VISIBILITY:
       setAnimation(reinterpret_cast<J2DAnmVisibilityFull*>(anm));

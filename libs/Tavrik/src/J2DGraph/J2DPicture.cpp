@@ -463,7 +463,7 @@ u8 J2DPicture::getBinding() const {
   return binding;
 }
 
-void J2DPicture::setTexCoord(J2DTexCoord* out, const JUTTexture* texture, u8 binding, u8 mirror, bool tumble) const {
+void J2DPicture::setTexCoord(J2DPictureTexCoord* out, const JUTTexture* texture, u8 binding, u8 mirror, bool tumble) const {
   const f32 w = mBounds.f.x - mBounds.i.x;
   const f32 h = mBounds.f.y - mBounds.i.y;
   const bool textured = texture != nullptr && texture->getTexInfo() != nullptr;
@@ -648,7 +648,7 @@ void J2DPicture::draw(f32 x, f32 y, f32 width, f32 height, bool mirrorX, bool mi
   setTevMode();
   makeMatrix(x, y, 0.0f, 0.0f);
   GXLoadPosMtxImm(mPositionMtx, 0);
-  J2DTexCoord coords[4];
+  J2DPictureTexCoord coords[4];
   setTexCoord(coords, mTexture[0], J2DBind_All, static_cast<u8>((mirrorX ? J2DMirror_X : 0) | (mirrorY ? J2DMirror_Y : 0)),
               tumble);
   GXClearVtxDesc();

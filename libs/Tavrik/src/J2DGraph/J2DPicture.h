@@ -25,7 +25,7 @@ enum J2DBinding : u8 {
 enum J2DMirror : u8 { J2DMirror_None = 0, J2DMirror_Y = 1, J2DMirror_X = 2 };
 
 // A texture coordinate with 8 fraction bits.
-struct J2DTexCoord {
+struct J2DPictureTexCoord {
   s16 s;
   s16 t;
 };
@@ -134,7 +134,7 @@ class J2DPicture : public J2DPane {
   void setTexCoord(const JUTTexture* texture, u8 binding, u8 mirror, bool tumble) {
     setTexCoord(mTexCoord, texture, binding, mirror, tumble);
   }
-  void setTexCoord(J2DTexCoord* out, const JUTTexture* texture, u8 binding, u8 mirror, bool tumble) const;
+  void setTexCoord(J2DPictureTexCoord* out, const JUTTexture* texture, u8 binding, u8 mirror, bool tumble) const;
   void getNewColor(JUtility::TColor* out) const;
   void setTevMode();
   static u8 getTlutID(const ResTIMG* image, u8 slot);
@@ -142,7 +142,7 @@ class J2DPicture : public J2DPane {
   JUTTexture* mTexture[2];
   u8 mTextureNum;
   u8 mTextureOwned;
-  J2DTexCoord mTexCoord[4];
+  J2DPictureTexCoord mTexCoord[4];
   f32 mBlendColorRatio[2];
   f32 mBlendAlphaRatio[2];
   JUTPalette* mPalette;

@@ -5,12 +5,15 @@
 #include <new>
 
 #include "J2DGraph/J2DGrafContext.h"
+#include "J2DGraph/J2DMaterial.h"
+#include "J2DGraph/J2DMaterialFactory.h"
 #include "J2DGraph/J2DPicture.h"
 #include "J2DGraph/J2DTextBox.h"
 #include "J2DGraph/J2DWindow.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRFileLoader.h"
 #include "JSupport/JSUStream.h"
+#include "JUtility/JUTNameTab.h"
 #include "narwick/gx.h"
 
 namespace j2d_screen {
@@ -147,8 +150,11 @@ J2DScreen::J2DScreen()
     : J2DPane(nullptr, true, j2d_screen::kRoot, JGeometry::TBox2<f32>{{0.0f, 0.0f}, {640.0f, 480.0f}}),
       mScissor(0),
       mMaterialCount(0),
+      mMaterials(nullptr),
       mTextureRefs(nullptr),
       mFontRefs(nullptr),
+      mMaterialNames(nullptr),
+      mMaterialNameData(nullptr),
       mColor(255, 255, 255, 255) {
   mId = 0xFFFF;
   calcMtx();
@@ -157,10 +163,16 @@ J2DScreen::J2DScreen()
 J2DScreen::~J2DScreen() { clean(); }
 
 void J2DScreen::clean() {
+  delete[] mMaterials;
   delete mTextureRefs;
   delete mFontRefs;
+  delete mMaterialNames;
+  delete[] mMaterialNameData;
+  mMaterials = nullptr;
   mTextureRefs = nullptr;
   mFontRefs = nullptr;
+  mMaterialNames = nullptr;
+  mMaterialNameData = nullptr;
   mMaterialCount = 0;
 }
 
@@ -315,14 +327,82 @@ J2DResReference* J2DScreen::getResReference(JSURandomInputStream* stream, u32) {
   return list;
 }
 
-bool J2DScreen::createMaterial(JSURandomInputStream* stream, u32, JKRArchive*) {
-  // The materials are not built here yet: the block is passed over and version-2 panes get no material.
+bool J2DScreen::createMaterial(JSURandomInputStream* stream, u32 flags, JKRArchive* archive) {
+  const s32 start = stream->getPosition();
   u8 head[12];
   if (stream->read(head, 12) != 12) {
     return false;
   }
-  mMaterialCount = 0;
-  return true;
+  // The block loop has checked the size against the data.
+  const u32 size = j2d_be::u32_at(head + 4);
+  const u16 count = j2d_be::u16_at(head + 8);
+  u8* block = new (std::nothrow) u8[size];
+  auto* materials = new (std::nothrow) J2DMaterial[count == 0 ? 1 : count];
+  if (block == nullptr || materials == nullptr) {
+    delete[] block;
+    delete[] materials;
+    clean();
+    return false;
+  }
+  stream->seek(start, JSUStreamSeekFrom_SET);
+  if (stream->read(block, static_cast<s32>(size)) != static_cast<s32>(size)) {
+    delete[] block;
+    delete[] materials;
+    return false;
+  }
+  delete[] mMaterials;
+  mMaterials = materials;
+  mMaterialCount = count;
+  const J2DMaterialFactory factory(block, size);
+  for (u16 i = 0; i < count; ++i) {
+    factory.create(&mMaterials[i], i, flags, mTextureRefs, mFontRefs, archive);
+  }
+  bool ok = true;
+  if ((flags & j2d_screen::kExtendedLoading) != 0 && size >= 0x18) {
+    ok = copyMaterialNames(block, size, j2d_be::u32_at(block + 0x14));
+  }
+  delete[] block;
+  return ok;
+}
+
+bool J2DScreen::copyMaterialNames(const u8* block, u32 size, u32 offset) {
+  delete mMaterialNames;
+  delete[] mMaterialNameData;
+  mMaterialNames = nullptr;
+  mMaterialNameData = nullptr;
+  if (offset == 0) {
+    return true;
+  }
+  if (offset > size || size - offset < 4) {
+    return false;
+  }
+  const u8* table = block + offset;
+  const u32 avail = size - offset;
+  const u32 names = j2d_be::u16_at(table);
+  if (4u + 4u * names > avail) {
+    return false;
+  }
+  // The copy runs to the end of the furthest name; every name must end inside the block.
+  u32 end = 4u + 4u * names;
+  for (u32 i = 0; i < names; ++i) {
+    const u32 at = j2d_be::u16_at(table + 4 + 4 * i + 2);
+    if (at >= avail) {
+      return false;
+    }
+    const void* nul = std::memchr(table + at, '\0', avail - at);
+    if (nul == nullptr) {
+      return false;
+    }
+    const u32 stop = static_cast<u32>(static_cast<const u8*>(nul) - table) + 1;
+    end = std::max(end, stop);
+  }
+  mMaterialNameData = new (std::nothrow) u8[end];
+  if (mMaterialNameData == nullptr) {
+    return false;
+  }
+  std::memcpy(mMaterialNameData, table, end);
+  mMaterialNames = new (std::nothrow) JUTNameTab(reinterpret_cast<const ResNTAB*>(mMaterialNameData));
+  return mMaterialNames != nullptr;
 }
 
 J2DPane* J2DScreen::createPane(const J2DScrnBlockHeader& header, JSURandomInputStream* stream, J2DPane* parent,
@@ -402,4 +482,71 @@ void J2DScreen::drawSelf(f32, f32, Mtx*) {
   GXSetVtxAttrFmt(0, GX_VA_POS, GX_POS_XYZ, GX_S16, 0);
 }
 
-void J2DScreen::animation() { animationPane(mTransformAnm); }
+J2DMaterial* J2DScreen::getMaterial(u16 index) const {
+  return index < mMaterialCount ? &mMaterials[index] : nullptr;
+}
+
+void J2DScreen::animation() {
+  animationPane(mTransformAnm);
+  for (u16 i = 0; i < mMaterialCount; ++i) {
+    mMaterials[i].animation();
+  }
+}
+
+void J2DScreen::setAnimation(J2DAnmColor* anm) {
+  if (anm == nullptr) {
+    return;
+  }
+  anm->searchUpdateMaterialID(this);
+  for (u16 i = 0; i < anm->getUpdateMaterialNum(); ++i) {
+    const u16 id = anm->getUpdateMaterialID(i);
+    if (id < mMaterialCount) {
+      mMaterials[id].setAnimation(anm);
+    }
+  }
+}
+
+void J2DScreen::setAnimation(J2DAnmTextureSRTKey* anm) {
+  if (anm == nullptr) {
+    return;
+  }
+  anm->searchUpdateMaterialID(this);
+  for (u16 i = 0; i < anm->getUpdateMaterialNum(); ++i) {
+    const u16 id = anm->getUpdateMaterialID(i);
+    if (id < mMaterialCount) {
+      mMaterials[id].setAnimation(anm);
+    }
+  }
+}
+
+void J2DScreen::setAnimation(J2DAnmTexPattern* anm) {
+  if (anm == nullptr) {
+    return;
+  }
+  anm->searchUpdateMaterialID(this);
+  for (u16 i = 0; i < anm->getUpdateMaterialNum(); ++i) {
+    const u16 id = anm->getUpdateMaterialID(i);
+    if (id < mMaterialCount) {
+      mMaterials[id].setAnimation(anm);
+    }
+  }
+}
+
+void J2DScreen::setAnimation(J2DAnmTevRegKey* anm) {
+  if (anm == nullptr) {
+    return;
+  }
+  anm->searchUpdateMaterialID(this);
+  for (u16 i = 0; i < anm->getCRegUpdateMaterialNum(); ++i) {
+    const u16 id = anm->getCRegUpdateMaterialID(i);
+    if (id < mMaterialCount) {
+      mMaterials[id].setAnimation(anm);
+    }
+  }
+  for (u16 i = 0; i < anm->getKRegUpdateMaterialNum(); ++i) {
+    const u16 id = anm->getKRegUpdateMaterialID(i);
+    if (id < mMaterialCount) {
+      mMaterials[id].setAnimation(anm);
+    }
+  }
+}

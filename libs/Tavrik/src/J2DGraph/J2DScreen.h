@@ -6,7 +6,9 @@
 #include "narwick/types.h"
 
 class J2DGrafContext;
+class J2DMaterial;
 class JKRArchive;
+class JUTNameTab;
 class JSUInputStream;
 class JSURandomInputStream;
 
@@ -76,6 +78,10 @@ class J2DScreen : public J2DPane {
   J2DPane* search(u64 tag) override { return tag == 0 ? nullptr : J2DPane::search(tag); }
   J2DPane* searchUserInfo(u64 info) override { return info == 0 ? nullptr : J2DPane::searchUserInfo(info); }
   void setAnimation(J2DAnmVtxColor* anm) override { setVtxColorAnimation(anm); }
+  void setAnimation(J2DAnmColor* anm) override;
+  void setAnimation(J2DAnmTextureSRTKey* anm) override;
+  void setAnimation(J2DAnmTexPattern* anm) override;
+  void setAnimation(J2DAnmTevRegKey* anm) override;
   void setAnimation(J2DAnmVisibilityFull* anm) override { setVisibileAnimation(anm); }
   void setAnimationVF(J2DAnmVisibilityFull*) override {}
   void setAnimationVC(J2DAnmVtxColor*) override {}
@@ -94,13 +100,18 @@ class J2DScreen : public J2DPane {
   void clean();
   void setScissor(bool scissor) { mScissor = scissor ? 1 : 0; }
 
+  // Material `index`, or null past the count.
+  J2DMaterial* getMaterial(u16 index) const;
   static void* getNameResource(const char* name);
   static bool checkSignature(JSURandomInputStream* stream);
 
   u8 mScissor;
   u16 mMaterialCount;
+  J2DMaterial* mMaterials;
   J2DResReference* mTextureRefs;
   J2DResReference* mFontRefs;
+  JUTNameTab* mMaterialNames;
+  u8* mMaterialNameData;
   JUtility::TColor mColor;
 
   static J2DDataManage* mDataManage;
@@ -111,6 +122,8 @@ class J2DScreen : public J2DPane {
   // 0 at the end of a child level, 1 at the end of the file, 2 on failure.
   s32 makeHierarchyPanes(J2DPane* parent, JSURandomInputStream* stream, u32 flags, JKRArchive* archive);
   J2DResReference* getResReference(JSURandomInputStream* stream, u32 flags);
+  // Copies the material name table at `offset` of a material block; false when it is malformed.
+  bool copyMaterialNames(const u8* block, u32 size, u32 offset);
   bool createMaterial(JSURandomInputStream* stream, u32 flags, JKRArchive* archive);
 
  private:

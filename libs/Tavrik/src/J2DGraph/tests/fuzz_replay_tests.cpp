@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_targets.hpp"
+#include "testing/j2d_material_block.hpp"
 #include "testing/layout_file.hpp"
 
 namespace j2dgraph_fuzz_replay {
@@ -61,6 +62,45 @@ TEST(J2DGraphFuzzReplay, LayoutSeedsAndMutationsStayInBounds) {
                                      .build();
   const std::string good(file.begin(), file.end());
   for (size_t n = 0; n <= good.size(); ++n) {
+    run_layout(good.substr(0, n));
+  }
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(bad[i] ^ 0xA5);
+    run_layout(bad);
+  }
+}
+
+// A version-2 layout whose material block names textures, stages and indirect records.
+std::string material_layout() {
+  using testing_support::LayoutFile;
+  using testing_support::MaterialBlock;
+  MaterialBlock block;
+  MaterialBlock::Record record;
+  record.u8at(4, static_cast<uint8_t>(block.add(MaterialBlock::kTevStageNum, {3})));
+  record.u16at(56, block.add(MaterialBlock::kTexNo, MaterialBlock::u16s({0})));
+  record.u16at(36, block.add(MaterialBlock::kTexMtx, MaterialBlock::f32s({0, 0.5f, 0.5f, 0, 1, 1, 45, 0, 0})));
+  record.u16at(154, block.add(MaterialBlock::kTevStage, {4, 1, 2, 3, 4, 9, 0, 0, 1, 0, 1, 2, 3, 4, 0, 0, 0, 1, 0, 0}));
+  record.u16at(146, block.add(MaterialBlock::kTevColor, MaterialBlock::u16s({1, 2, 3, 4})));
+  block.material(record, "m");
+  block.share(0, "n");
+  MaterialBlock::IndRecord ind;
+  ind.bytes[0] = 1;
+  ind.bytes[1] = 2;
+  block.indirect({ind, ind});
+  const uint8_t white[4] = {255, 255, 255, 255};
+  const LayoutFile::Bytes file = LayoutFile("blo2")
+                                     .info(640, 480, white)
+                                     .block("TEX1", LayoutFile::reference_list({{2, "a.bti"}}))
+                                     .block("MAT1", block.body())
+                                     .ext()
+                                     .build();
+  return std::string(file.begin(), file.end());
+}
+
+TEST(J2DGraphFuzzReplay, MaterialBlockMutationsStayInBounds) {
+  const std::string good = material_layout();
+  for (size_t n = 0; n <= good.size(); n += 3) {
     run_layout(good.substr(0, n));
   }
   for (size_t i = 0; i < good.size(); ++i) {

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "J2DGraph/J2DMaterial.h"
 #include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
+#include "JUtility/JUTNameTab.h"
 
 namespace j2dgraph_fuzz {
 namespace {
@@ -31,11 +33,21 @@ int layout(const uint8_t* data, size_t size) {
   }
   // The loader reads from a copy of exactly the input, so any read past it is caught.
   const std::vector<uint8_t> copy(data, data + size);
-  for (u32 flags : {0u, 0x20000u}) {
+  for (u32 flags : {0u, 0x20000u, 0x1100000u}) {
     LoadingScreen screen;
     screen.load(copy.data(), copy.size(), flags);
     int count = 0;
     walk(&screen, &count);
+    for (u16 i = 0; i < screen.mMaterialCount; ++i) {
+      J2DMaterial* material = screen.getMaterial(i);
+      material->animation();
+      if (J2DTevBlock* tev = material->getTevBlock()) {
+        count += tev->getTevStageNum() + tev->getTexNo(0);
+      }
+    }
+    if (screen.mMaterialNames != nullptr) {
+      screen.mMaterialNames->getIndex("m");
+    }
     for (J2DResReference* list : {screen.mTextureRefs, screen.mFontRefs}) {
       if (list != nullptr) {
         for (u16 i = 0; i < 8; ++i) {

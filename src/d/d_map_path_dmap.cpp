@@ -1,11 +1,16 @@
 #include "d/d_map_path_dmap.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "d/d_com_inf_game.h"
 #include "d/d_stage.h"
+#include "f_op/f_op_actor.h"
 #include "helpers/offset_ptr.h"
+#include "m_Do/m_Do_mtx.h"
+#include "narwick/mtx.h"
 #include "narwick/os.h"
 
 dDrawPath_c::layer_data* dMpath_c::mLayerList = nullptr;
@@ -245,4 +250,191 @@ dDrawPath_c::room_class* dMpath_c::getRoomPointer(int layer, int room) {
     return nullptr;
   }
   return mLayerList[layer].mRoom[room];
+}
+
+int dMapInfo_c::mNowStayRoomNo = -1;
+s8 dMapInfo_c::mNowStayFloorNo = 0;
+u8 dMapInfo_c::mNowStayFloorNoDecisionFlg = 0;
+int dMapInfo_c::mNextRoomNo = -1;
+
+namespace d_map_path_dmap {
+
+// The floor numbers a room's map record allows, lowest then highest.
+bool roomFloors(int room, s8& lowest, s8& highest) {
+  if (room < 0 || room >= dMpath_c::ROOM_MAX) {
+    return false;
+  }
+  const dStage_FileList2_dt_c* record = dMapInfo_n::getRoomMapRecord(room);
+  if (record == nullptr) {
+    return false;
+  }
+  lowest = static_cast<s8>(record->mData[16]);
+  highest = static_cast<s8>(record->mData[17]);
+  return true;
+}
+
+s8 clampFloor(s8 floor, bool clamp, int room) {
+  s8 lowest, highest;
+  if (clamp && roomFloors(room, lowest, highest)) {
+    if (floor < lowest) {
+      floor = lowest;
+    }
+    if (floor > highest) {
+      floor = highest;
+    }
+  }
+  return floor;
+}
+
+}  // namespace d_map_path_dmap
+
+void dMapInfo_c::init() {
+  mNowStayFloorNo = 0;
+  mNowStayFloorNoDecisionFlg = 0;
+  mNowStayRoomNo = -1;
+}
+
+void dMapInfo_c::move(int room, f32 height) {
+  mNowStayRoomNo = room;
+  mNowStayFloorNo = calcNowStayFloorNo(height, true);
+  mNowStayFloorNoDecisionFlg = 1;
+}
+
+s8 dMapInfo_c::calcFloorNo(f32 height, bool clamp, int room) {
+  s8 floorNo;
+  f32 upper, lower;
+  dMapInfo_n::getFloorParameter(height, &floorNo, nullptr, &upper, &lower, nullptr);
+  s8 result;
+  if (height >= upper) {
+    result = static_cast<s8>(floorNo + 1);
+  } else if (height >= lower) {
+    if (room == mNowStayRoomNo && mNowStayFloorNoDecisionFlg != 0 &&
+        (mNowStayFloorNo == floorNo || mNowStayFloorNo == floorNo + 1)) {
+      result = mNowStayFloorNo;
+    } else {
+      result = height >= (upper + lower) * 0.5f ? static_cast<s8>(floorNo + 1) : floorNo;
+    }
+  } else {
+    result = floorNo;
+  }
+  return d_map_path_dmap::clampFloor(result, clamp, room);
+}
+
+s8 dMapInfo_c::calcNowStayFloorNo(f32 height, bool clamp) {
+  s8 floorNo;
+  f32 upper, lower;
+  dMapInfo_n::getFloorParameter(height, &floorNo, nullptr, &upper, &lower, nullptr);
+  s8 result;
+  if (mNowStayFloorNoDecisionFlg != 0) {
+    if (height >= upper) {
+      result = static_cast<s8>(floorNo + 1);
+    } else if (height >= lower && (mNowStayFloorNo == floorNo || mNowStayFloorNo == floorNo + 1)) {
+      result = mNowStayFloorNo;
+    } else {
+      result = floorNo;
+    }
+  } else {
+    result = height >= (upper + lower) * 0.5f ? static_cast<s8>(floorNo + 1) : floorNo;
+  }
+  return d_map_path_dmap::clampFloor(result, clamp, mNowStayRoomNo);
+}
+
+const dStage_FileList2_dt_c* dMapInfo_n::getRoomMapRecord(int room) {
+  const dStage_roomDt_c* dt = dStage_roomControl_c::getStatusRoomDt(room);
+  return dt != nullptr ? dt->getFileList2Info() : nullptr;
+}
+
+void dMapInfo_n::rotAngle(const dStage_FileList2_dt_c* record, Vec* pos) {
+  Mtx m;
+  mDoMtx_YrotS(m, record != nullptr ? dStage_be::s16At(record->mData + 28) : 0);
+  C_MTXMultVec(m, pos, pos);
+}
+
+void dMapInfo_n::offsetPlus(const dStage_FileList2_dt_c* record, Vec* pos) {
+  if (record != nullptr) {
+    pos->x += dStage_be::f32At(record->mData + 20);
+    pos->z += dStage_be::f32At(record->mData + 24);
+  }
+}
+
+void dMapInfo_n::correctionOriginPos(s8 room, Vec* pos) {
+  if (pos == nullptr) {
+    return;
+  }
+  const dStage_FileList2_dt_c* record = getRoomMapRecord(room);
+  rotAngle(record, pos);
+  offsetPlus(record, pos);
+}
+
+Vec dMapInfo_n::getMapPlayerPos() {
+  Vec pos = {0.0f, 0.0f, 0.0f};
+  if (const fopAc_ac_c* player = dComIfGp_getPlayer(0)) {
+    pos = {player->current.pos.x, player->current.pos.y, player->current.pos.z};
+  }
+  correctionOriginPos(static_cast<s8>(dMapInfo_c::mNowStayRoomNo), &pos);
+  return pos;
+}
+
+s16 dMapInfo_n::getMapPlayerAngleY() {
+  const fopAc_ac_c* player = dComIfGp_getPlayer(0);
+  const dStage_FileList2_dt_c* record = getRoomMapRecord(dMapInfo_c::mNowStayRoomNo);
+  const s16 rotation = record != nullptr ? dStage_be::s16At(record->mData + 28) : 0;
+  return static_cast<s16>((player != nullptr ? player->shape_angle.y : 0) + rotation);
+}
+
+bool dMapInfo_n::getRoomMinMaxXZ(int room, f32* minX, f32* minZ, f32* maxX, f32* maxZ) {
+  f32 values[4];
+  if (!d_map_path_dmap::roomBounds(room, values[0], values[1], values[2], values[3])) {
+    return false;
+  }
+  f32* outputs[4] = {minX, minZ, maxX, maxZ};
+  for (int i = 0; i < 4; ++i) {
+    if (outputs[i] != nullptr) {
+      *outputs[i] = values[i];
+    }
+  }
+  return true;
+}
+
+bool dMapInfo_n::getRoomCenter(int room, f32* x, f32* z) {
+  f32 minX, minZ, maxX, maxZ;
+  if (!getRoomMinMaxXZ(room, &minX, &minZ, &maxX, &maxZ)) {
+    return false;
+  }
+  if (x != nullptr) {
+    *x = (minX + maxX) * 0.5f;
+  }
+  if (z != nullptr) {
+    *z = (minZ + maxZ) * 0.5f;
+  }
+  return true;
+}
+
+void dMapInfo_n::getFloorParameter(f32 height, s8* floorNo, f32* floorBase, f32* upper, f32* lower,
+                                   f32* floorHeight) {
+  const stage_stag_info_class* stag = dComIfGp_getStage().getStagInfo();
+  const f32 h = stag != nullptr ? dStage_be::s16At(stag->mData + 26) : 0.0f;
+  const f32 up = stag != nullptr ? std::abs(dStage_be::s16At(stag->mData + 28)) : 0.0f;
+  const f32 down = stag != nullptr ? std::abs(dStage_be::s16At(stag->mData + 30)) : 0.0f;
+  // A stage without a floor height has one floor.
+  const f32 quotient = h != 0.0f ? std::floor(height / h) : 0.0f;
+  // Truncated to the byte as the console does; far heights are first held to what an int holds.
+  const f32 held = quotient < -2147483520.0f ? -2147483520.0f : quotient > 2147483520.0f ? 2147483520.0f : quotient;
+  const s8 no = static_cast<s8>(static_cast<int>(held));
+  const f32 base = no * h;
+  if (floorNo != nullptr) {
+    *floorNo = no;
+  }
+  if (floorBase != nullptr) {
+    *floorBase = base;
+  }
+  if (upper != nullptr) {
+    *upper = base + up;
+  }
+  if (lower != nullptr) {
+    *lower = base + h - down;
+  }
+  if (floorHeight != nullptr) {
+    *floorHeight = h;
+  }
 }

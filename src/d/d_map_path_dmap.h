@@ -4,6 +4,8 @@
 #include "narwick/types.h"
 
 struct dStage_chunkInfo_c;
+struct dStage_FileList2_dt_c;
+struct Vec;
 
 class dDrawPath_c {
  public:
@@ -48,3 +50,37 @@ class dMpath_c {
   static bool mExistMapPathDataFlg;
   static bool mResetDoneFlg;
 };
+
+// The room and floor the player stays in, and the floor of a height.
+class dMapInfo_c {
+ public:
+  static void init();
+  static void reset() { init(); }
+  static void create() { init(); }
+  static void remove() {}
+  static void move(int room, f32 height);
+  // The floor of a height in a room; with `clamp`, held to the floors the room's map record gives.
+  static s8 calcFloorNo(f32 height, bool clamp, int room);
+  static s8 calcNowStayFloorNo(f32 height, bool clamp);
+
+  static int mNowStayRoomNo;
+  static s8 mNowStayFloorNo;
+  static u8 mNowStayFloorNoDecisionFlg;
+  static int mNextRoomNo;
+};
+
+// World-to-map conversion and the room and floor queries of the maps.
+namespace dMapInfo_n {
+// The room's map record (its file list 2 entry), or null.
+const dStage_FileList2_dt_c* getRoomMapRecord(int room);
+void rotAngle(const dStage_FileList2_dt_c* record, Vec* pos);
+void offsetPlus(const dStage_FileList2_dt_c* record, Vec* pos);
+// World space to the room's map space, in place; nothing for a null position.
+void correctionOriginPos(s8 room, Vec* pos);
+Vec getMapPlayerPos();
+s16 getMapPlayerAngleY();
+// False, with the outputs untouched, for a room without a map record.
+bool getRoomCenter(int room, f32* x, f32* z);
+bool getRoomMinMaxXZ(int room, f32* minX, f32* minZ, f32* maxX, f32* maxZ);
+void getFloorParameter(f32 height, s8* floorNo, f32* floorBase, f32* upper, f32* lower, f32* floorHeight);
+}  // namespace dMapInfo_n

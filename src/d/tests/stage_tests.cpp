@@ -749,3 +749,128 @@ TEST_F(StageData, RoomSecondPassCreatesTheRoomsActors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A STAG record with floors of `height` units, the upper decision `up` above a floor and the lower one `down`
+// below the next.
+std::string floorStag(int16_t height, int16_t up, int16_t down) {
+  std::string record = stag(0, 0, 0);
+  StageBytes b;
+  b.u16(static_cast<uint16_t>(height)).u16(static_cast<uint16_t>(up)).u16(static_cast<uint16_t>(down));
+  record.replace(26, 6, b.str());
+  return record;
+}
+
+// A room map record: bounds, floors, offset and rotation.
+std::string mapRecord(int8_t lowest, int8_t highest, float offsetX, float offsetZ, int16_t rotation) {
+  StageBytes b;
+  b.f32(-100).f32(-50).f32(300).f32(150).u8(static_cast<uint8_t>(lowest)).u8(static_cast<uint8_t>(highest));
+  b.zeros(1).u8(64).f32(offsetX).f32(offsetZ).u16(static_cast<uint16_t>(rotation)).zeros(2);
+  return b.str();
+}
+
+class MapInfo : public StageData {
+ protected:
+  void SetUp() override {
+    StageData::SetUp();
+    stagBytes = floorStag(1000, -900, 300);  // the decision heights count as absolute values
+    dComIfGp_getStage().setStagInfo(reinterpret_cast<const stage_stag_info_class*>(stagBytes.data()));
+    record = mapRecord(0, 1, 10.0f, 20.0f, 0x4000);
+    dStage_roomControl_c::mStatus[2].mRoomDt.setFileList2Info(reinterpret_cast<dStage_FileList2_dt_c*>(record.data()));
+    dMapInfo_c::init();
+  }
+  void TearDown() override {
+    dMapInfo_c::init();
+    StageData::TearDown();
+  }
+  static void decided(int room, int floor) {
+    dMapInfo_c::mNowStayRoomNo = room;
+    dMapInfo_c::mNowStayFloorNo = static_cast<s8>(floor);
+    dMapInfo_c::mNowStayFloorNoDecisionFlg = 1;
+  }
+  std::string stagBytes;
+  std::string record;
+};
+
+TEST_F(MapInfo, FloorParametersComeFromTheStageInfo) {
+  s8 floorNo = 0;
+  f32 base = 0, upper = 0, lower = 0, height = 0;
+  dMapInfo_n::getFloorParameter(-250.0f, &floorNo, &base, &upper, &lower, &height);
+  EXPECT_EQ(floorNo, -1);
+  EXPECT_EQ(base, -1000.0f);
+  EXPECT_EQ(upper, -100.0f);
+  EXPECT_EQ(lower, -300.0f);
+  EXPECT_EQ(height, 1000.0f);
+  dMapInfo_n::getFloorParameter(5.0f, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(MapInfo, FloorsOfHeightsAndTheAmbiguousBand) {
+  const struct {
+    f32 y;
+    int stayFloor;  // -100: nothing decided
+    int floor;
+    int stayResult;
+  } cases[] = {
+      {900.0f, -100, 1, 1},   // exactly at the upper decision height: the floor above
+      {899.0f, -100, 1, 1},   // in the band, above the middle
+      {750.0f, -100, 0, 0},   // in the band, below the middle
+      {650.0f, -100, 0, 0},   // below the band
+      {750.0f, 1, 1, 1},      // decided on the upper floor: stays on it
+      {750.0f, 0, 0, 0},      // decided on the lower floor: stays on it
+      {850.0f, 3, 1, 0},      // decided two floors away: the middle split, or the lower floor
+  };
+  for (const auto& c : cases) {
+    dMapInfo_c::init();
+    if (c.stayFloor != -100) {
+      decided(5, c.stayFloor);
+    }
+    EXPECT_EQ(dMapInfo_c::calcFloorNo(c.y, false, 5), c.floor) << c.y << " " << c.stayFloor;
+    EXPECT_EQ(dMapInfo_c::calcNowStayFloorNo(c.y, false), c.stayResult) << c.y << " " << c.stayFloor;
+  }
+  decided(5, 1);
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(750.0f, false, 6), 0) << "another room does not use the stay floor";
+}
+
+TEST_F(MapInfo, RoomRecordsClampFloorsWhenAsked) {
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(3500.0f, true, 2), 1);
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(-500.0f, true, 2), 0);
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(3500.0f, false, 2), 3);
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(-500.0f, false, 2), -1);
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(3500.0f, true, 64), 3) << "no room 64";
+  EXPECT_EQ(dMapInfo_c::calcFloorNo(3500.0f, true, 3), 3) << "a room without a record";
+  dMapInfo_c::move(2, 3500.0f);
+  EXPECT_EQ(dMapInfo_c::mNowStayRoomNo, 2);
+  EXPECT_EQ(dMapInfo_c::mNowStayFloorNo, 1);
+  EXPECT_EQ(dMapInfo_c::mNowStayFloorNoDecisionFlg, 1);
+}
+
+TEST_F(MapInfo, WorldPositionsTurnIntoMapPositions) {
+  Vec pos = {1.0f, 5.0f, 0.0f};
+  dMapInfo_n::correctionOriginPos(2, &pos);
+  EXPECT_NEAR(pos.x, 10.0f, 1e-4);
+  EXPECT_NEAR(pos.y, 5.0f, 1e-4);
+  EXPECT_NEAR(pos.z, 19.0f, 1e-4);
+  Vec plain = {1.0f, 2.0f, 3.0f};
+  dMapInfo_n::correctionOriginPos(3, &plain);
+  EXPECT_NEAR(plain.x, 1.0f, 1e-5);
+  EXPECT_NEAR(plain.z, 3.0f, 1e-5);
+  dMapInfo_n::correctionOriginPos(2, nullptr);
+
+  f32 x = 0, z = 0;
+  ASSERT_TRUE(dMapInfo_n::getRoomCenter(2, &x, &z));
+  EXPECT_EQ(x, 100.0f);
+  EXPECT_EQ(z, 50.0f);
+  EXPECT_FALSE(dMapInfo_n::getRoomCenter(3, &x, &z));
+  f32 minX = 0;
+  ASSERT_TRUE(dMapInfo_n::getRoomMinMaxXZ(2, &minX, nullptr, nullptr, nullptr));
+  EXPECT_EQ(minX, -100.0f);
+
+  dMapInfo_c::mNowStayRoomNo = 2;
+  const Vec noPlayer = dMapInfo_n::getMapPlayerPos();
+  EXPECT_NEAR(noPlayer.x, 10.0f, 1e-4) << "no player: the origin, converted";
+  EXPECT_NEAR(noPlayer.z, 20.0f, 1e-4);
+  EXPECT_EQ(dMapInfo_n::getMapPlayerAngleY(), 0x4000);
+}
+
+}  // namespace

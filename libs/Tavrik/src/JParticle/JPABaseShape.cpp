@@ -385,29 +385,3 @@ void JPASetLineWidth(JPAEmitterWorkData* work) {
 void JPASetLineWidth(JPAEmitterWorkData* work, JPABaseParticle* particle) {
   GXSetLineWidth(jpa_appearance::size_of(work->mGlobalPtclSclX * 25.0f * particle->mScaleX), jpa_appearance::kTexOffsetOne);
 }
-
-// The drawing routines' bodies come with the shape code; until then they draw nothing.
-void JPALoadPosMtxCam(JPAEmitterWorkData*) {}
-void JPAGenTexCrdMtxIdt(JPAEmitterWorkData*) {}
-void JPAGenTexCrdMtxPrj(JPAEmitterWorkData*) {}
-void JPAGenTexCrdMtxAnm(JPAEmitterWorkData*) {}
-void JPAGenCalcTexCrdMtxAnm(JPAEmitterWorkData*) {}
-void JPALoadCalcTexCrdMtxAnm(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPALoadTex(JPAEmitterWorkData*) {}
-void JPALoadTexAnm(JPAEmitterWorkData*) {}
-void JPALoadTexAnm(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPALoadExTex(JPAEmitterWorkData*) {}
-void JPADrawEmitterCallBackB(JPAEmitterWorkData*) {}
-void JPADrawParticleCallBack(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawPoint(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawLine(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawBillboard(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawRotBillboard(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawDirection(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawRotDirection(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawRotation(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawDBillboard(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawYBillboard(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawRotYBillboard(JPAEmitterWorkData*, JPABaseParticle*) {}
-void JPADrawStripe(JPAEmitterWorkData*) {}
-void JPADrawStripeX(JPAEmitterWorkData*) {}

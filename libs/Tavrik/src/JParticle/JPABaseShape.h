@@ -91,6 +91,8 @@ class JPABaseShape {
   JPABaseShape(const u8* data, JKRHeap* heap);
 
   bool isValid() const { return mValid; }
+  // Blend, depth, alpha compare and the first stage's inputs of this shape.
+  void setGX(JPAEmitterWorkData* work) const;
   const u8* getData() const { return mData; }
   u32 getFlag() const { return jpa_bytes::u32_at(mData, 8); }
   u32 getType() const { return getFlag() & 0xF; }

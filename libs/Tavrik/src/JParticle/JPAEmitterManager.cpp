@@ -107,6 +107,7 @@ void JPAEmitterManager::draw(const JPADrawInfo* info, u8 group) {
   C_MTXCopy(info->mCamMtx, mpWorkData->mPosCamMtx);
   C_MTXCopy(info->mPrjMtx, mpWorkData->mPrjMtx);
   calcYBBCam();
+  setDrawGX();
   for (JSUVoru<JPABaseEmitter>* link = mpGrpEmtr[group].getFirst(); link != nullptr; link = link->getNext()) {
     JPABaseEmitter* emitter = link->getObject();
     if (emitter->checkStatus(JPABaseEmitter::kStopDraw)) {

@@ -34,6 +34,8 @@ class JPAEmitterManager {
   void entryResourceManager(JPAResourceManager* manager, u8 slot);
   void clearResourceManager(u8 slot);
   void calcYBBCam();
+  // The GX state that every particle draw of a group starts from.
+  void setDrawGX();
 
   JPAResourceManager* getResourceManager(u8 slot) const { return slot < mRidMax ? mpResMgrAry[slot] : nullptr; }
   JPAEmitterWorkData* getWorkData() { return mpWorkData; }

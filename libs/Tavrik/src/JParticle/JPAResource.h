@@ -35,6 +35,11 @@ class JPAResource {
   void calcField(JPAEmitterWorkData* work, JPABaseParticle* particle);
   // One draw of an emitter: its draw passes with the emitter, parent, child-emitter and child lists.
   void draw(JPAEmitterWorkData* work, JPABaseEmitter* emitter);
+  void drawP(JPAEmitterWorkData* work);
+  void drawC(JPAEmitterWorkData* work);
+  // Texture-environment set-up of parents and children.
+  void setPTev(JPAEmitterWorkData* work);
+  void setCTev(JPAEmitterWorkData* work);
 
   JPABaseShape* getBsp() const { return mpBaseShape; }
   JPAExtraShape* getEsp() const { return mpExtraShape; }

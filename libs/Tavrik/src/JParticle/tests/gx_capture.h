@@ -90,6 +90,17 @@ inline std::vector<Command> parse(const Bytes& bytes, uint32_t stride = 0) {
         const uint32_t n = be32(p + 4);
         c.payload.assign(p + 8, p + 8 + std::min<size_t>(n, left - 8));
         i += 8 + n;
+      } else if (c.hostId >= 0x0010 && c.hostId <= 0x001F && left >= 3 + 13) {
+        // Array base: u64 address, u32 size, u8 byte order.
+        c.payload.assign(p + 3, p + 3 + 13);
+        i += 3 + 13;
+      } else if (c.hostId == 0x0030 && left >= 3 + 34) {
+        // Texture object: map, data, width, height, format, palette, mipmap, id, generation.
+        c.payload.assign(p + 3, p + 3 + 34);
+        i += 3 + 34;
+      } else if (c.hostId == 0x0031 && left >= 3 + 23) {
+        c.payload.assign(p + 3, p + 3 + 23);
+        i += 3 + 23;
       } else {
         ADD_FAILURE() << "unknown host command " << c.hostId;
         break;

@@ -13,6 +13,7 @@
 #include "JParticle/JPAResource.h"
 #include "JParticle/JPAResourceManager.h"
 #include "JParticle/JPATexture.h"
+#include "gx/fifo.hpp"
 #include "narwick/os_memory.h"
 
 namespace jpc_fuzz {
@@ -65,6 +66,8 @@ void run_emitters(JPAResourceManager* resources, JKRHeap* heap) {
   }
   emitters.draw(&info, 0);
   emitters.draw(&info, 1);
+  // Nothing plays the recorded commands here.
+  dadaza::gx::fifo::clear_buffer();
   emitters.clearResourceManager(0);
 }
 

@@ -1,3 +1,4 @@
 #include "Q4AudioLib/Q4StatusMgr.h"
 
 const u8* Q4StatusMgr::sEventBits = nullptr;
+f32 Q4StatusMgr::sCameraInWaterDepth = 0.0f;

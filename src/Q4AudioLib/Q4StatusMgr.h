@@ -7,7 +7,11 @@ class Q4StatusMgr {
   // The save data's event bits, read by the music choice.
   static void setEventBit(const u8* eventBits) { sEventBits = eventBits; }
   static const u8* getEventBit() { return sEventBits; }
+  // How deep the camera's eye is under water (0 above it).
+  static void setCameraInWaterDepth(f32 depth) { sCameraInWaterDepth = depth; }
+  static f32 getCameraInWaterDepth() { return sCameraInWaterDepth; }
 
  private:
   static const u8* sEventBits;
+  static f32 sCameraInWaterDepth;
 };

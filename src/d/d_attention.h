@@ -34,7 +34,18 @@ class dAttention_c {
   dAttention_c() = default;
   dAttention_c(fopAc_ac_c* player, u32) : mpPlayer(player) {}
 
+  // Whether the attention is locked on (lock state 1 or 2) with a target; the n-th lock-on candidate.
+  bool LockonTruth() const { return (mLockState == 1 || mLockState == 2) && LockonTarget(0) != nullptr; }
+  fopAc_ac_c* LockonTarget(s32 n) const {
+    (void)n;
+    return nullptr;
+  }
+  void setOwner(fopAc_ac_c* owner) { mpPlayer = owner; }
+  void clearLock() { mLockState = 0; }
+
   fopAc_ac_c* mpPlayer = nullptr;
+  s32 mLockState = 0;
+  u8 mState = 0;  // bit 0x40: the camera blocks lock-on this step
   dAttDraw_c mDraw[2];
   dAttParam_c mParam;
 

@@ -1,25 +1,327 @@
 #pragma once
-// The game camera's body.
+// The game camera: its process and its body, which decides each step where the camera looks from and at.
+#include "Morvex/SComponent/c_angle.h"
 #include "Morvex/SComponent/c_xyz.h"
+#include "d/d_cam_param.h"
+#include "f_op/f_op_camera.h"
+#include "Morvex/SComponent/c_phase.h"
+#include "narwick/types.h"
+
+class fopAc_ac_c;
+class camera_process_class;
+struct camera_process_profile_definition;
+
+// The focus lines' state; off until the lines are drawn.
+class dCamForcusLine {
+ public:
+  void Init() { mOn = false; }
+  void Off() { mOn = false; }
+  bool mOn = false;
+  u32 mSeed[3] = {100, 100, 100};
+};
+
+// A quadratic B-spline path used by event and colosseum cameras.
+class d2DBSplinePath {
+ public:
+  s32 mStep = 0;
+};
+
+// A map-tool camera entry in force (stage, room, tag or actor).
+class dCamMapToolData {
+ public:
+  void Clr() {
+    mCameraIndex = -1;
+    mpEntry = nullptr;
+    mType = 255;
+    mPriority = 255;
+  }
+  s32 mCameraIndex = -1;
+  const u8* mpEntry = nullptr;
+  s32 mType = 255;
+  u8 mPriority = 255;
+};
 
 class dCamera_c {
  public:
-  dCamera_c();
+  typedef bool (dCamera_c::*engine_fn)(s32 style);
+  static constexpr int kEngineNum = 20;
+  static engine_fn engine_tbl[kEngineNum];
 
-  const cXyz& Eye() const { return mEye; }
-  const cXyz& Center() const { return mCenter; }
+  // A saved view.
+  class dCamInfo_c {
+   public:
+    cXyz mCenter{};
+    cXyz mEye{};
+    f32 mFovy = 0.0f;
+    cSAngle mBank{};
+    s16 mTag = 0;
+  };
+
+  // The camera's two ground probes and their results.
+  class BG {
+   public:
+    struct Probe {
+      cXyz mPos{};
+      f32 mGroundY = -1e9f;
+      bool mFound = false;
+    };
+    Probe mGround[2];
+    u8 mGrounded = 0;      // the player stands on ground
+    u8 mOnMoveBg = 0;      // that ground belongs to a moving background
+  };
+
+  // A body that belongs to no process (tests and host tools place it by hand).
+  dCamera_c();
+  // The body of a camera process: builds the setup and the style data, then `initialize`.
+  explicit dCamera_c(camera_class* camera);
+  ~dCamera_c();
+
+  void initialize(camera_class* camera, fopAc_ac_c* player, u32 cameraId, u32 padId);
+
+  bool Run();
+  bool NotRun();
+  void Start();
+  void QuickStart();
+  void Stop();
+  void Stay();
+  bool ChangeModeOK(s32 mode);
+  int ModeFix(s32 mode);
+  int Set(cXyz center, cXyz eye);
+  int Set(cXyz center, cXyz eye, f32 fovy, s16 bank);
+  int Set(cXyz center, cXyz eye, s16 bank, f32 fovy);
   // Places the camera at once.
   bool Reset(cXyz center, cXyz eye);
+  int Reset(cXyz center, cXyz eye, f32 fovy, s16 bank);
+  int Reset();
+  void pushInfo(dCamInfo_c* info, s16 tag);
+  void popInfo(dCamInfo_c* info);
+  s16 V() const;
+  s16 U() const;
+  cXyz Up() const;
+  cXyz Eye() const;
+  cXyz Center() const;
+  void ResetView();
+  void setView(f32 x, f32 y, f32 w, f32 h);
+
   // The player exists, is in an aiming input context and the attention status says aiming.
   bool isAimActive() const { return mAimActive; }
 
-  cXyz mEye;
-  cXyz mCenter;
-  bool mAimActive;
+  // Type, mode and style.
+  s32 GetCameraTypeFromCameraName(const char* name) const;
+  s32 typeStyle(s32 type, s32 form, s32 mode) const;
+  s32 nextType(s32 type);
+  s32 nextMode(s32 mode);
+  bool onTypeChange(s32 from, s32 to);
+  bool onModeChange(s32 from, s32 to);
+  bool onStyleChange(s32 from, s32 to);
+  bool onRoomChange(s32 room);
+  void setStageMapToolData();
+  void setMapToolData();
+
+  // Geometry, input and effects.
+  void initMonitor();
+  void updateMonitor();
+  void initPad();
+  void updatePad();
+  bool checkForceLockTarget();
+  void checkGroundInfo();
+  bool bumpCheck(u32 flags);
+  s16 forwardCheckAngle();
+  f32 getWaterSurfaceHeight(const cXyz& pos);
+  void shakeCamera();
+  void blureCamera();
+  bool executeDebugFlyCam();
+  void setUSOAngle();
+  cSAngle getUSOAngle() const { return mUsoAngle; }
+
+  // Letterbox and view output.
+  void preparation();
+  void CalcTrimSize();
+  void defaultTriming();
+
+  // Event cameras.
+  bool eventCamera(s32 style);
+  void EventRecoverNotime();
+  void runEventRecoveryTrans();
+
+  // Engines.
+  bool letCamera(s32 style);
+  bool chaseCamera(s32 style);
+  bool lockonCamera(s32 style);
+  bool talktoCamera(s32 style);
+  bool subjectCamera(s32 style);
+  bool fixedPositionCamera(s32 style);
+  bool fixedFrameCamera(s32 style);
+  bool towerCamera(s32 style);
+  bool rideCamera(s32 style);
+  bool manualCamera(s32 style);
+  bool hookshotCamera(s32 style);
+  bool colosseumCamera(s32 style);
+  bool observeCamera(s32 style);
+  bool magneCamera(s32 style);
+  bool railCamera(s32 style);
+  bool paraRailCamera(s32 style);
+  bool oneSideCamera(s32 style);
+  bool test1Camera(s32 style);
+  bool test2Camera(s32 style);
+
+  void infoReport() {}
+  void debugDrawInit() {}
+  void debugDraw() {}
+  int debugDrawPoint() { return 1; }
+  int debugDrawLine() { return 1; }
+
+  // Yes/no questions the camera asks of the player; each is false without a player.
+  static bool playerIsWolf(const fopAc_ac_c* player);
+  static bool playerHideDistLong();
+
+  // identity
+  camera_class* mpCamera = nullptr;
+  s32 mCameraId = 0;
+  s32 mPadId = 0;
+  fopAc_ac_c* mpPlayer = nullptr;
+  s32 mStayRoomNo = 0;
+  // run
+  s32 mRunState = 0;
+  u32 mFlags = 0;
+  s32 mStepCount = 0;
+  s32 mNoiseCount = 0;
+  u8 mSettled = 0;
+  s32 mEngineSteps = 0;
+  s32 mStyleSteps = 0;
+  s32 mModeSteps = 0;
+  // engine view
+  cXyz mCenter{};
+  cXyz mEye{};
+  cSAngle mBank{};
+  f32 mFovy = 0.0f;
+  cSGlobe mGlobe{};
+  // output view
+  cXyz mViewCenter{};
+  cXyz mViewEye{};
+  cXyz mViewUp{};
+  cSAngle mViewBank{};
+  f32 mViewFovy = 0.0f;
+  cSGlobe mViewGlobe{};
+  cSAngle mControlAngle{};
+  cSAngle mBankOverride{};
+  // saved views
+  dCamInfo_c mInfo[3];
+  dCamInfo_c mEvRecovery;
+  // first-person view
+  cXyz mFpCenter{};
+  cXyz mFpEye{};
+  cXyz mFpUp{};
+  f32 mFpFovy = 0.0f;
+  cSAngle mFpLatitude{};
+  cSAngle mFpLongitude{};
+  // type, mode, style
+  dCamTable_c mTypeTable;
+  s32 mType = 0;
+  s32 mNextType = 0;
+  s32 mMapType = 255;
+  s32 mMode = 0;
+  s32 mNextMode = 0;
+  s32 mFixMode = 11;
+  s32 mStyle = 0;
+  s32 mForm = 0;
+  u8 mDuvuzRiding = 0;
+  s32 mTypeRequest = 255;
+  dCamMapToolData mMapToolData[6];
+  // input
+  struct PadState {
+    f32 mMainX = 0.0f, mMainY = 0.0f, mMainMag = 0.0f;
+    cSAngle mMainAngle{};
+    f32 mSubX = 0.0f, mSubY = 0.0f, mSubMag = 0.0f;
+    cSAngle mSubAngle{};
+    s32 mLookArm = 0;
+  } mPad;
+  u8 mPadInput = 0;
+  fopAc_ac_c* mpLockTarget = nullptr;
+  s32 mForceLockId = -1;
+  s32 mForceLockSteps = 0;
+  s32 mKeepSteps = 0;
+  // monitor
+  cXyz mMonitorPos{};
+  f32 mMoveDist = 0.0f;
+  f32 mMoveDistAvg = 0.0f;
+  f32 mMoveDistDelta = 0.0f;
+  cXyz mMoveVec{};
+  s32 mNoInputSteps = 0;
+  // angles
+  cSAngle mForwardAngle{};
+  u8 mUsoHeld = 0;
+  cSAngle mUsoAngle{};
+  cSAngle mUsoStickAngle{};
+  s32 mBumpFlags = 0;
+  // actors that engines hand to background avoidance this step
+  fopAc_ac_c* mpBumpActor[2] = {};
+  // sub-objects
+  dCamForcusLine mFocusLine;
+  BG mBg;
+  d2DBSplinePath mPath;
+  // trim
+  f32 mWindowSize[2] = {};
+  f32 mWindowAspect = 0.0f;
+  f32 mTrimHeight = 0.0f;
+  s32 mTrimSize = 0;
+  s32 mTrimTypeForce = -1;
+  // shake offsets, added by Eye and Center
+  cXyz mShakeEyeOffset{};
+  cXyz mShakeCenterOffset{};
+  // event framework
+  s32 mEvOwnerId = -1;
+  s32 mEvForcedKind = -1;
+  s32 mEvStaffIdx = -1;
+  s32 mEvPrevType = -1;
+  // parameters
+  dCamSetup_c mSetup;
+  dCamParam_c mParam;
+  // host
+  bool mAimActive = false;
   // Set while the debug fly camera drives the camera.
-  bool mDebugFlyCamActive;
+  bool mDebugFlyCamActive = false;
+
+ private:
+  void countSteps();
+  void countEngineSteps();
+  void setUpVector();
+  void applyWater();
 };
 
-// The camera body of camera process 0, or null; the camera process registers its body while it exists.
+class camera_process_class : public camera_class {
+ public:
+  s8 mWindowId;
+  s8 mPlayer1Id;
+  s8 mPlayer2Id;
+  s16 mViewElevation;
+  s16 mViewHeading;
+  s32 mPhaseCount;
+  request_of_phase_process_class mPhase;
+  dCamera_c mCamera;
+  u8 mReady;
+};
+
+namespace d_camera {
+// The dungeon of the start stage (101, 102, 104 to 107), 0 until one of them is entered.
+extern s32 Stage;
+// Type numbers of the special types by their fixed index, 255 for a type "camtype.dat" lacks.
+extern s32 specialType[42];
+}  // namespace d_camera
+
+extern camera_process_profile_definition g_profile_CAMERA;
+extern camera_process_profile_definition g_profile_CAMERA2;
+
+// The game state's camera process of index 0, and its body (null without one).
+camera_process_class* dCam_getCamera();
 dCamera_c* dCam_getBody();
+// Registers a body by hand as the body of camera 0 (host tools and tests; null clears it).
 void dCam_setBody(dCamera_c* body);
+s16 dCam_getAngleY(camera_process_class* camera);
+s16 dCam_getAngleX(camera_process_class* camera);
+s16 dCam_getControledAngleY(camera_process_class* camera);
+
+// The view output of the camera process.
+void store(camera_process_class* camera);
+void view_setup(camera_process_class* camera);
+void widezoom_correction(camera_process_class* camera, f32 trimHeight);

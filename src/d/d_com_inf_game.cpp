@@ -474,6 +474,45 @@ void dComIfGp_setWindow(u8 index, f32 x, f32 y, f32 width, f32 height, f32 nearZ
 dComIfG_camera_info_class& dComIfGp_getCameraInfo(int) { return g_dComIfG_gameInfo.play.mCameraInfo[0]; }
 camera_process_class* dComIfGp_getCamera(int index) { return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mCamera : nullptr; }
 
+void dComIfGp_setCamera(int index, camera_process_class* camera) {
+  if (index == 0) {
+    g_dComIfG_gameInfo.play.mCameraInfo[0].mCamera = camera;
+  }
+}
+s8 dComIfGp_getCameraWinID(int index) { return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mWindowNo : 0; }
+s8 dComIfGp_getCameraPlayer1ID(int index) {
+  return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mPlayer1No : 0;
+}
+s8 dComIfGp_getCameraPlayer2ID(int index) {
+  return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mPlayer2No : 0;
+}
+void dComIfGp_onCameraAttentionStatus(int index, u32 bits) {
+  if (index == 0) {
+    g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus |= bits;
+  }
+}
+void dComIfGp_offCameraAttentionStatus(int index, u32 bits) {
+  if (index == 0) {
+    g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus &= ~bits;
+  }
+}
+u32 dComIfGp_getCameraAttentionStatus(int index) {
+  return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus : 0;
+}
+u32 dComIfGp_checkCameraAttentionStatus(int index, u32 mask) { return dComIfGp_getCameraAttentionStatus(index) & mask; }
+const char* dComIfGp_getCameraParamFileName(int index) {
+  return index == 0 ? g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraParamFileName : nullptr;
+}
+void dComIfGp_setCameraParamFileName(int index, const char* name) {
+  if (index == 0) {
+    g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraParamFileName = name;
+  }
+}
+dAttention_c& dComIfGp_getAttention() { return g_dComIfG_gameInfo.play.mAttention; }
+u8 dComIfGp_event_runCheck() { return g_dComIfG_gameInfo.play.mEvent.mEventStatus; }
+s32 dComIfGp_evmng_cameraPlay() { return g_dComIfG_gameInfo.play.mEvtManager.mCameraPlay; }
+const char* dComIfGp_getStartStageName() { return g_dComIfG_gameInfo.play.mStartStage.getName(); }
+
 void dComIfGp_setPlayerInfo(int index, fopAc_ac_c* player, int cameraId) {
   if (index == 0) {
     g_dComIfG_gameInfo.play.mPlayerInfoActor = player;

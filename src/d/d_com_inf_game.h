@@ -378,6 +378,24 @@ dComIfG_camera_info_class& dComIfGp_getCameraInfo(int index);
 camera_process_class* dComIfGp_getCamera(int index);
 void dComIfGp_setPlayerInfo(int index, fopAc_ac_c* player, int cameraId);
 s8 dComIfGp_getPlayerCameraID(int index);
+// The per-camera record: only camera 0 has one; other indexes read as empty and ignore writes.
+void dComIfGp_setCamera(int index, camera_process_class* camera);
+s8 dComIfGp_getCameraWinID(int index);
+s8 dComIfGp_getCameraPlayer1ID(int index);
+s8 dComIfGp_getCameraPlayer2ID(int index);
+void dComIfGp_onCameraAttentionStatus(int index, u32 bits);
+void dComIfGp_offCameraAttentionStatus(int index, u32 bits);
+u32 dComIfGp_getCameraAttentionStatus(int index);
+u32 dComIfGp_checkCameraAttentionStatus(int index, u32 mask);
+// The archive that holds the camera's type and style tables, or null.
+const char* dComIfGp_getCameraParamFileName(int index);
+void dComIfGp_setCameraParamFileName(int index, const char* name);
+dAttention_c& dComIfGp_getAttention();
+// The running event's byte: non-zero while an event runs.
+u8 dComIfGp_event_runCheck();
+// The event manager's camera-play state: 1 while an event's camera plays, 2 once it has ended, else 0.
+s32 dComIfGp_evmng_cameraPlay();
+const char* dComIfGp_getStartStageName();
 u8 dComIfGp_getAdvanceDirection();
 void dComIfGp_setAdvanceDirection(u8 direction);
 u8 dComIfGp_checkMesgCancelButton();

@@ -5,4 +5,6 @@
 class dEvent_manager_c {
  public:
   s16 mCurrentEventIndex = -1;
+  // 1 from the start of an event's camera staff, 2 once it has ended, 0 while no event is open.
+  s32 mCameraPlay = 0;
 };

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "Morvex/SComponent/c_xyz.h"
 #include "narwick/types.h"
 
-struct cXyz;
 
 // A big-endian field of the save image; reads and writes swap.
 template <typename T>
@@ -584,6 +584,11 @@ class dSv_turnRestart_c {
   u32 mParam = 0;
   s16 mAngleY = 0;
   s8 mRoomNo = 0;
+  // The camera's view when it was last destroyed, taken up again after a turn restart.
+  cXyz mCameraCtr{};
+  cXyz mCameraEye{};
+  cXyz mCameraUp{};
+  f32 mCameraFvy = 0.0f;
 };
 
 class dSv_info_c {

@@ -1,10 +1,26 @@
 #pragma once
 // The view kind: a leaf that wraps the view table of its profile (the camera kind's own table).
+#include "Morvex/SComponent/c_xyz.h"
 #include "f_pc/f_pc_leaf.h"
+#include "narwick/mtx.h"
 
 struct view_class : leafdraw_class {
   leafdraw_method_class* view_methods;  // the profile's view table
   u8 view_param;
+  // The view that the camera stores each step and draws with.
+  f32 mNear;
+  f32 mFar;
+  f32 mFovy;  // degrees
+  f32 mAspect;
+  cXyz mEye;
+  cXyz mCenter;
+  cXyz mUp;
+  s16 mBank;
+  Mtx44 mProjMtx;
+  Mtx mViewMtx;
+  Mtx mInvViewMtx;
+  Mtx44 mProjViewMtx;
+  Mtx mViewMtxNoTrans;  // the view matrix without its translation (sky, billboards)
 };
 
 extern leafdraw_method_class g_fopVw_Method;

@@ -15,6 +15,8 @@ class mDoGph_gInf_c {
 
   static f32 m_widthF;
   static f32 m_heightF;
+  // The picture's aspect ratio (608 / 448 unless the host widens it).
+  static f32 m_aspect;
   static f32 m_minXF;
   static f32 m_minYF;
   static f32 m_maxXF;

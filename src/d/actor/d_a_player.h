@@ -9,4 +9,16 @@ class daPy_py_c : public fopAc_ac_c {
 
   // Whether the player is flying (carried through the air); the player actor answers for itself.
   virtual u32 checkPlayerFly() const { return 0; }
+  virtual bool checkRollJump() const { return false; }
+  virtual bool checkZoruvRideWait() const { return false; }
+  virtual bool checkBootsOrArmorHeavy() const { return false; }
+
+  // In wolf form.
+  bool checkWolf() const { return (mNoResetFlg1 & 0x2000000) != 0; }
+
+  // Flag words kept across steps.
+  u32 mNoResetFlg0 = 0;
+  u32 mNoResetFlg1 = 0;
+  u32 mNoResetFlg2 = 0;
+  u32 mNoResetFlg3 = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The player actor.
-#include "f_op/f_op_actor.h"
+#include "d/actor/d_a_player.h"
 
-class daVodoz_c : public fopAc_ac_c {
+class daVodoz_c : public daPy_py_c {
  public:
   f32 getGroundY() const { return mGroundY; }
 

@@ -1,0 +1,142 @@
+// The camera engines, the type and mode choice, and the geometry, input and effect steps around them.
+#include "d/d_bg_s_gnd_chk.h"
+#include "d/d_camera.h"
+#include "d/d_com_inf_game.h"
+#include "f_op/f_op_actor.h"
+
+dCamera_c::engine_fn dCamera_c::engine_tbl[kEngineNum] = {
+    &dCamera_c::letCamera,       &dCamera_c::chaseCamera,         &dCamera_c::lockonCamera,
+    &dCamera_c::talktoCamera,    &dCamera_c::subjectCamera,       &dCamera_c::fixedPositionCamera,
+    &dCamera_c::fixedFrameCamera, &dCamera_c::towerCamera,        &dCamera_c::rideCamera,
+    &dCamera_c::manualCamera,    &dCamera_c::eventCamera,         &dCamera_c::hookshotCamera,
+    &dCamera_c::colosseumCamera, &dCamera_c::observeCamera,       &dCamera_c::magneCamera,
+    &dCamera_c::railCamera,      &dCamera_c::paraRailCamera,      &dCamera_c::oneSideCamera,
+    &dCamera_c::test1Camera,     &dCamera_c::test2Camera,
+};
+
+bool dCamera_c::letCamera(s32) { return true; }
+bool dCamera_c::manualCamera(s32) { return true; }
+bool dCamera_c::test1Camera(s32) { return false; }
+bool dCamera_c::test2Camera(s32) { return false; }
+
+// Engines that do not move the camera yet: they keep the view as it stands.
+bool dCamera_c::chaseCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::lockonCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::talktoCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::subjectCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::fixedPositionCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::fixedFrameCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::towerCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::rideCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::hookshotCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::colosseumCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::observeCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::magneCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::railCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::paraRailCamera(s32 style) { return letCamera(style); }
+bool dCamera_c::oneSideCamera(s32 style) { return letCamera(style); }
+
+// ---- Type, mode and map-tool data: the type and mode stay as set up.
+
+s32 dCamera_c::nextType(s32 type) { return type; }
+
+s32 dCamera_c::nextMode(s32 mode) { return mFixMode != 11 && typeStyle(mType, mForm, mFixMode) >= 0 ? mFixMode : mode; }
+
+bool dCamera_c::onTypeChange(s32, s32) { return true; }
+bool dCamera_c::onModeChange(s32, s32) { return true; }
+bool dCamera_c::onStyleChange(s32, s32) { return true; }
+
+bool dCamera_c::onRoomChange(s32 room) {
+  mStayRoomNo = room;
+  mFlags |= 0x1000;
+  return true;
+}
+
+void dCamera_c::setStageMapToolData() {}
+
+void dCamera_c::setMapToolData() {}
+
+// ---- Monitor and pad
+
+void dCamera_c::initMonitor() {
+  mMonitorPos = mpPlayer != nullptr ? mpPlayer->current.pos : cXyz(0.0f, 0.0f, 0.0f);
+  mMoveDist = mMoveDistAvg = mMoveDistDelta = 0.0f;
+  mMoveVec = cXyz(0.0f, 0.0f, 0.0f);
+  mNoInputSteps = 0;
+}
+
+void dCamera_c::updateMonitor() {
+  if (mpPlayer == nullptr) {
+    return;
+  }
+  const cXyz& pos = mpPlayer->current.pos;
+  mMoveVec = pos - mMonitorPos;
+  f32 distance;
+  if ((mFlags & 0x00010000) != 0) {
+    distance = mMoveVec.abs();
+  } else {
+    distance = cXyz(mMoveVec.x, 0.0f, mMoveVec.z).abs();
+  }
+  mMoveDistDelta = distance - mMoveDist;
+  mMoveDistAvg += (distance - mMoveDistAvg) * 0.01f;
+  mMoveDist = distance;
+  mMonitorPos = pos;
+  mNoInputSteps = mPadInput != 0 ? 0 : mNoInputSteps + 1;
+}
+
+// No pad input reaches the camera yet.
+void dCamera_c::initPad() {
+  mPad = PadState();
+  mPadInput = 0;
+}
+
+void dCamera_c::updatePad() { mPadInput = 0; }
+
+bool dCamera_c::checkForceLockTarget() { return false; }
+
+void dCamera_c::setUSOAngle() {
+  mUsoHeld = 1;
+  mUsoAngle = cSAngle(mViewGlobe.longitude.Inv());
+  mUsoStickAngle = mPad.mMainAngle;
+}
+
+// ---- Background
+
+void dCamera_c::checkGroundInfo() {
+  mBg.mGrounded = 0;
+  mBg.mOnMoveBg = 0;
+  mBg.mGround[0].mFound = false;
+  if (mpPlayer == nullptr) {
+    return;
+  }
+  dBgS_GndChk ground;
+  cXyz probe = mpPlayer->current.pos;
+  probe.y += mSetup.mBgTune.mVal[0];
+  ground.SetPos(probe);
+  const f32 height = dComIfG_Bgsp().GroundCross(&ground);
+  mBg.mGround[0].mPos = probe;
+  mBg.mGround[0].mGroundY = height;
+  mBg.mGround[0].mFound = height != -1e9f;
+  if (mBg.mGround[0].mFound && mpPlayer->current.pos.y - height <= mSetup.mBgTune.mVal[0]) {
+    mBg.mGrounded = 1;
+  }
+}
+
+bool dCamera_c::bumpCheck(u32) {
+  mViewCenter = mCenter;
+  mViewEye = mEye;
+  mViewGlobe.Val(mViewEye - mViewCenter);
+  return true;
+}
+
+s16 dCamera_c::forwardCheckAngle() { return 0; }
+
+f32 dCamera_c::getWaterSurfaceHeight(const cXyz&) { return -1e9f; }
+
+// ---- Effects and host cameras: none yet.
+
+void dCamera_c::shakeCamera() {}
+
+void dCamera_c::blureCamera() {}
+
+bool dCamera_c::executeDebugFlyCam() { return false; }

@@ -1,0 +1,12 @@
+// The camera's part of frame interpolation, with interpolation off: nothing is recorded or blended.
+#include "vesk/interp/frame_interpolation.hpp"
+
+namespace vesk::interp {
+
+void record_camera(camera_process_class*, int) {}
+
+void add_interpolation_callback(InterpolationCallback, void*) {}
+
+void interp_view(view_class*) {}
+
+}  // namespace vesk::interp

@@ -460,7 +460,10 @@ TEST_F(CameraTest, AnEventCameraSwitchesToTheEventStyle) {
 namespace {
 
 // The fuzz harness's seeds: a type table, a style table, and a style table whose count overstates it.
-TEST(CameraParamFuzz, SeedsComeFromTheWriter) {
+TEST(CameraParamFuzzSeeds, WrittenFromTheCameraParamWriter) {
+  if (!testing_support::writing_fuzz_seeds()) {
+    GTEST_SKIP() << "VELLUMIRE_WRITE_FUZZ_SEEDS=1 writes the seeds";
+  }
   testing_support::write_fuzz_seeds(
       VEL_FUZZ_DIR "/camparam",
       {{"camtype.dat", testing_support::write_camtype(camera_rig::default_types())},

@@ -330,8 +330,7 @@ class CameraConsole : public Console {
  protected:
   void SetUp() override {
     Console::SetUp();
-    camera.mEye = cXyz(0, 0, 0);
-    camera.mCenter = cXyz(0, 0, 100);
+    camera.Reset(cXyz(0, 0, 100), cXyz(0, 0, 0));
     dCam_setBody(&camera);
   }
   dCamera_c camera;

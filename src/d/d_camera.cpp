@@ -161,7 +161,7 @@ void dCamera_c::initialize(camera_class* camera, fopAc_ac_c* player, u32 cameraI
   }
   setStageMapToolData();
   if (const dStage_stageInfo_c* info = dComIfGp_getStage().getStagInfo()) {
-    switch (dStage_stagInfo_GetSTType(info)) {
+    switch (dStage_stagInfo_GetStType(info)) {
       case 1:
         mMapType = GetCameraTypeFromCameraName("DungeonS");
         break;

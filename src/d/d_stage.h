@@ -241,11 +241,6 @@ struct dStage_dtRefs_c {
 // The first map info record of the chunk whose id (byte 53) matches, or null.
 stage_map_info_class* dStage_getMapInfo2(const stage_map_info_dummy_class* base, int id);
 
-// The stage type: bits 0-2 of byte 13 of the STAG record (1 dungeon, 2 room, 3 boss stage).
-inline int dStage_stagInfo_GetSTType(const dStage_stageInfo_c* info) {
-  return reinterpret_cast<const u8*>(info)[13] & 7;
-}
-
 class dStage_stageDt_c : public dStage_dt_c {
  public:
   void init() override;

@@ -15,6 +15,7 @@
 #include "JParticle/JPAParticle.h"
 #include "JParticle/JPAResource.h"
 #include "narwick/gx.h"
+#include "narwick/gx/gx_internal.hpp"
 #include "narwick/sdk_stubs.h"
 
 alignas(32) const s8 jpa_pos[27 * 4 * 3] = {
@@ -309,9 +310,10 @@ void set_shape_kinds(JPAEmitterWorkData* work, u32 shape, u32 dirType, u32 rotTy
   }
 }
 
-// Runs a particle list's draw routines over every particle, newest first or oldest first.
+// Runs a particle list's draw routines over every particle, newest first or oldest first, each with a fresh
+// draw context made from `blank`.
 void draw_particles(JPAEmitterWorkData* work, JPAList<JPABaseParticle>* list, JPAParticleFunc* funcs, u8 count,
-                    bool oldestFirst) {
+                    bool oldestFirst, const JPADrawContext& blank = JPADrawContext{}) {
   work->mpAlivePtcl = list;
   JPADrawContext ctx;
   work->mpDrawCtx = &ctx;
@@ -321,7 +323,7 @@ void draw_particles(JPAEmitterWorkData* work, JPAList<JPABaseParticle>* list, JP
     work->mpCurNode = node;
     f32 age = 0.0f;
     JPABaseParticle* shown = vesk::interp::particle::present(node->getObject(), &scratch, &age);
-    ctx = JPADrawContext{};
+    ctx = blank;
     ctx.mAge = age;
     for (int i = count - 1; i >= 0; --i) {
       funcs[i](work, shown);
@@ -889,7 +891,197 @@ void JPADrawStripeX(JPAEmitterWorkData* work) {
   jpa_draw::indexed_quads();
 }
 
-// The batched path comes with its own code; until then every emitter draws its particles one by one.
-bool draw_particle_batch(JPAEmitterWorkData*) { return false; }
+// The batched path: an emitter's parents as one quads primitive of open length, corners transformed here.
 
-void emit_batch_quad(const JPAResource*, const JPADrawContext*, const Mtx) {}
+namespace jpa_batch {
+
+constexpr u32 kMaxColorRow = 5;
+
+bool is_quad_routine(JPAParticleFunc f) {
+  return f == &JPADrawRotation || f == &JPADrawRotDirection || f == &JPADrawDirection || f == &JPADrawRotYBillboard ||
+         f == &JPADrawYBillboard || f == &JPADrawBillboard || f == &JPADrawRotBillboard;
+}
+
+bool is_color_routine(JPAParticleFunc f) {
+  return f == &JPARegistAlpha || f == &JPARegistPrmAlpha || f == &JPARegistAlphaEnv || f == &JPARegistPrmAlphaEnv ||
+         f == static_cast<JPAParticleFunc>(&JPARegistEnv);
+}
+
+// Alpha register 0 becomes the rasterised alpha; other inputs stay.
+GXTevAlphaArg to_vtx_alpha_arg(GXTevAlphaArg arg) { return arg == GX_CA_A0 ? GX_CA_RASA : arg; }
+
+void batch_set_tev_op(GXTevStageID stage) { jpa_draw::set_standard_op(stage); }
+
+// Stage 0 reads colour channel 0 in place of the colour registers; rows 3 and 4 add the second colour in a
+// stage of their own. The extra texture's second texture follows. Returns the stage count.
+u8 batch_setup_tev(const JPAResource* res, bool secondColor) {
+  const JPABaseShape& bsp = *res->getBsp();
+  const u32 row = bsp.getTevColorArg();
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  switch (row) {
+    case 0: GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE, GX_CC_ZERO); break;
+    case 2: GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_RASC, GX_CC_ONE, GX_CC_TEXC, GX_CC_ZERO); break;
+    case 5: GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC); break;
+    default: GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO); break;
+  }
+  const GXTevAlphaArg* a = jpa_draw::kAlphaInputs[bsp.getTevAlphaArg()];
+  GXSetTevAlphaIn(GX_TEVSTAGE0, to_vtx_alpha_arg(a[0]), to_vtx_alpha_arg(a[1]), to_vtx_alpha_arg(a[2]),
+                  to_vtx_alpha_arg(a[3]));
+  batch_set_tev_op(GX_TEVSTAGE0);
+  u8 stages = 1;
+  if (secondColor) {
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR1A1);
+    if (row == 3) {
+      GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_RASC, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV);
+    } else {
+      GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_RASC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+    }
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    batch_set_tev_op(GX_TEVSTAGE1);
+    GXSetTevDirect(GX_TEVSTAGE1);
+    stages = 2;
+  }
+  const JPAExTexShape* ets = res->getEts();
+  if (ets != nullptr && ets->isUseSecTex()) {
+    const auto stage = static_cast<GXTevStageID>(GX_TEVSTAGE0 + stages);
+    const auto coord = static_cast<GXTexCoordID>(GX_TEXCOORD1 + (ets->isUseIndirect() ? 1 : 0));
+    GXSetTevOrder(stage, coord, GX_TEXMAP3, GX_COLOR_NULL);
+    GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CC_ZERO);
+    GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV, GX_CA_ZERO);
+    batch_set_tev_op(stage);
+    GXSetTevDirect(stage);
+    ++stages;
+  }
+  GXSetNumTevStages(stages);
+  GXSetNumChans(secondColor ? 2 : 1);
+  return stages;
+}
+
+void batch_setup_vtx_desc(bool color0, bool color1) {
+  Mtx identity;
+  C_MTXIdentity(identity);
+  GXLoadPosMtxImm(identity, jpa_draw::kPnMtx0);
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_CLR0, color0 ? GX_DIRECT : GX_NONE);
+  GXSetVtxDesc(GX_VA_CLR1, color1 ? GX_DIRECT : GX_NONE);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+}
+
+void batch_restore_gx(JPAResource* res, JPAEmitterWorkData* work, bool color, bool texMtx) {
+  GXSetVtxDesc(GX_VA_CLR0, GX_NONE);
+  GXSetVtxDesc(GX_VA_CLR1, GX_NONE);
+  jpa_draw::indexed_quads();
+  if (texMtx) {
+    jpa_draw::set_tex_gen(GX_TEXCOORD0, jpa_draw::kTgMtx2x4, jpa_draw::kTgTex0, jpa_draw::kTexMtx0);
+  }
+  if (color) {
+    GXSetNumChans(0);
+    res->getBsp()->setGX(work);
+    res->setPTev(work);
+  }
+}
+
+}  // namespace jpa_batch
+
+void JPAResource::initBatchInfo() {
+  mBatch = JPABatchInfo{};
+  u32 quads = 0;
+  bool others = false;
+  for (u8 i = 0; i < mDrawParticleFuncListNum; ++i) {
+    const JPAParticleFunc f = mpDrawParticleFuncList[i];
+    if (jpa_batch::is_quad_routine(f)) {
+      ++quads;
+    } else if (f == &JPALoadCalcTexCrdMtxAnm) {
+      mBatch.mPerParticleTexMtx = 1;
+    } else if (jpa_batch::is_color_routine(f)) {
+      mBatch.mPerParticleClr = 1;
+    } else if (f != &JPADrawParticleCallBack) {
+      others = true;
+    }
+  }
+  if (quads != 1 || others) {
+    mBatch = JPABatchInfo{};
+    return;
+  }
+  const JPABaseShape& bsp = *mpBaseShape;
+  const u32 shape = bsp.getType();
+  const u32 pivotX = mpExtraShape != nullptr ? mpExtraShape->getPivotX() : 1;
+  const u32 pivotY = mpExtraShape != nullptr ? mpExtraShape->getPivotY() : 1;
+  const u32 plane = (shape == 3 || shape == 7) && bsp.getBasePlaneType() != 0 ? 1 : 0;
+  const bool cross = shape == 4 || shape == 8;
+  const u32 crd = (bsp.isTilingS() ? 1 : 0) + (bsp.isTilingT() ? 2 : 0);
+  mBatch.mCornerNum = cross ? 8 : 4;
+  for (u32 corner = 0; corner < mBatch.mCornerNum; ++corner) {
+    const u32 offset = jpa_draw::quad_offset(corner < 4 ? plane : 2, pivotX, pivotY) + (corner % 4) * 3;
+    for (u32 k = 0; k < 3; ++k) {
+      mBatch.mPos[corner][k] = static_cast<f32>(jpa_pos[offset + k]);
+    }
+    mBatch.mCrd[corner][0] = static_cast<f32>(jpa_crd[crd * 8 + (corner % 4) * 2]);
+    mBatch.mCrd[corner][1] = static_cast<f32>(jpa_crd[crd * 8 + (corner % 4) * 2 + 1]);
+  }
+  mBatch.mBatchable = 1;
+}
+
+bool draw_particle_batch(JPAEmitterWorkData* work) {
+  JPAResource* res = work->mpRes;
+  JPABaseEmitter* emitter = work->mpEmtr;
+  const JPABatchInfo& batch = res->mBatch;
+  // An open-length primitive cannot go into a display list being recorded.
+  if (batch.mBatchable == 0 || work->mPrjType != 0 || emitter->getParticleCallBackPtr() != nullptr ||
+      __gx->recordingDL != 0) {
+    return false;
+  }
+  const bool color = batch.mPerParticleClr != 0;
+  const u32 row = res->getBsp()->getTevColorArg();
+  if (color && row > jpa_batch::kMaxColorRow) {
+    return false;
+  }
+  if (emitter->mAlivePtclBase.getNum() == 0) {
+    return true;
+  }
+  const bool second = color && (row == 3 || row == 4);
+  const bool texMtx = batch.mPerParticleTexMtx != 0;
+  if (color) {
+    jpa_batch::batch_setup_tev(res, second);
+  }
+  if (texMtx) {
+    jpa_draw::set_tex_gen(GX_TEXCOORD0, jpa_draw::kTgMtx2x4, jpa_draw::kTgTex0, jpa_draw::kIdentity);
+  }
+  jpa_batch::batch_setup_vtx_desc(color, second);
+  JPADrawContext blank;
+  blank.mMode = JPADrawContext::kBatched;
+  blank.mTexMtxOn = texMtx;
+  blank.mClr0On = color;
+  blank.mClr1On = second;
+  GXBegin(GX_QUADS, GX_VTXFMT1, 0xFFFF);
+  jpa_draw::draw_particles(work, &emitter->mAlivePtclBase, res->mpDrawParticleFuncList, res->mDrawParticleFuncListNum,
+                           res->getBsp()->isDrawFwdAhead(), blank);
+  GXEnd();
+  jpa_batch::batch_restore_gx(res, work, color, texMtx);
+  return true;
+}
+
+void emit_batch_quad(const JPAResource* resource, const JPADrawContext* ctx, const Mtx m) {
+  const JPABatchInfo& batch = resource->mBatch;
+  for (u32 corner = 0; corner < batch.mCornerNum; ++corner) {
+    const f32* c = batch.mPos[corner];
+    GXPosition3f32(m[0][0] * c[0] + m[0][1] * c[1] + m[0][2] * c[2] + m[0][3],
+                   m[1][0] * c[0] + m[1][1] * c[1] + m[1][2] * c[2] + m[1][3],
+                   m[2][0] * c[0] + m[2][1] * c[1] + m[2][2] * c[2] + m[2][3]);
+    if (ctx->mClr0On) {
+      GXColor4u8(ctx->mClr0.r, ctx->mClr0.g, ctx->mClr0.b, ctx->mClr0.a);
+    }
+    if (ctx->mClr1On) {
+      GXColor4u8(ctx->mClr1.r, ctx->mClr1.g, ctx->mClr1.b, ctx->mClr1.a);
+    }
+    f32 s = batch.mCrd[corner][0];
+    f32 t = batch.mCrd[corner][1];
+    if (ctx->mTexMtxOn) {
+      const Mtx& tm = ctx->mTexMtx;
+      const f32 ts = tm[0][0] * s + tm[0][1] * t + tm[0][3];
+      t = tm[1][0] * s + tm[1][1] * t + tm[1][3];
+      s = ts;
+    }
+    GXTexCoord2f32(s, t);
+  }
+}

@@ -320,6 +320,7 @@ bool JPAResource::init(JKRHeap* heap) {
   stored = drawParticle.store(heap, &mpDrawParticleFuncList, &mDrawParticleFuncListNum) && stored;
   stored = calcChild.store(heap, &mpCalcParticleChildFuncList, &mCalcParticleChildFuncListNum) && stored;
   stored = drawChild.store(heap, &mpDrawParticleChildFuncList, &mDrawParticleChildFuncListNum) && stored;
+  initBatchInfo();
   return stored;
 }
 

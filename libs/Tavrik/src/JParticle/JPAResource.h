@@ -18,12 +18,25 @@ struct JPAEmitterWorkData;
 typedef void (*JPAEmitterFunc)(JPAEmitterWorkData* work);
 typedef void (*JPAParticleFunc)(JPAEmitterWorkData* work, JPABaseParticle* particle);
 
+// How an effect's parents draw as one batch: the corners of its quad (4, or 8 for a cross) with their
+// texture coordinates, and what travels per particle.
+struct JPABatchInfo {
+  f32 mPos[8][3] = {};
+  f32 mCrd[8][2] = {};
+  u8 mCornerNum = 0;
+  u8 mBatchable = 0;
+  u8 mPerParticleClr = 0;
+  u8 mPerParticleTexMtx = 0;
+};
+
 class JPAResource {
  public:
   JPAResource() = default;
 
   // Builds the routine lists from the loading heap; false when an allocation failed or a block is missing.
   bool init(JKRHeap* heap);
+  // Decides from the particle-draw list whether parents can be drawn as one batch; run at the end of init.
+  void initBatchInfo();
   // One emitter step; true means the emitter is finished.
   bool calc(JPAEmitterWorkData* work, JPABaseEmitter* emitter);
   void calcKey(JPAEmitterWorkData* work);
@@ -86,4 +99,5 @@ class JPAResource {
   u8 mDrawParticleFuncListNum = 0;
   u8 mCalcParticleChildFuncListNum = 0;
   u8 mDrawParticleChildFuncListNum = 0;
+  JPABatchInfo mBatch;
 };

@@ -3,6 +3,7 @@
 // (.bst) with their items. Header-only.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/audio_files.hpp"
@@ -40,6 +41,9 @@ inline std::string write_bsc(const std::vector<std::vector<std::string>>& groups
 }
 
 struct BstItem {
+  BstItem(uint8_t type_, std::string bytes_, std::string path_ = "", bool terminate_ = true)
+      : type(type_), bytes(std::move(bytes_)), path(std::move(path_)), terminate(terminate_) {}
+
   uint8_t type = 0x51;
   // Empty: the entry's item offset is 0.
   std::string bytes;

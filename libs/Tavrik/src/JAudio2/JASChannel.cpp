@@ -415,6 +415,11 @@ void JASChannel::receiveBankDisposeMsg() {
   }
 }
 
+bool JASChannel::sendBankDisposeMsg(const void* bank) {
+  return jas_channel::sQueueReady &&
+         OSSendMessage(&sBankDisposeMsgQ, const_cast<void*>(bank), OS_MESSAGE_NOBLOCK) != 0;
+}
+
 bool JASChannel::isBankDisposed(const void* bank) {
   for (int i = 0; i < sBankDisposeListSize; ++i) {
     if (sBankDisposeList[i] == bank) {

@@ -50,6 +50,8 @@ class JASChannel : public JASPoolAllocObject_MultiThreaded<JASChannel> {
   static void receiveBankDisposeMsg();
   // True when the bank is in the current dispose list.
   static bool isBankDisposed(const void* bank);
+  // Queues a bank's identifier for the next sub-frame's list; false before the queue is made or when full.
+  static bool sendBankDisposeMsg(const void* bank);
 
   u32 mStatus;
   u8 mPaused;

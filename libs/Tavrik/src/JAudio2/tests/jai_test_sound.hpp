@@ -9,6 +9,7 @@
 #include "JAudio2/JAISeq.h"
 #include "JAudio2/JAISoundInfo.h"
 #include "JAudio2/JAUSoundInfo.h"
+#include "JAudio2/JASWaveBank.h"
 #include "jas_track_fixture.hpp"
 #include "testing/seq_assembler.hpp"
 
@@ -68,6 +69,53 @@ inline std::string waiting_sequence(u32 ticks) {
     ticks -= wait;
   }
   code.op("Finish");
+  const std::vector<u8> bytes = code.data();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A wave of constant 16-bit samples in host memory.
+class HostSamplesWave : public JASWaveHandle {
+ public:
+  explicit HostSamplesWave(u32 samples) : mBytes(2 * samples) {
+    for (u32 i = 0; i < samples; ++i) {
+      mBytes[2 * i] = 0x40;
+    }
+    mInfo.mFormat = 3;
+    mInfo.mBaseKey = 60;
+    mInfo.mSampleRate = 48000.0f;
+    mInfo.mSampleCount = samples;
+    mInfo.mSize = 2 * samples;
+  }
+  const JASWaveInfo* getWaveInfo() const override { return &mInfo; }
+  s64 getWavePtr() const override { return 0; }
+  const void* getAramBaseAddress() const override { return mBytes.data(); }
+
+ private:
+  JASWaveInfo mInfo;
+  std::vector<u8> mBytes;
+};
+
+// Every wave number plays the one host wave.
+class HostWaveBank : public JASWaveBank {
+ public:
+  JASWaveHandle* getWaveHandle(u32) const override { return const_cast<HostSamplesWave*>(&mWave); }
+  JASWaveArc* getWaveArc(int) override { return nullptr; }
+  u32 getArcCount() const override { return 0; }
+
+  HostSamplesWave mWave{48000};
+};
+
+// An effect that plays key 60 of program 0 of bank 0 for `ticks` ticks.
+inline std::string note_sequence(u32 ticks) {
+  testing_support::SeqAssembler code;
+  code.op("BankPrg", {0x0000});
+  code.noteOn(1, 60, 127);
+  while (ticks > 0) {
+    const u32 wait = ticks > 255 ? 255 : ticks;
+    code.op("WaitByte", {wait});
+    ticks -= wait;
+  }
+  code.noteOff(1).op("Finish");
   const std::vector<u8> bytes = code.data();
   return std::string(bytes.begin(), bytes.end());
 }

@@ -51,6 +51,9 @@ class SectionTest : public jas_test::TrackTest {
   void SetUp() override {
     jai_test::fill_sound_pools();
     jas_test::TrackTest::SetUp();
+    // The audio heap became the system heap as the first heap under the root; the game's system heap is
+    // another, which the section heap does not take.
+    testing_support::root_heap()->becomeSystemHeap();
     // The loader thread comes first, as at start-up.
     ASSERT_TRUE(JASDvd::createThread(16, 8, 0x4000));
     mDramFree = JASDram->getFreeSize();
@@ -203,7 +206,8 @@ TEST_F(SectionTest, MusicComesFromStaticBlocksFirstThenDynamicBlocksLoadedFromTh
       .file("b.bms", jai_test::waiting_sequence(20), testing_support::ResourceArchive::kFile, 2);
   std::string arcBytes = arc.build();
   std::vector<u8> buffer(arcBytes.begin(), arcBytes.end());
-  auto* archive = new (JKR_HEAP_TOKEN, JKRHeap::getSystemHeap(), 0)
+  // Outside the audio memory, which the section heap has taken whole.
+  auto* archive = new (JKR_HEAP_TOKEN, testing_support::root_heap(), 0)
       JKRMemArchive(buffer.data(), static_cast<u32>(buffer.size()), JKRMEMBREAK_FLAG_UNKNOWN0);
   ASSERT_TRUE(archive->isMounted());
   mHeap->setSeqDataArchive(archive);
@@ -227,6 +231,7 @@ TEST_F(SectionTest, MusicComesFromStaticBlocksFirstThenDynamicBlocksLoadedFromTh
   EXPECT_EQ(mHeap->getSeqData(0x01000009, &data), JAISeqDataMgr::SeqDataReturnValue_0) << "no resource";
   EXPECT_EQ(mHeap->releaseIdleDynamicSeqDataBlock(), 256u);
   mgr.resetSeqDataMgr();
+  JASDvd::destroyThread();
   destroyHeap();
   jkrDelete(archive);
 }

@@ -18,8 +18,17 @@ f32 f32_bits(u32 bits) {
   return value;
 }
 
+// Where nothing lies: an absent table or array reads as empty tracks and zero values.
+constexpr u32 kNowhere = 0xFFFFFFF0u;
+
+// Entry `index` of a table of `stride`-byte entries at `table` (0: absent).
+u32 entry_at(u32 table, u32 stride, u32 index) { return table == 0 ? kNowhere : table + stride * index; }
+
+u32 array_at(u32 array) { return array == 0 ? kNowhere : array; }
+
 // Element `i` of a value array of f32 or s16 values.
 f32 element(const J2DAnmFileView& file, u32 array, u32 i, bool isFloat) {
+  array = array_at(array);
   if (isFloat) {
     return f32_bits(file.u32At(array + 4 * i));
   }
@@ -92,7 +101,7 @@ s16 rotation_track(const J2DAnmFileView& file, u32 track, u32 array, f32 frame, 
   }
   s32 value;
   if (count == 1) {
-    value = static_cast<s16>(file.u16At(array + 2u * file.u16At(track + 2)));
+    value = static_cast<s16>(file.u16At(array_at(array) + 2u * file.u16At(track + 2)));
   } else {
     value = clamp_to_int(key_value(file, track, array, frame, false), -2147483520.0f, 2147483520.0f);
   }
@@ -106,7 +115,7 @@ u8 color_track(const J2DAnmFileView& file, u32 track, u32 array, f32 frame) {
     return 0;
   }
   if (count == 1) {
-    return static_cast<u8>(file.u16At(array + 2u * file.u16At(track + 2)));
+    return static_cast<u8>(file.u16At(array_at(array) + 2u * file.u16At(track + 2)));
   }
   return static_cast<u8>(clamp_to_int(key_value(file, track, array, frame, false), 0.0f, 255.0f));
 }
@@ -117,7 +126,7 @@ s16 register_track(const J2DAnmFileView& file, u32 track, u32 array, f32 frame) 
     return 0;
   }
   if (count == 1) {
-    return static_cast<s16>(file.u16At(array + 2u * file.u16At(track + 2)));
+    return static_cast<s16>(file.u16At(array_at(array) + 2u * file.u16At(track + 2)));
   }
   return static_cast<s16>(clamp_to_int(key_value(file, track, array, frame, false), -1024.0f, 1023.0f));
 }
@@ -214,11 +223,12 @@ void J2DAnmTexPattern::searchUpdateMaterialID(J2DScreen* screen) {
 void J2DAnmColor::getColor(u16, GXColor*) const {}
 
 u8 J2DAnmTextureSRTKey::getUpdateTexMtxID(u16 i) const {
-  return mUpdateTexMtxIDOffset == 0 ? 0xFF : (mFile.contains(mUpdateTexMtxIDOffset + i, 1) ? mFile.u8At(mUpdateTexMtxIDOffset + i) : 0xFF);
+  const u32 at = j2d_animation::array_at(mUpdateTexMtxIDOffset) + i;
+  return mFile.contains(at, 1) ? mFile.u8At(at) : 0xFF;
 }
 
 void J2DAnmTextureSRTKey::calcTransform(f32 frame, u16 index, J3DTextureSRTInfo* out) const {
-  const u32 entry = mTableOffset + 54u * index;
+  const u32 entry = j2d_animation::entry_at(mTableOffset, 54, index);
   // Per axis U, V, W: scale, rotation and translation tracks of 6 bytes.
   const u32 u = entry;
   const u32 v = entry + 18;
@@ -243,10 +253,10 @@ void J2DAnmTexPattern::clearTextures() {
   mTextureNum = 0;
 }
 
-u8 J2DAnmTexPattern::getUpdateTexSlot(u16 i) const { return mFile.u8At(mTableOffset + 8u * i + 4); }
+u8 J2DAnmTexPattern::getUpdateTexSlot(u16 i) const { return mFile.u8At(j2d_animation::entry_at(mTableOffset, 8, i) + 4); }
 
 void J2DAnmTexPattern::getTexNo(u16 index, u16* out) const {
-  const u32 track = mTableOffset + 8u * index;
+  const u32 track = j2d_animation::entry_at(mTableOffset, 8, index);
   const u16 count = mFile.u16At(track);
   const u16 first = mFile.u16At(track + 2);
   const f32 frame = getFrame();
@@ -258,7 +268,7 @@ void J2DAnmTexPattern::getTexNo(u16 index, u16* out) const {
   } else {
     at = first + static_cast<u32>(frame);
   }
-  *out = mFile.u16At(mValueOffset + 2 * at);
+  *out = mFile.u16At(j2d_animation::array_at(mValueOffset) + 2 * at);
 }
 
 const ResTIMG* J2DAnmTexPattern::getResTIMG(u16 index) const {
@@ -273,12 +283,12 @@ JUTPalette* J2DAnmTexPattern::getPalette(u16 index) const {
   return mPalettes != nullptr && texNo < mTextureNum ? mPalettes[texNo] : nullptr;
 }
 
-u8 J2DAnmTevRegKey::getCRegNo(u16 i) const { return mFile.u8At(mCRegTableOffset + 28u * i + 24); }
+u8 J2DAnmTevRegKey::getCRegNo(u16 i) const { return mFile.u8At(j2d_animation::entry_at(mCRegTableOffset, 28, i) + 24); }
 
-u8 J2DAnmTevRegKey::getKRegNo(u16 i) const { return mFile.u8At(mKRegTableOffset + 28u * i + 24); }
+u8 J2DAnmTevRegKey::getKRegNo(u16 i) const { return mFile.u8At(j2d_animation::entry_at(mKRegTableOffset, 28, i) + 24); }
 
 void J2DAnmTevRegKey::getTevColorReg(u16 index, GXColorS10* out) const {
-  const u32 entry = mCRegTableOffset + 28u * index;
+  const u32 entry = j2d_animation::entry_at(mCRegTableOffset, 28, index);
   const f32 frame = getFrame();
   out->r = j2d_animation::register_track(mFile, entry, mCRegValueOffset[0], frame);
   out->g = j2d_animation::register_track(mFile, entry + 6, mCRegValueOffset[1], frame);
@@ -287,10 +297,357 @@ void J2DAnmTevRegKey::getTevColorReg(u16 index, GXColorS10* out) const {
 }
 
 void J2DAnmTevRegKey::getTevKonstReg(u16 index, GXColor* out) const {
-  const u32 entry = mKRegTableOffset + 28u * index;
+  const u32 entry = j2d_animation::entry_at(mKRegTableOffset, 28, index);
   const f32 frame = getFrame();
   out->r = j2d_animation::color_track(mFile, entry, mKRegValueOffset[0], frame);
   out->g = j2d_animation::color_track(mFile, entry + 6, mKRegValueOffset[1], frame);
   out->b = j2d_animation::color_track(mFile, entry + 12, mKRegValueOffset[2], frame);
   out->a = j2d_animation::color_track(mFile, entry + 18, mKRegValueOffset[3], frame);
+}
+
+namespace j2d_animation {
+
+constexpr u32 tag(const char (&t)[5]) {
+  return static_cast<u32>(static_cast<u8>(t[0])) << 24 | static_cast<u32>(static_cast<u8>(t[1])) << 16 |
+         static_cast<u32>(static_cast<u8>(t[2])) << 8 | static_cast<u8>(t[3]);
+}
+
+// The value index of a full track (frame count, first index) at `frame`.
+u32 full_index(const J2DAnmFileView& file, u32 track, f32 frame) {
+  const u16 count = file.u16At(track);
+  const u16 first = file.u16At(track + 2);
+  if (count == 0 || !(frame >= 0.0f)) {
+    return first;
+  }
+  if (frame >= count) {
+    return first + count - 1u;
+  }
+  return first + static_cast<u32>(frame);
+}
+
+f32 full_f32(const J2DAnmFileView& file, u32 track, u32 array, f32 frame) {
+  return f32_bits(file.u32At(array_at(array) + 4 * full_index(file, track, frame)));
+}
+
+s16 full_s16(const J2DAnmFileView& file, u32 track, u32 array, f32 frame) {
+  return static_cast<s16>(file.u16At(array_at(array) + 2 * full_index(file, track, frame)));
+}
+
+u8 full_u8(const J2DAnmFileView& file, u32 track, u32 array, f32 frame) {
+  return file.u8At(array_at(array) + full_index(file, track, frame));
+}
+
+void key_colors(const J2DAnmFileView& file, u32 entry, const u32 (&values)[4], f32 frame, GXColor* out) {
+  out->r = color_track(file, entry, values[0], frame);
+  out->g = color_track(file, entry + 6, values[1], frame);
+  out->b = color_track(file, entry + 12, values[2], frame);
+  out->a = color_track(file, entry + 18, values[3], frame);
+}
+
+void full_colors(const J2DAnmFileView& file, u32 entry, const u32 (&values)[4], f32 frame, GXColor* out) {
+  out->r = full_u8(file, entry, values[0], frame);
+  out->g = full_u8(file, entry + 4, values[1], frame);
+  out->b = full_u8(file, entry + 8, values[2], frame);
+  out->a = full_u8(file, entry + 12, values[3], frame);
+}
+
+void read_common(J2DAnmBase* object, const J2DAnmFileView& block, u32 lastFrameAt) {
+  object->mLoopMode = block.u8At(8);
+  object->mFrameMax = static_cast<s16>(block.u16At(lastFrameAt));
+  object->mFrame = 0.0f;
+}
+
+J2DAnmMaterialList list_at(const J2DAnmFileView& block, u32 at) { return J2DAnmMaterialList{block, block.u32At(at)}; }
+
+// Fills `object` from a block of a key file when the block is of the object's own kind.
+bool fill_key(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
+  if (blockTag == tag("ANK1")) {
+    auto* o = dynamic_cast<J2DAnmTransformKey*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mRotationShift = b.u8At(9);
+    o->mPaneNum = b.u16At(12);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(20);
+    o->mScaleOffset = b.u32At(24);
+    o->mRotationOffset = b.u32At(28);
+    o->mTranslationOffset = b.u32At(32);
+    return true;
+  }
+  if (blockTag == tag("PAK1")) {
+    auto* o = dynamic_cast<J2DAnmColorKey*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 12);
+    o->mUpdateMaterialNum = b.u16At(14);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(24);
+    o->mUpdateMaterialID = list_at(b, 28);
+    o->mNameTableOffset = b.u32At(32);
+    for (u32 i = 0; i < 4; ++i) o->mValueOffset[i] = b.u32At(36 + 4 * i);
+    return true;
+  }
+  if (blockTag == tag("TTK1")) {
+    auto* o = dynamic_cast<J2DAnmTextureSRTKey*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mRotationShift = b.u8At(9);
+    o->mTableCount = b.u16At(12);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(20);
+    o->mUpdateMaterialID = list_at(b, 24);
+    o->mNameTableOffset = b.u32At(28);
+    o->mUpdateTexMtxIDOffset = b.u32At(32);
+    o->mScaleOffset = b.u32At(40);
+    o->mRotationOffset = b.u32At(44);
+    o->mTranslationOffset = b.u32At(48);
+    o->mTexMtxMaya = b.u32At(92) == 1;
+    return true;
+  }
+  if (blockTag == tag("TRK1")) {
+    auto* o = dynamic_cast<J2DAnmTevRegKey*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mCRegUpdateMaterialNum = b.u16At(12);
+    o->mKRegUpdateMaterialNum = b.u16At(14);
+    o->mFile = b;
+    o->mCRegTableOffset = b.u32At(32);
+    o->mKRegTableOffset = b.u32At(36);
+    o->mCRegUpdateMaterialID = list_at(b, 40);
+    o->mKRegUpdateMaterialID = list_at(b, 44);
+    o->mCRegNameTableOffset = b.u32At(48);
+    o->mKRegNameTableOffset = b.u32At(52);
+    for (u32 i = 0; i < 4; ++i) {
+      o->mCRegValueOffset[i] = b.u32At(56 + 4 * i);
+      o->mKRegValueOffset[i] = b.u32At(72 + 4 * i);
+    }
+    return true;
+  }
+  if (blockTag == tag("VCK1")) {
+    auto* o = dynamic_cast<J2DAnmVtxColorKey*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mFile = b;
+    for (u32 s = 0; s < 2; ++s) {
+      o->mAnmTableNum[s] = b.u16At(12 + 2 * s);
+      o->mTableOffset[s] = b.u32At(24 + 4 * s);
+      o->mVtxIndexDataOffset[s] = b.u32At(32 + 4 * s);
+      o->mVtxIndexListOffset[s] = b.u32At(40 + 4 * s);
+    }
+    for (u32 i = 0; i < 4; ++i) o->mValueOffset[i] = b.u32At(48 + 4 * i);
+    return true;
+  }
+  return false;
+}
+
+bool fill_full(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
+  if (blockTag == tag("ANF1")) {
+    auto* o = dynamic_cast<J2DAnmTransformFull*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mPaneNum = b.u16At(12);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(20);
+    o->mScaleOffset = b.u32At(24);
+    o->mRotationOffset = b.u32At(28);
+    o->mTranslationOffset = b.u32At(32);
+    return true;
+  }
+  if (blockTag == tag("PAF1")) {
+    auto* o = dynamic_cast<J2DAnmColorFull*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 12);
+    o->mUpdateMaterialNum = b.u16At(14);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(24);
+    o->mUpdateMaterialID = list_at(b, 28);
+    o->mNameTableOffset = b.u32At(32);
+    for (u32 i = 0; i < 4; ++i) o->mValueOffset[i] = b.u32At(36 + 4 * i);
+    return true;
+  }
+  if (blockTag == tag("TPT1")) {
+    auto* o = dynamic_cast<J2DAnmTexPattern*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mUpdateMaterialNum = b.u16At(12);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(16);
+    o->mValueOffset = b.u32At(20);
+    o->mUpdateMaterialID = list_at(b, 24);
+    o->mNameTableOffset = b.u32At(28);
+    return true;
+  }
+  if (blockTag == tag("VAF1")) {
+    auto* o = dynamic_cast<J2DAnmVisibilityFull*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mPaneNum = b.u16At(12);
+    o->mSecondCount = b.u16At(14);
+    o->mFile = b;
+    o->mTableOffset = b.u32At(16);
+    o->mValueOffset = b.u32At(20);
+    return true;
+  }
+  if (blockTag == tag("VCF1")) {
+    auto* o = dynamic_cast<J2DAnmVtxColorFull*>(object);
+    if (o == nullptr) return false;
+    read_common(o, b, 10);
+    o->mFile = b;
+    for (u32 s = 0; s < 2; ++s) {
+      o->mAnmTableNum[s] = b.u16At(12 + 2 * s);
+      o->mTableOffset[s] = b.u32At(24 + 4 * s);
+      o->mVtxIndexDataOffset[s] = b.u32At(32 + 4 * s);
+      o->mVtxIndexListOffset[s] = b.u32At(40 + 4 * s);
+    }
+    for (u32 i = 0; i < 4; ++i) o->mValueOffset[i] = b.u32At(48 + 4 * i);
+    return true;
+  }
+  return false;
+}
+
+// Walks the blocks of a file; each block is read as its own bounded view.
+void walk_blocks(J2DAnmBase* object, void* data, u32 size, bool key) {
+  const J2DAnmFileView file{static_cast<u8*>(data), size};
+  if (object == nullptr || !file.contains(0, 32)) {
+    return;
+  }
+  const u32 blocks = file.u32At(12);
+  u32 at = 32;
+  for (u32 i = 0; i < blocks && file.contains(at, 8); ++i) {
+    const u32 blockSize = file.u32At(at + 4);
+    if (blockSize < 8 || !file.contains(at, blockSize)) {
+      break;
+    }
+    const J2DAnmFileView block{file.mData + at, blockSize};
+    if (key) {
+      fill_key(object, file.u32At(at), block);
+    } else {
+      fill_full(object, file.u32At(at), block);
+    }
+    at += blockSize;
+  }
+}
+
+}  // namespace j2d_animation
+
+void J2DAnmTransformKey::calcTransform(f32 frame, u16 index, J3DTransformInfo* out) const {
+  const u32 entry = j2d_animation::entry_at(mTableOffset, 54, index);
+  f32* scale[3] = {&out->mScale.x, &out->mScale.y, &out->mScale.z};
+  s16* rotation[3] = {&out->mRotation.x, &out->mRotation.y, &out->mRotation.z};
+  f32* translation[3] = {&out->mTranslate.x, &out->mTranslate.y, &out->mTranslate.z};
+  for (u32 axis = 0; axis < 3; ++axis) {
+    const u32 at = entry + 18 * axis;
+    *scale[axis] = j2d_animation::f32_track(mFile, at, mScaleOffset, frame, 1.0f);
+    *rotation[axis] = j2d_animation::rotation_track(mFile, at + 6, mRotationOffset, frame, mRotationShift);
+    *translation[axis] = j2d_animation::f32_track(mFile, at + 12, mTranslationOffset, frame, 0.0f);
+  }
+}
+
+void J2DAnmTransformFull::getTransform(u16 index, J3DTransformInfo* out) const {
+  const u32 entry = j2d_animation::entry_at(mTableOffset, 36, index);
+  const f32 frame = getFrame();
+  f32* scale[3] = {&out->mScale.x, &out->mScale.y, &out->mScale.z};
+  s16* rotation[3] = {&out->mRotation.x, &out->mRotation.y, &out->mRotation.z};
+  f32* translation[3] = {&out->mTranslate.x, &out->mTranslate.y, &out->mTranslate.z};
+  for (u32 axis = 0; axis < 3; ++axis) {
+    const u32 at = entry + 12 * axis;
+    *scale[axis] = j2d_animation::full_f32(mFile, at, mScaleOffset, frame);
+    *rotation[axis] = j2d_animation::full_s16(mFile, at + 4, mRotationOffset, frame);
+    *translation[axis] = j2d_animation::full_f32(mFile, at + 8, mTranslationOffset, frame);
+  }
+}
+
+void J2DAnmColorKey::getColor(u16 index, GXColor* out) const {
+  j2d_animation::key_colors(mFile, j2d_animation::entry_at(mTableOffset, 24, index), mValueOffset, getFrame(), out);
+}
+
+void J2DAnmColorFull::getColor(u16 index, GXColor* out) const {
+  j2d_animation::full_colors(mFile, j2d_animation::entry_at(mTableOffset, 16, index), mValueOffset, getFrame(), out);
+}
+
+void J2DAnmVisibilityFull::getVisibility(u16 index, u8* out) const {
+  *out = j2d_animation::full_u8(mFile, j2d_animation::entry_at(mTableOffset, 4, index), mValueOffset, getFrame());
+}
+
+void J2DAnmVtxColorKey::getColor(u8 set, u16 index, GXColor* out) const {
+  if (set < 2) {
+    j2d_animation::key_colors(mFile, j2d_animation::entry_at(mTableOffset[set], 24, index), mValueOffset, getFrame(), out);
+  }
+}
+
+void J2DAnmVtxColorFull::getColor(u8 set, u16 index, GXColor* out) const {
+  if (set < 2) {
+    j2d_animation::full_colors(mFile, j2d_animation::entry_at(mTableOffset[set], 16, index), mValueOffset, getFrame(), out);
+  }
+}
+
+J2DAnmBase* J2DAnmLoaderDataBase::load(const void* data) {
+  if (data == nullptr) {
+    return nullptr;
+  }
+  const auto* bytes = static_cast<const u8*>(data);
+  const u32 size = static_cast<u32>(bytes[8]) << 24 | static_cast<u32>(bytes[9]) << 16 |
+                   static_cast<u32>(bytes[10]) << 8 | bytes[11];
+  return load(const_cast<void*>(data), size);
+}
+
+J2DAnmBase* J2DAnmLoaderDataBase::load(void* data, u32 size) {
+  const J2DAnmFileView file{static_cast<u8*>(data), data != nullptr ? size : 0};
+  if (!file.contains(0, 8) || file.u32At(0) != j2d_animation::tag("J3D1")) {
+    return nullptr;
+  }
+  const u32 type = file.u32At(4);
+  J2DAnmBase* object = nullptr;
+  bool key = true;
+  if (type == j2d_animation::tag("bck1")) {
+    object = new (std::nothrow) J2DAnmTransformKey();
+  } else if (type == j2d_animation::tag("bca1")) {
+    object = new (std::nothrow) J2DAnmTransformFull();
+    key = false;
+  } else if (type == j2d_animation::tag("bpk1")) {
+    object = new (std::nothrow) J2DAnmColorKey();
+  } else if (type == j2d_animation::tag("bpa1")) {
+    object = new (std::nothrow) J2DAnmColorFull();
+    key = false;
+  } else if (type == j2d_animation::tag("btp1")) {
+    object = new (std::nothrow) J2DAnmTexPattern();
+    key = false;
+  } else if (type == j2d_animation::tag("btk1")) {
+    object = new (std::nothrow) J2DAnmTextureSRTKey();
+  } else if (type == j2d_animation::tag("brk1")) {
+    object = new (std::nothrow) J2DAnmTevRegKey();
+  } else if (type == j2d_animation::tag("bva1")) {
+    object = new (std::nothrow) J2DAnmVisibilityFull();
+    key = false;
+  } else if (type == j2d_animation::tag("bxk1")) {
+    object = new (std::nothrow) J2DAnmVtxColorKey();
+  } else if (type == j2d_animation::tag("bxa1")) {
+    object = new (std::nothrow) J2DAnmVtxColorFull();
+    key = false;
+  } else {
+    return nullptr;
+  }
+  if (key) {
+    J2DAnmKeyLoader_v15 loader(object);
+    return loader.load(data, size);
+  }
+  J2DAnmFullLoader_v15 loader(object);
+  return loader.load(data, size);
+}
+
+J2DAnmBase* J2DAnmKeyLoader_v15::load(void* data, u32 size) {
+  j2d_animation::walk_blocks(mObject, data, size, true);
+  return mObject;
+}
+
+void J2DAnmKeyLoader_v15::setResource(J2DAnmBase* object, void* data, u32 size) {
+  j2d_animation::walk_blocks(object, data, size, true);
+}
+
+J2DAnmBase* J2DAnmFullLoader_v15::load(void* data, u32 size) {
+  j2d_animation::walk_blocks(mObject, data, size, false);
+  return mObject;
+}
+
+void J2DAnmFullLoader_v15::setResource(J2DAnmBase* object, void* data, u32 size) {
+  j2d_animation::walk_blocks(object, data, size, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// 2D animations as the panes see them: a kind number and, for transform animations, the transform of a
-// pane at the current frame.
+// 2D animations: the objects made from animation files ("J3D1") of pane transforms, material colours,
+// texture SRT, texture patterns, TEV registers, visibility and vertex colours, answering the value of one
+// animated item at the current frame. The file data are used in place and must outlive the object.
 #include "J3DGraphBase/J3DStruct.h"
 #include "narwick/gx.h"
 #include "narwick/types.h"
@@ -28,8 +29,12 @@ class J2DAnmBase {
   f32 getFrame() const { return mFrame; }
   void setFrame(f32 frame) { mFrame = frame; }
 
+  u8 getLoopMode() const { return mLoopMode; }
+  s16 getFrameMax() const { return mFrameMax; }
+
+  u8 mLoopMode = 0;
   f32 mFrame = 0.0f;
-  s16 mFrameMax = 0;
+  s16 mFrameMax = 0;  // the last frame
   s16 mKind;
 };
 
@@ -37,7 +42,7 @@ class J2DAnmTransform : public J2DAnmBase {
  public:
   J2DAnmTransform() : J2DAnmBase(KIND_TRANSFORM) {}
   // The transform of entry `index` at the current frame.
-  virtual void getTransform(u16 index, J3DTransformInfo* info) const = 0;
+  virtual void getTransform(u16, J3DTransformInfo*) const {}
 };
 
 // Bounded big-endian reads of an animation file; bytes outside the file read as 0.
@@ -108,6 +113,7 @@ class J2DAnmTextureSRTKey : public J2DAnmBase {
   u32 mScaleOffset = 0;
   u32 mRotationOffset = 0;
   u32 mTranslationOffset = 0;
+  bool mTexMtxMaya = false;  // the file's texture matrix mode is 1
 };
 
 class JUTPalette;
@@ -169,5 +175,119 @@ class J2DAnmTevRegKey : public J2DAnmBase {
   u32 mKRegValueOffset[4] = {};
 };
 
-class J2DAnmVisibilityFull;
-class J2DAnmVtxColor;
+// Scale, rotation and translation value arrays of a pane transform animation.
+class J2DAnmTransformKey : public J2DAnmTransform {
+ public:
+  void getTransform(u16 index, J3DTransformInfo* out) const override { calcTransform(getFrame(), index, out); }
+  virtual void calcTransform(f32 frame, u16 index, J3DTransformInfo* out) const;
+
+  u16 mPaneNum = 0;
+  u8 mRotationShift = 0;
+  J2DAnmFileView mFile;
+  u32 mTableOffset = 0;  // 54-byte entries: X, Y, Z tracks of scale, rotation, translation
+  u32 mScaleOffset = 0;
+  u32 mRotationOffset = 0;
+  u32 mTranslationOffset = 0;
+};
+
+class J2DAnmTransformFull : public J2DAnmTransform {
+ public:
+  void getTransform(u16 index, J3DTransformInfo* out) const override;
+
+  u16 mPaneNum = 0;
+  J2DAnmFileView mFile;
+  u32 mTableOffset = 0;  // 36-byte entries of full tracks
+  u32 mScaleOffset = 0;
+  u32 mRotationOffset = 0;
+  u32 mTranslationOffset = 0;
+};
+
+class J2DAnmColorKey : public J2DAnmColor {
+ public:
+  void getColor(u16 index, GXColor* out) const override;
+
+  u32 mTableOffset = 0;  // 24-byte entries: R, G, B, A key tracks
+  u32 mValueOffset[4] = {};
+};
+
+class J2DAnmColorFull : public J2DAnmColor {
+ public:
+  void getColor(u16 index, GXColor* out) const override;
+
+  u32 mTableOffset = 0;  // 16-byte entries: R, G, B, A full tracks
+  u32 mValueOffset[4] = {};
+};
+
+class J2DAnmVisibilityFull : public J2DAnmBase {
+ public:
+  J2DAnmVisibilityFull() : J2DAnmBase(KIND_VISIBILITY) {}
+  void getVisibility(u16 index, u8* out) const;
+
+  u16 mPaneNum = 0;
+  u16 mSecondCount = 0;
+  J2DAnmFileView mFile;
+  u32 mTableOffset = 0;
+  u32 mValueOffset = 0;
+};
+
+class J2DAnmVtxColor : public J2DAnmBase {
+ public:
+  J2DAnmVtxColor() : J2DAnmBase(KIND_VTX_COLOR) {}
+  u16 getAnmTableNum(u8 set) const { return set < 2 ? mAnmTableNum[set] : 0; }
+  // The colour of entry `index` of vertex colour set 0 or 1 at the current frame.
+  virtual void getColor(u8, u16, GXColor*) const {}
+
+  u16 mAnmTableNum[2] = {};
+  J2DAnmFileView mFile;
+  u32 mTableOffset[2] = {};
+  u32 mVtxIndexDataOffset[2] = {};
+  u32 mVtxIndexListOffset[2] = {};
+  u32 mValueOffset[4] = {};
+};
+
+class J2DAnmVtxColorKey : public J2DAnmVtxColor {
+ public:
+  void getColor(u8 set, u16 index, GXColor* out) const override;
+};
+
+class J2DAnmVtxColorFull : public J2DAnmVtxColor {
+ public:
+  void getColor(u8 set, u16 index, GXColor* out) const override;
+};
+
+// Reads an animation file in memory and makes the object of its type.
+class J2DAnmLoaderDataBase {
+ public:
+  // Trusts the file's block sizes; the program's callers use the bounded form.
+  static J2DAnmBase* load(const void* data);
+  // Reads only the `size` bytes at `data`; null for no data, a file that is not "J3D1" or an unknown type.
+  static J2DAnmBase* load(void* data, u32 size);
+};
+
+class J2DAnmLoader {
+ public:
+  virtual J2DAnmBase* load(void* data, u32 size) = 0;
+  virtual void setResource(J2DAnmBase* object, void* data, u32 size) = 0;
+  virtual ~J2DAnmLoader() = default;
+};
+
+// Fills the object of a key file ("ANK1", "PAK1", "TRK1", "TTK1", "VCK1" blocks).
+class J2DAnmKeyLoader_v15 : public J2DAnmLoader {
+ public:
+  explicit J2DAnmKeyLoader_v15(J2DAnmBase* object = nullptr) : mObject(object) {}
+  J2DAnmBase* load(void* data, u32 size) override;
+  // Points an existing object at the blocks of its own kind in another file.
+  void setResource(J2DAnmBase* object, void* data, u32 size) override;
+
+  J2DAnmBase* mObject;
+};
+
+// Fills the object of a full file ("ANF1", "PAF1", "TPT1", "VAF1", "VCF1" blocks).
+class J2DAnmFullLoader_v15 : public J2DAnmLoader {
+ public:
+  explicit J2DAnmFullLoader_v15(J2DAnmBase* object = nullptr) : mObject(object) {}
+  J2DAnmBase* load(void* data, u32 size) override;
+  void setResource(J2DAnmBase* object, void* data, u32 size) override;
+
+  J2DAnmBase* mObject;
+};

@@ -104,6 +104,8 @@ class J2DTevBlock {
   virtual void setUndeleteFlag(u8) {}
   virtual void setFontUndeleteFlag() {}
   virtual ~J2DTevBlock() = default;
+  // Whether the block deletes the texture object of `slot`.
+  virtual bool isTextureOwned(u32) const { return false; }
 
  protected:
   J2DTevBlock() = default;
@@ -167,6 +169,7 @@ class J2DTevBlockBase : public J2DTevBlock {
   void shiftDeleteFlag(u8 slot, bool up) override;
   void setUndeleteFlag(u8 mask) override { mTextureOwned &= mask; }
   void setFontUndeleteFlag() override { mFontOwned = 0; }
+  bool isTextureOwned(u32 slot) const override { return slot < T && (mTextureOwned >> slot & 1u) != 0; }
 
   u16 mTexNo[T];
   u16 mFontNo;

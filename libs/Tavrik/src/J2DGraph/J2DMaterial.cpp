@@ -12,7 +12,9 @@ namespace j2d_material {
 
 // A block from the current heap: plainly, or from its tail with 4-byte alignment.
 void* alloc_block(size_t size, bool fromHead) {
-  void* block = fromHead ? operator new(size, JKR_HEAP_TOKEN) : operator new(size, JKR_HEAP_TOKEN, -4);
+  // Without a current heap (tools, tests) the plain form takes the system allocator quietly.
+  const bool tail = !fromHead && JKRHeap::getCurrentHeap() != nullptr;
+  void* block = tail ? operator new(size, JKR_HEAP_TOKEN, -4) : operator new(size, JKR_HEAP_TOKEN);
   // The heap operators return null once every allocator refused.
   asm("" : "+r"(block));
   return block;
@@ -27,6 +29,21 @@ T* make_block(bool fromHead) {
 }  // namespace j2d_material
 
 void J2DDeleteMatBlock(J2DTevBlock* block) { jkrDelete(block); }
+
+JUTTexture* J2DTakeTexture(J2DTevBlock* tev, u32 slot) {
+  JUTTexture* texture = tev != nullptr ? tev->getTexture(slot) : nullptr;
+  if (texture == nullptr) {
+    return nullptr;
+  }
+  if (tev->isTextureOwned(slot)) {
+    tev->setUndeleteFlag(static_cast<u8>(~(1u << slot)));
+    return texture;
+  }
+  if (texture->getTexInfo() == nullptr) {
+    return nullptr;
+  }
+  return new (std::nothrow) JUTTexture(texture->getTexInfo(), texture->getTlutName());
+}
 void J2DDeleteMatBlock(J2DIndBlock* block) { jkrDelete(block); }
 
 J2DMaterial::J2DMaterialAnmPointer::J2DMaterialAnmPointer()

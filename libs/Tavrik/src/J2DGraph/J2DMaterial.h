@@ -9,6 +9,7 @@ class J2DAnmTevRegKey;
 class J2DAnmTexPattern;
 class J2DAnmTextureSRTKey;
 class J2DPane;
+class JUTTexture;
 
 class J2DMaterial {
  public:
@@ -67,6 +68,22 @@ class J2DMaterial {
   J2DPEBlock mPEBlock;
   J2DMaterialAnmPointer* mAnmPointer;
 };
+
+// Material `number` of a layout's `count` materials; null for 0xFFFF, a number past the count or no array.
+inline J2DMaterial* J2DGetMaterial(J2DMaterial* materials, u16 count, u16 number) {
+  return materials != nullptr && number < count ? &materials[number] : nullptr;
+}
+
+// A TEV colour register as a plain colour: the low byte of each component.
+inline u32 J2DTevColorLowBytes(const J2DGXColorS10& c) {
+  return static_cast<u32>(static_cast<u8>(c.r)) << 24 | static_cast<u32>(static_cast<u8>(c.g)) << 16 |
+         static_cast<u32>(static_cast<u8>(c.b)) << 8 | static_cast<u8>(c.a);
+}
+
+// The texture of a TEV block slot for a plain pane to own: the block's own object, which the block then
+// stops owning, or, when the block no longer owns it (another pane took it), a new object over the same
+// image. Null when the slot is empty.
+JUTTexture* J2DTakeTexture(J2DTevBlock* tev, u32 slot);
 
 // Deletes a block made by `J2DMaterial::createTevBlock` or `createIndBlock`.
 void J2DDeleteMatBlock(J2DTevBlock* block);

@@ -78,6 +78,11 @@ void J2DMaterialFactory::init(const u8* block, u32 size) {
     offsets[i] = at + 4 <= mSize ? j2d_material_factory::be32(block + at) : 0;
     mTable[i] = offsets[i] != 0 && offsets[i] < mSize ? block + offsets[i] : nullptr;
   }
+  // No more materials than the block's index table can name.
+  const u32 named = mTable[kMaterialID] != nullptr ? (mSize - offsets[kMaterialID]) / 2 : 0;
+  if (mMaterialNum > named) {
+    mMaterialNum = static_cast<u16>(named);
+  }
   // Indirect records exist only when they start clearly after the name table.
   mIndInitData = nullptr;
   if (mTable[kIndInitData] != nullptr && offsets[kIndInitData] >= offsets[kNameTable] + 5u) {

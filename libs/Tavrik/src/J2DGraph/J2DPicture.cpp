@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "J2DGraph/J2DMaterial.h"
 #include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTPalette.h"
@@ -101,10 +102,10 @@ J2DPicture::J2DPicture(J2DPane* parent, JSURandomInputStream* stream, JKRArchive
   private_readStream(parent, stream, archive);
 }
 
-J2DPicture::J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial*) : J2DPane() {
+J2DPicture::J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials, u16 materialCount)
+    : J2DPane() {
   clearSlots();
   initinfo();
-  // Without materials: alpha 255, default black and white, no textures.
   std::vector<u8> block = copyBlock(stream);
   JSUMemoryInputStream in(block.data(), static_cast<s32>(block.size()));
   in.skip(8);
@@ -123,8 +124,43 @@ J2DPicture::J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMateria
       mCornerColor[i] = JUtility::TColor(c[0], c[1], c[2], c[3]);
     }
   }
-  mAlpha = 255;
   mKind = j2d_picture::kPictureKind;
+  J2DMaterial* material =
+      got >= 0x06 ? J2DGetMaterial(materials, materialCount, j2d_be::u16_at(ext + 0x04)) : nullptr;
+  mAlpha = 255;
+  for (int i = 0; i < 2; ++i) {
+    mBlendColorRatio[i] = 255.0f;
+    mBlendAlphaRatio[i] = 255.0f;
+  }
+  if (material == nullptr) {
+    return;
+  }
+  mAlpha = material->getColorBlock()->getMatColor(0)->a;
+  J2DTevBlock* tev = material->getTevBlock();
+  if (tev == nullptr) {
+    return;
+  }
+  const u32 gens = material->getTexGenBlock()->getTexGenNum();
+  const u8 stages = tev->getTevStageNum();
+  // A stage count a plain picture would not set up means the material remaps black and white.
+  if ((gens == 1 && stages != 1) || (gens != 1 && stages != gens + 1)) {
+    mBlack = JUtility::TColor(J2DTevColorLowBytes(*tev->getTevColor(0)));
+    mWhite = JUtility::TColor(J2DTevColorLowBytes(*tev->getTevColor(1)));
+  }
+  mTextureNum = static_cast<u8>(gens <= 2 ? gens : 2);
+  // The picture owns what it takes; the block still deletes the rest when the materials go.
+  for (u32 slot = 0; slot < 2; ++slot) {
+    if (JUTTexture* texture = J2DTakeTexture(tev, slot)) {
+      mTexture[slot] = texture;
+      mTextureOwned |= static_cast<u8>(1u << slot);
+    }
+  }
+  const GXColor k3 = *tev->getTevKColor(3);
+  const GXColor k1 = *tev->getTevKColor(1);
+  mBlendColorRatio[0] = k3.a;
+  mBlendColorRatio[1] = k3.b;
+  mBlendAlphaRatio[0] = k1.a;
+  mBlendAlphaRatio[1] = k1.b;
 }
 
 J2DPicture::~J2DPicture() {

@@ -37,8 +37,10 @@ class J2DPicture : public J2DPane {
   J2DPicture(u64 tag, const JGeometry::TBox2<f32>& box, const ResTIMG* image, const ResTLUT* palette);
   // Reads a "PIC1" block.
   J2DPicture(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
-  // Reads a "PIC2" block for plain loading.
-  J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials);
+  // Reads a "PIC2" block for plain loading; the bounded form knows how many materials there are.
+  J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials)
+      : J2DPicture(parent, stream, materials, 0xFFFF) {}
+  J2DPicture(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials, u16 materialCount);
   ~J2DPicture() override;
 
   using J2DPane::draw;

@@ -335,25 +335,27 @@ bool J2DScreen::createMaterial(JSURandomInputStream* stream, u32 flags, JKRArchi
   }
   // The block loop has checked the size against the data.
   const u32 size = j2d_be::u32_at(head + 4);
-  const u16 count = j2d_be::u16_at(head + 8);
   u8* block = new (std::nothrow) u8[size];
-  auto* materials = new (std::nothrow) J2DMaterial[count == 0 ? 1 : count];
-  if (block == nullptr || materials == nullptr) {
-    delete[] block;
-    delete[] materials;
+  if (block == nullptr) {
     clean();
     return false;
   }
   stream->seek(start, JSUStreamSeekFrom_SET);
   if (stream->read(block, static_cast<s32>(size)) != static_cast<s32>(size)) {
     delete[] block;
-    delete[] materials;
+    return false;
+  }
+  const J2DMaterialFactory factory(block, size);
+  const u16 count = factory.getMaterialNum();
+  auto* materials = new (std::nothrow) J2DMaterial[count == 0 ? 1 : count];
+  if (materials == nullptr) {
+    delete[] block;
+    clean();
     return false;
   }
   delete[] mMaterials;
   mMaterials = materials;
   mMaterialCount = count;
-  const J2DMaterialFactory factory(block, size);
   for (u16 i = 0; i < count; ++i) {
     factory.create(&mMaterials[i], i, flags, mTextureRefs, mFontRefs, archive);
   }
@@ -406,7 +408,7 @@ bool J2DScreen::copyMaterialNames(const u8* block, u32 size, u32 offset) {
 }
 
 J2DPane* J2DScreen::createPane(const J2DScrnBlockHeader& header, JSURandomInputStream* stream, J2DPane* parent,
-                               u32, JKRArchive* archive) {
+                               u32 flags, JKRArchive* archive) {
   switch (header.mTag) {
     case j2d_screen::kPan1:
       return new (std::nothrow) J2DPane(parent, stream, 0);
@@ -415,15 +417,15 @@ J2DPane* J2DScreen::createPane(const J2DScrnBlockHeader& header, JSURandomInputS
     case j2d_screen::kPic1:
       return new (std::nothrow) J2DPicture(parent, stream, archive);
     case j2d_screen::kPic2:
-      return new (std::nothrow) J2DPicture(parent, stream, static_cast<J2DMaterial*>(nullptr));
+      return new (std::nothrow) J2DPicture(parent, stream, mMaterials, mMaterialCount);
     case j2d_screen::kWin1:
       return new (std::nothrow) J2DWindow(parent, stream, archive);
     case j2d_screen::kWin2:
-      return new (std::nothrow) J2DWindow(parent, stream, static_cast<J2DMaterial*>(nullptr));
+      return new (std::nothrow) J2DWindow(parent, stream, mMaterials, mMaterialCount);
     case j2d_screen::kTbx1:
       return new (std::nothrow) J2DTextBox(parent, stream, archive);
     case j2d_screen::kTbx2:
-      return new (std::nothrow) J2DTextBox(parent, stream, 0, static_cast<J2DMaterial*>(nullptr));
+      return new (std::nothrow) J2DTextBox(parent, stream, flags, mMaterials, mMaterialCount);
     default:
       return new (std::nothrow) J2DPane(parent, stream, 0);
   }

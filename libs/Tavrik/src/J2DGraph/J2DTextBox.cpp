@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "J2DGraph/J2DMaterial.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTResFont.h"
 #include "narwick/gx.h"
@@ -64,7 +65,9 @@ J2DTextBox::J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, JKRArchive
   private_readStream(parent, stream, archive);
 }
 
-J2DTextBox::J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial*) : J2DPane() {
+J2DTextBox::J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial* materials,
+                       u16 materialCount)
+    : J2DPane() {
   clearFields();
   std::vector<u8> block = copyBlock(stream);
   JSUMemoryInputStream in(block.data(), static_cast<s32>(block.size()));
@@ -72,6 +75,18 @@ J2DTextBox::J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags,
   makePaneExStream(parent, &in);
   u8 ext[32] = {};
   if (in.read(ext, sizeof(ext)) == sizeof(ext)) {
+    if (J2DMaterial* material = J2DGetMaterial(materials, materialCount, j2d_be::u16_at(ext + 0x04))) {
+      J2DTevBlock* tev = material->getTevBlock();
+      if (tev != nullptr && tev->getFont() != nullptr) {
+        mFont = tev->getFont();
+        tev->setFontUndeleteFlag();
+      }
+      mAlpha = material->getColorBlock()->getMatColor(0)->a;
+      if (tev != nullptr && tev->getTevStageNum() != 1) {
+        mBlack = JUtility::TColor(J2DTevColorLowBytes(*tev->getTevColor(0)));
+        mWhite = JUtility::TColor(J2DTevColorLowBytes(*tev->getTevColor(1)));
+      }
+    }
     mCharSpace = static_cast<s16>(j2d_be::u16_at(ext + 0x06));
     mLineSpace = static_cast<s16>(j2d_be::u16_at(ext + 0x08));
     mFontSizeX = j2d_be::u16_at(ext + 0x0A);

@@ -25,7 +25,10 @@ class J2DTextBox : public J2DPane {
   // Reads a "TBX1" block.
   J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
   // Reads a "TBX2" block for plain loading; flag 0x2000000 keeps no string buffer.
-  J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial* materials);
+  J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial* materials)
+      : J2DTextBox(parent, stream, flags, materials, 0xFFFF) {}
+  // The bounded form knows how many materials there are.
+  J2DTextBox(J2DPane* parent, JSURandomInputStream* stream, u32 flags, J2DMaterial* materials, u16 materialCount);
   ~J2DTextBox() override;
 
   using J2DPane::draw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "J2DGraph/J2DMaterial.h"
 #include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTPalette.h"
@@ -82,9 +83,9 @@ J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* 
   private_readStream(parent, stream, archive);
 }
 
-J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial*) : J2DPane() {
+J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials, u16 materialCount)
+    : J2DPane() {
   clearFields();
-  // Without materials: no frame or contents textures, default black and white.
   std::vector<u8> block = copyBlock(stream);
   JSUMemoryInputStream in(block.data(), static_cast<s32>(block.size()));
   in.skip(8);
@@ -104,15 +105,51 @@ J2DWindow::J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial*
     }
   }
   mKind = j2d_window::kWindowKind;
+  if (got >= 0x26) {
+    J2DMaterial* frame[4];
+    for (int i = 0; i < 4; ++i) {
+      frame[i] = J2DGetMaterial(materials, materialCount, j2d_be::u16_at(ext + 0x10 + 2 * i));
+    }
+    if (frame[0] != nullptr) {
+      mAlpha = frame[0]->getColorBlock()->getMatColor(0)->a;
+      J2DTevBlock* tev = frame[0]->getTevBlock();
+      if (tev != nullptr && tev->getTevStageNum() != 1) {
+        mBlack = JUtility::TColor(J2DTevColorLowBytes(*tev->getTevColor(0)));
+        mWhite = JUtility::TColor(J2DTevColorLowBytes(*tev->getTevColor(1)));
+      }
+    }
+    // Each corner takes its material's slot-0 texture; the block stops owning it.
+    for (int i = 0; i < 4; ++i) {
+      if (frame[i] != nullptr) {
+        mFrameTexture[i] = J2DTakeTexture(frame[i]->getTevBlock(), 0);
+      }
+    }
+    if (J2DMaterial* contents = J2DGetMaterial(materials, materialCount, j2d_be::u16_at(ext + 0x24))) {
+      mContentsTexture = J2DTakeTexture(contents->getTevBlock(), 0);
+    }
+  }
   initinfo2();
 }
 
 J2DWindow::~J2DWindow() {
-  for (JUTTexture* texture : mFrameTexture) {
-    delete texture;
+  // One material may serve several corners and the contents: delete each texture once.
+  for (int i = 0; i < 4; ++i) {
+    bool seen = false;
+    for (int j = 0; j < i; ++j) {
+      seen = seen || mFrameTexture[j] == mFrameTexture[i];
+    }
+    if (!seen) {
+      delete mFrameTexture[i];
+    }
   }
   delete mPalette;
-  delete mContentsTexture;
+  bool shared = false;
+  for (const JUTTexture* texture : mFrameTexture) {
+    shared = shared || texture == mContentsTexture;
+  }
+  if (!shared) {
+    delete mContentsTexture;
+  }
 }
 
 J2DWindowMirror J2DWindow::convertMirror(J2DTextureBase base) {

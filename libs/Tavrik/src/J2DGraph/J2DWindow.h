@@ -32,7 +32,10 @@ class J2DWindow : public J2DPane {
   // Reads a "WIN1" block.
   J2DWindow(J2DPane* parent, JSURandomInputStream* stream, JKRArchive* archive);
   // Reads a "WIN2" block for plain loading.
-  J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials);
+  J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials)
+      : J2DWindow(parent, stream, materials, 0xFFFF) {}
+  // The bounded form knows how many materials there are.
+  J2DWindow(J2DPane* parent, JSURandomInputStream* stream, J2DMaterial* materials, u16 materialCount);
   ~J2DWindow() override;
 
   using J2DPane::draw;

@@ -38,13 +38,15 @@ int layout(const uint8_t* data, size_t size) {
     screen.load(copy.data(), copy.size(), flags);
     int count = 0;
     walk(&screen, &count);
+    u32 sink = 0;
     for (u16 i = 0; i < screen.mMaterialCount; ++i) {
       J2DMaterial* material = screen.getMaterial(i);
       material->animation();
       if (J2DTevBlock* tev = material->getTevBlock()) {
-        count += tev->getTevStageNum() + tev->getTexNo(0);
+        sink += tev->getTevStageNum() + tev->getTexNo(0);
       }
     }
+    (void)sink;
     if (screen.mMaterialNames != nullptr) {
       screen.mMaterialNames->getIndex("m");
     }

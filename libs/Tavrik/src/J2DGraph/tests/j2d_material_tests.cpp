@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "J2DGraph/J2DAnimation.h"
 #include "J2DGraph/J2DMaterial.h"
 #include "J2DGraph/J2DMaterialFactory.h"
+#include "J2DGraph/J2DPicture.h"
 #include "J2DGraph/J2DScreen.h"
+#include "J2DGraph/J2DWindow.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTNameTab.h"
 #include "JUtility/JUTTexture.h"
@@ -612,18 +615,18 @@ TEST_F(J2DMaterialTest, AnimationsBindByMaterialNumberAndApply) {
   EXPECT_EQ(material.getAnmPointer()->mSRTIds[0], 0);
   EXPECT_EQ(material.getAnmPointer()->mSRTIds[1], 1);
 
-  Bytes regs(2 * 28, 0);
-  regs[24] = 3;       // entry 0: register 3
-  regs[28 + 24] = 1;  // entry 1: register 1
+  Bytes regs(4 + 2 * 28, 0);
+  regs[4 + 24] = 3;       // entry 0: register 3
+  regs[4 + 28 + 24] = 1;  // entry 1: register 1
   Bytes ids = {0xAA, 0xAA, 0, 2, 0, 7};
   FixedTev tev;
   tev.mFile = view(regs);
   tev.mCRegUpdateMaterialNum = 2;
   tev.mCRegUpdateMaterialID = J2DAnmMaterialList{view(ids), 2};
-  tev.mCRegTableOffset = 0;
+  tev.mCRegTableOffset = 4;
   tev.mKRegUpdateMaterialNum = 2;
   tev.mKRegUpdateMaterialID = J2DAnmMaterialList{view(ids), 2};
-  tev.mKRegTableOffset = 28;
+  tev.mKRegTableOffset = 32;
   material.setAnimation(&tev);
   EXPECT_EQ(material.getAnmPointer()->mTevCRegIds[3], 0);
   EXPECT_EQ(material.getAnmPointer()->mTevKRegIds[1], 0);  // the konst table starts at the second record
@@ -686,6 +689,17 @@ TEST_F(J2DMaterialTest, ScreenBuildsItsMaterialsAndKeepsTheirNames) {
   }
 }
 
+TEST_F(J2DMaterialTest, MaterialCountIsKeptToWhatTheBlockCanName) {
+  Bytes header(0x68, 0);
+  std::memcpy(header.data(), "MAT1", 4);
+  header[8] = header[9] = 0xE6;
+  EXPECT_EQ(J2DMaterialFactory(header.data(), static_cast<u32>(header.size())).getMaterialNum(), 0);
+  MaterialBlock block;
+  block.material(Record(), "m");
+  const Bytes bytes = block.build();
+  EXPECT_EQ(J2DMaterialFactory(bytes.data(), static_cast<u32>(bytes.size())).getMaterialNum(), 1);
+}
+
 TEST_F(J2DMaterialTest, ScreenRefusesAMalformedNameTable) {
   MaterialBlock block;
   block.material(Record(), "m");
@@ -707,3 +721,85 @@ TEST_F(J2DMaterialTest, ScreenRefusesAMalformedNameTable) {
 
 }  // namespace
 }  // namespace j2d_material_tests
+
+namespace j2d_material_pane_tests {
+namespace {
+
+using testing_support::LayoutFile;
+using testing_support::MaterialBlock;
+using Bytes = std::vector<u8>;
+
+struct Loader : J2DScreen {
+  using J2DScreen::private_set;
+};
+
+TEST(J2DMaterialPanes, PlainPanesTakeTexturesColoursAndAlphaFromTheirMaterials) {
+  alignas(32) static std::array<u8, 32 + 64> image{};
+  image[0] = GX_TF_RGBA8;
+  image[3] = 8;
+  image[5] = 4;
+  image[31] = 32;
+  J2DScreen::mDataManage = new J2DDataManage();
+  J2DScreen::mDataManage->add(image.data(), "img");
+
+  MaterialBlock block;
+  MaterialBlock::Record record;
+  record.u16at(8, block.add(MaterialBlock::kMatColor, {1, 2, 3, 128}));
+  record.u16at(56, block.add(MaterialBlock::kTexNo, MaterialBlock::u16s({0})));
+  record.u8at(3, static_cast<u8>(block.add(MaterialBlock::kTexGenNum, {1})));
+  record.u8at(4, static_cast<u8>(block.add(MaterialBlock::kTevStageNum, {2})));
+  record.u16at(146, block.add(MaterialBlock::kTevColor, MaterialBlock::u16s({0x0110, 0x20, 0x30, 0x40})));
+  record.u16at(148, block.add(MaterialBlock::kTevColor, MaterialBlock::u16s({0xF0, 0xE0, 0xD0, 0xC0})));
+  record.u16at(74 + 6, block.add(MaterialBlock::kTevKColor, {0, 0, 77, 99}));
+  block.material(record, "frame");
+
+  Bytes pic2 = LayoutFile::pane2_block(1, 32, 16, 0, 0);
+  Bytes ext(48, 0);  // material 0
+  pic2.insert(pic2.end(), ext.begin(), ext.end());
+  Bytes stray = LayoutFile::pane2_block(2, 32, 16, 0, 0);
+  Bytes strayExt(48, 0);
+  strayExt[5] = 1;  // material 1 of one
+  stray.insert(stray.end(), strayExt.begin(), strayExt.end());
+  Bytes win2 = LayoutFile::pane2_block(3, 64, 64, 0, 0);
+  Bytes wext(64, 0);  // every corner and the contents share material 0
+  win2.insert(win2.end(), wext.begin(), wext.end());
+  const uint8_t white[4] = {255, 255, 255, 255};
+  const Bytes file = LayoutFile("blo2")
+                         .info(640, 480, white)
+                         .block("TEX1", LayoutFile::reference_list({{2, "img"}}))
+                         .block("MAT1", block.body())
+                         .block("PIC2", pic2)
+                         .block("PIC2", stray)
+                         .block("WIN2", win2)
+                         .ext()
+                         .build();
+  {
+    Loader screen;
+    JSUMemoryInputStream stream(file.data(), static_cast<s32>(file.size()));
+    ASSERT_TRUE(screen.private_set(&stream, 0, nullptr));
+    EXPECT_EQ(screen.mMaterialCount, 0);  // freed after plain loading; the panes keep what they took
+    auto* picture = static_cast<J2DPicture*>(screen.search(1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getAlpha(), 128);
+    EXPECT_EQ(picture->getTextureCount(), 1);
+    ASSERT_NE(picture->getTexture(0), nullptr);
+    EXPECT_EQ(picture->getTexture(0)->getTexInfo(), reinterpret_cast<const ResTIMG*>(image.data()));
+    EXPECT_EQ(picture->getBlack(), JUtility::TColor(0x10, 0x20, 0x30, 0x40));  // two stages, one generator
+    EXPECT_EQ(picture->getWhite(), JUtility::TColor(0xF0, 0xE0, 0xD0, 0xC0));
+    EXPECT_EQ(picture->mBlendColorRatio[0], 99.0f);
+    EXPECT_EQ(picture->mBlendColorRatio[1], 77.0f);
+    auto* plain = static_cast<J2DPicture*>(screen.search(2));
+    EXPECT_EQ(plain->getTextureCount(), 0);
+    EXPECT_EQ(plain->getAlpha(), 255);
+    auto* window = static_cast<J2DWindow*>(screen.search(3));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getAlpha(), 128);
+    EXPECT_NE(window->mContentsTexture, nullptr);
+    EXPECT_EQ(window->mMinWidth, 16);
+  }  // the window deletes the shared texture once
+  delete J2DScreen::mDataManage;
+  J2DScreen::mDataManage = nullptr;
+}
+
+}  // namespace
+}  // namespace j2d_material_pane_tests

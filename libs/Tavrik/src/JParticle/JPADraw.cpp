@@ -248,6 +248,16 @@ f32 size_y(const JPAEmitterWorkData* work, const JPABaseParticle* particle) {
   return work->mGlobalPtclSclY * particle->mScaleY;
 }
 
+// The indirect matrix holds fixed-point values of a few bits; a value of the data that no integer of that
+// scale holds (or no number at all) is clamped before it reaches the GX layer.
+f32 ind_mtx_value(f32 value) {
+  constexpr f32 kLimit = 1048576.0f;
+  if (!(value > -kLimit)) {
+    return value != value ? 0.0f : -kLimit;
+  }
+  return value < kLimit ? value : kLimit;
+}
+
 bool hidden(const JPABaseParticle* particle) { return (particle->mStatus & JPABaseParticle::kNoDraw) != 0; }
 
 void billboard_rows(Mtx m, const Vec& p, f32 r00, f32 r01, f32 r10, f32 r11) {
@@ -501,7 +511,7 @@ void JPAResource::setPTev(JPAEmitterWorkData* work) {
       f32 m[2][3];
       for (u32 r = 0; r < 2; ++r) {
         for (u32 c = 0; c < 3; ++c) {
-          m[r][c] = ets->getIndTexMtx(r, c);
+          m[r][c] = jpa_draw::ind_mtx_value(ets->getIndTexMtx(r, c));
         }
       }
       GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD1, GX_TEXMAP2);

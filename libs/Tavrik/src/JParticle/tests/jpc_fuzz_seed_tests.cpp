@@ -48,7 +48,17 @@ TEST(JpcFuzzSeeds, WrittenFromTheContainerWriter) {
   // A texture whose wrap mode is no wrap mode.
   JpcWriter badWrap = one;
   badWrap.textures[0].wrap_s = 63;
-  write_fuzz_seeds(VEL_FUZZ_DIR "/jpc", {{"texture_wrap_mode.jpc", jpc_seed_bytes(badWrap)}}, "regressions");
+  // An indirect texture matrix of values no fixed-point register holds.
+  JpcResource indirect = plain;
+  JpcBlock etx = jpc_etx1(1);
+  etx.setf(12, 1e30f).setf(16, -1e30f);
+  indirect.blocks.push_back(etx);
+  JpcWriter hugeIndirect = one;
+  hugeIndirect.resources = {indirect};
+  write_fuzz_seeds(VEL_FUZZ_DIR "/jpc",
+                   {{"texture_wrap_mode.jpc", jpc_seed_bytes(badWrap)},
+                    {"indirect_matrix_range.jpc", jpc_seed_bytes(hugeIndirect)}},
+                   "regressions");
 
   write_fuzz_seeds(VEL_FUZZ_DIR "/jpc", {
       {"one_effect.jpc", jpc_seed_bytes(one)},

@@ -32,7 +32,7 @@ namespace d_map_path_dmap {
 // Every block offset is reached through here: the target of the word, raw (from the block start) or
 // converted, when `need` bytes from it lie inside the block; null for a word of 0. `ok` turns false for a
 // target outside the block.
-u8* follow(u8* block, u32 size, u8* word, u32 need, bool& ok) {
+u8* follow(u8* block, u32 size, u8* word, u32 need, bool& ok, bool wordAligned = false) {
   const u32 raw = dStage_be::u32At(word);
   if (raw == 0) {
     return nullptr;
@@ -44,7 +44,8 @@ u8* follow(u8* block, u32 size, u8* word, u32 need, bool& ok) {
     target = reinterpret_cast<uintptr_t>(block) + raw;
   }
   const uintptr_t start = reinterpret_cast<uintptr_t>(block);
-  if (target < start || target - start > size || need > size - (target - start)) {
+  if (target < start || target - start > size || need > size - (target - start) ||
+      (wordAligned && ((target - start) & 3) != 0)) {
     ok = false;
     return nullptr;
   }
@@ -65,7 +66,8 @@ int walk(u8* block, u32 size, s8* bottom, s8* top, bool apply) {
   }
   bool ok = true;
   const int floorCount = block[0];
-  u8* floors = follow(block, size, block + 4, floorCount * 8u, ok);
+  // Records holding offset words start on a word, so converting one never writes over part of another.
+  u8* floors = follow(block, size, block + 4, floorCount * 8u, ok, true);
   follow(block, size, block + 8, 0, ok);
   if (!ok || (floorCount > 0 && floors == nullptr)) {
     return -1;
@@ -83,7 +85,7 @@ int walk(u8* block, u32 size, s8* bottom, s8* top, bool apply) {
       *top = floorNo;
     }
     const int groupCount = floor[1];
-    u8* groups = follow(block, size, floor + 4, groupCount * 20u, ok);
+    u8* groups = follow(block, size, floor + 4, groupCount * 20u, ok, true);
     if (!ok || (groupCount > 0 && groups == nullptr)) {
       return -1;
     }
@@ -92,8 +94,8 @@ int walk(u8* block, u32 size, s8* bottom, s8* top, bool apply) {
       u8* group = groups + g * 20;
       const int lineCount = group[2];
       const int polyCount = group[4];
-      u8* lines = follow(block, size, group + 8, lineCount * 8u, ok);
-      u8* polys = follow(block, size, group + 16, polyCount * 8u, ok);
+      u8* lines = follow(block, size, group + 8, lineCount * 8u, ok, true);
+      u8* polys = follow(block, size, group + 16, polyCount * 8u, ok, true);
       if (!ok || (lineCount > 0 && lines == nullptr) || (polyCount > 0 && polys == nullptr)) {
         return -1;
       }

@@ -79,6 +79,10 @@ int64_t directoryEnd(const u8* file) {
 
 bool fits(int64_t at, uint64_t length, u32 size) { return at >= 0 && static_cast<uint64_t>(at) + length <= size; }
 
+// Records holding offset words that are linked in place start on a word, so one link never overwrites part of
+// another.
+bool aligned(int64_t at) { return (at & 3) == 0; }
+
 // The record size of each table entry (1 for kinds whose records belong to other readers).
 u32 recordSize(int index) {
   static const u8 sizes[dStage_FuncTable_Num] = {
@@ -124,7 +128,7 @@ bool checkRoomTable(u8* file, u32 size, u8* table, u32 num) {
       continue;
     }
     const int64_t entry = wordTarget(word, file, file, size, false);
-    if (entry < start || !fits(entry, 8, size)) {
+    if (entry < start || !aligned(entry) || !fits(entry, 8, size)) {
       return false;
     }
     const u8* list = file + entry + 4;
@@ -185,6 +189,9 @@ bool checkChunk(void* image, u32 size, int index, void* entry) {
   if (at < 0 || (!absent && at < directoryEnd(file))) {
     return false;
   }
+  if (!absent && !aligned(at) && (isMapPath(index) || isRoomTable(index) || pointTagOf(index) != nullptr)) {
+    return false;
+  }
   if (isMapPath(index)) {
     return absent || dMpath_c::isValidBlock(file + at, size - static_cast<u32>(at));
   }
@@ -202,6 +209,64 @@ bool checkChunk(void* image, u32 size, int index, void* entry) {
     return checkPaths(image, size, index, file + at, num);
   }
   return true;
+}
+
+// After a pass, every linked word of the room table and the paths is checked once more, since a later link in
+// the same image may have been written over one of them (a crafted file can overlap its chunks). A word
+// whose link no longer fits is cleared; clearing only ever removes links, so a few rounds settle it.
+bool sanitizeWord(u8* word, const u8* start, u32 size, uint64_t need) {
+  const u32 raw = dStage_be::u32At(word);
+  if ((raw & 0x80000000u) == 0) {
+    return false;
+  }
+  const int64_t at = wordTarget(word, start, start, size, false);
+  if (fits(at, need, size)) {
+    return false;
+  }
+  std::memset(word, 0, 4);
+  return true;
+}
+
+bool sanitizeOnce(void* image, u32 size) {
+  u8* file = static_cast<u8*>(image);
+  bool changed = false;
+  if (void* entry = findChunk(image, "RTBL")) {
+    const u32 num = dStage_be::u32At(chunkInfo(entry));
+    const int64_t at = wordTarget(chunkInfo(entry) + 4, file, file, size, true);
+    if (at >= 0 && fits(at, uint64_t(num) * 4, size)) {
+      for (u32 i = 0; i < num; ++i) {
+        u8* word = file + at + i * 4;
+        changed = sanitizeWord(word, file, size, 8) || changed;
+        if ((dStage_be::u32At(word) & 0x80000000u) != 0) {
+          u8* room = reinterpret_cast<OffsetPtr*>(word)->get<u8>();
+          changed = sanitizeWord(room + 4, file, size, room[0]) || changed;
+        }
+      }
+    }
+  }
+  for (int index : {2, 17}) {
+    void* entry = findChunk(image, index == 2 ? "RPAT" : "PATH");
+    u8* points;
+    u32 length;
+    if (entry == nullptr || !pointRecords(image, size, index, points, length)) {
+      continue;
+    }
+    const u32 num = dStage_be::u32At(chunkInfo(entry));
+    const int64_t at = wordTarget(chunkInfo(entry) + 4, file, file, size, true);
+    if (at < 0 || !fits(at, uint64_t(num) * 12, size)) {
+      continue;
+    }
+    for (u32 i = 0; i < num; ++i) {
+      u8* path = file + at + i * 12;
+      changed = sanitizeWord(path + 8, points, length, uint64_t(dStage_be::u16At(path)) * 16) || changed;
+    }
+  }
+  return changed;
+}
+
+void sanitize(void* image, u32 size) {
+  for (int round = 0; round < 64 && sanitizeOnce(image, size); ++round) {
+  }
 }
 
 void resolvePaths(void* image, u32 size, int index, void* entry, int num) {
@@ -691,7 +756,9 @@ int stageDrtgInfoInit(dStage_dt_c* dt, void* entry, int num, void*, u32) {
   createActors(dt, entry, num, 36, dStage_VETO_SUSPEND);
   // The stage's doors are kept for the map while they fit the list.
   if (num < dStage_KeepDoorInfo::MAX) {
-    std::memcpy(keepDoor.mDrTgData, records(entry), static_cast<size_t>(num) * sizeof(stage_tgsc_data_class));
+    if (num > 0) {
+      std::memcpy(keepDoor.mDrTgData, records(entry), static_cast<size_t>(num) * sizeof(stage_tgsc_data_class));
+    }
     keepDoor.mNum = num;
   } else {
     keepDoor.mNum = 0;
@@ -1062,6 +1129,7 @@ bool dStage_dt_c_decode(void* image, u32 size, dStage_dt_c* dt, FuncTable* table
       table[i].mFunc(dt, entry, static_cast<int>(dStage_be::u32At(d_stage::chunkInfo(entry))), image, size);
     }
   }
+  d_stage::sanitize(image, size);
   return true;
 }
 

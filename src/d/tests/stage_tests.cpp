@@ -590,6 +590,11 @@ TEST_F(StageData, MalformedFilesAreRefusedAndDecodeNothing) {
   }
   {
     LinkedStage l;
+    l.file.link(l.rtbl, 4, l.rtbl, 13);
+    add("room table entry off a word boundary", l.file.build());
+  }
+  {
+    LinkedStage l;
     l.file.link(l.rtbl, 16, l.rtbl, 0x4000);
     add("room list linking past the image", l.file.build());
   }
@@ -701,6 +706,15 @@ TEST_F(StageData, MapPathBlocksAttachPerRoomAndLayer) {
   EXPECT_FALSE(decode(badImage, stage, 51, 4));
   EXPECT_EQ(badImage.bytes, before);
   EXPECT_EQ(dMpath_c::getRoomPointer(1, 4), nullptr);
+
+  // A block off a word boundary of its file is refused too.
+  StageFile shifted;
+  const int odd = shifted.chunk("MPAT", 1, std::string(2, '\0') + mapPathBlock(1));
+  shifted.setOffset(odd, shifted.dataOffset(odd) + 2);
+  Image shiftedImage(shifted);
+  stage.setRoomNo(5);
+  EXPECT_FALSE(decode(shiftedImage, stage, 51, 4));
+  EXPECT_EQ(dMpath_c::getRoomPointer(1, 5), nullptr);
 
   dMpath_c::remove();
   dMpath_c::create();

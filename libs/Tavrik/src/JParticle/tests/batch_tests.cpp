@@ -185,6 +185,27 @@ TEST_F(ParticleBatchTest, PerParticleColoursTravelAsVertexColours) {
   ASSERT_EQ(drawn.size(), 1u);
   ASSERT_EQ(drawn[0]->payload.size(), 4u * 24u);
   const uint8_t* colour = drawn[0]->payload.data() + 12;
+  // Stage 0 reads the rasterised colour and alpha for the batch, then its register inputs come back.
+  const std::vector<uint32_t> colorEnv = jpa_gx::bp_values(commands, 0xC0);
+  const std::vector<uint32_t> alphaEnv = jpa_gx::bp_values(commands, 0xC1);
+  ASSERT_GE(colorEnv.size(), 3u);
+  const auto b_of = [](uint32_t v) { return (v >> 8) & 0xF; };
+  size_t firstRasterised = colorEnv.size();
+  bool registerBefore = false;
+  for (size_t k = 0; k < colorEnv.size() && firstRasterised == colorEnv.size(); ++k) {
+    if (b_of(colorEnv[k]) == static_cast<uint32_t>(GX_CC_RASC)) {
+      firstRasterised = k;
+    }
+    registerBefore = registerBefore || b_of(colorEnv[k]) == static_cast<uint32_t>(GX_CC_C0);
+  }
+  EXPECT_LT(firstRasterised, colorEnv.size());
+  EXPECT_TRUE(registerBefore);
+  EXPECT_EQ(b_of(colorEnv.back()), static_cast<uint32_t>(GX_CC_C0));
+  bool rasterisedAlpha = false;
+  for (uint32_t v : alphaEnv) {
+    rasterisedAlpha = rasterisedAlpha || ((v >> 7) & 7) == static_cast<uint32_t>(GX_CA_RASA);
+  }
+  EXPECT_TRUE(rasterisedAlpha);
 
   EXPECT_EQ(colour[0], 200);
   EXPECT_EQ(colour[3], (128 * 255) >> 8);

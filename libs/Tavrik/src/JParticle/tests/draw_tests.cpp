@@ -180,6 +180,21 @@ TEST_F(ParticleDrawTest, DirectionShapesSkipWhatHasNoDirection) {
   EXPECT_EQ(calls_of(draw(), jpa_dl), 1);
 }
 
+// Direction from each particle to the next newer one, or to the emitter for the newest.
+TEST_F(ParticleDrawTest, PreviousParticleDirectionPointsToTheNewerOne) {
+  JPABaseEmitter* e = emitter(testing_support::jpc_bsp1(3 | 4u << 4), {}, Vec{1, 2, 3}, 2);
+  JPABaseParticle* newest = e->mAlivePtclBase.getFirst()->getObject();
+  JPABaseParticle* oldest = e->mAlivePtclBase.getLast()->getObject();
+  newest->mPosition = Vec{1, 2, 0};
+  oldest->mPosition = Vec{0, 2, 0};
+  newest->mAxis = oldest->mAxis = Vec{0, 1, 0};
+  const auto commands = draw();
+  EXPECT_EQ(calls_of(commands, jpa_dl), 2);
+  float m[3][4];
+  ASSERT_TRUE(jpa_gx::matrix_at(commands, 0, m));
+  expect_rows(m, {{0, 1, 0, 0}, {1, 0, 0, 2}, {0, 0, -1, 0}}, "oldest");
+}
+
 TEST_F(ParticleDrawTest, HiddenParticlesAndStoppedEmittersDrawNothing) {
   JPABaseEmitter* e = emitter(testing_support::jpc_bsp1(2), {}, Vec{0, 0, 0}, 2);
   e->mAlivePtclBase.getFirst()->getObject()->mStatus |= JPABaseParticle::kNoDraw;

@@ -168,6 +168,51 @@ TEST_F(ParticleMotionTest, RegularPositionsWithoutDivisionsFallBackToRandom) {
   }
 }
 
+TEST_F(ParticleMotionTest, CylinderAndTorusKeepTheirShapes) {
+  JPABaseEmitter* cylinder = emitter_of({dynamics(volume(2), 8.0f)});
+  manager_->calc(0);
+  for (const Vec& p : positions(cylinder)) {
+    EXPECT_NEAR(std::sqrt(p.x * p.x + p.z * p.z), 10.0f, 1e-3f);
+    EXPECT_LE(std::fabs(p.y), 10.0f);
+  }
+  manager_->forceDeleteAllEmitter();
+  JpcBlock torus = dynamics(volume(3), 8.0f);
+  torus.setf(92, 0.2f);
+  JPABaseEmitter* ring = emitter_of({torus});
+  manager_->calc(0);
+  ASSERT_EQ(positions(ring).size(), 8u);
+  for (const Vec& p : positions(ring)) {
+    const f32 fromRing = std::sqrt(p.x * p.x + p.z * p.z) - 10.0f;
+    EXPECT_NEAR(std::sqrt(fromRing * fromRing + p.y * p.y), 2.0f, 1e-3f);
+  }
+}
+
+TEST_F(ParticleMotionTest, ChildrenInheritScaleColourAndAlpha) {
+  JpcBlock bem = dynamics(volume(4), 1.0f);
+  bem.set16(110, 1).set16(114, 20);
+  JpcBlock ssp = testing_support::jpc_ssp1(2 | 1u << 16 | 1u << 17 | 1u << 18);
+  ssp.setf(40, 0.5f).setf(44, 0.5f).setf(48, 0.5f).set_bytes(52, {10, 20, 30, 40, 50, 60, 70, 80});
+  JPABaseEmitter* emitter = emitter_of({bem, ssp});
+  manager_->calc(0);
+  ASSERT_EQ(emitter->mAlivePtclChld.getNum(), 1u);
+  const JPABaseParticle* child = emitter->mAlivePtclChld.getFirst()->getObject();
+  EXPECT_FLOAT_EQ(child->mScaleX, 0.5f);
+  EXPECT_FLOAT_EQ(child->mScaleY, 0.5f);
+  EXPECT_EQ(child->mPrmClr.r, 127);
+  EXPECT_EQ(child->mPrmClr.a, 127);
+  EXPECT_EQ(child->mEnvClr.g, 127);
+  // Without inheritance the child shape's own colours hold.
+  manager_->forceDeleteAllEmitter();
+  JpcBlock plain = testing_support::jpc_ssp1(2);
+  plain.set_bytes(52, {10, 20, 30, 40, 50, 60, 70, 80});
+  JPABaseEmitter* other = emitter_of({bem, plain});
+  manager_->calc(0);
+  const JPABaseParticle* own = other->mAlivePtclChld.getFirst()->getObject();
+  EXPECT_EQ(own->mPrmClr.g, 20);
+  EXPECT_EQ(own->mEnvClr.a, 80);
+  EXPECT_FLOAT_EQ(own->mScaleX, 1.0f);
+}
+
 // Each emitter draws from its own generator: the rate draw, then the cube's z, y and x.
 TEST_F(ParticleMotionTest, CubePositionsComeFromTheEmittersOwnSequence) {
   JPABaseEmitter* emitter = emitter_of({dynamics(volume(0), 1.0f)});
@@ -344,6 +389,12 @@ TEST_F(ParticleFieldTest, EveryKindPushesAsItsFormulaSays) {
     expect_vec(force_at(field(fld), c.at), c.want, c.name);
     manager_->forceDeleteAllEmitter();
   }
+}
+
+TEST_F(ParticleFieldTest, ConvectionTurnsAroundItsRing) {
+  JpcBlock fld = testing_support::jpc_fld1(7 | kThisFrame);
+  fld.setf(12, 1.0f).setf(24, 0.0f).setf(28, 1.0f).setf(36, 1.0f).setf(44, 1.0f);
+  expect_vec(force_at(field(fld), Vec{2, 0, 0}), Vec{0, -1, 0}, "convection");
 }
 
 TEST_F(ParticleFieldTest, GravityTurnsWithTheEmitterUnlessFixed) {

@@ -379,6 +379,7 @@ bool fill_key(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
     if (o == nullptr) return false;
     read_common(o, b, 12);
     o->mUpdateMaterialNum = b.u16At(14);
+    for (u32 i = 0; i < 4; ++i) o->mChannelCount[i] = b.u16At(16 + 2 * i);
     o->mFile = b;
     o->mTableOffset = b.u32At(24);
     o->mUpdateMaterialID = list_at(b, 28);
@@ -400,6 +401,10 @@ bool fill_key(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
     o->mScaleOffset = b.u32At(40);
     o->mRotationOffset = b.u32At(44);
     o->mTranslationOffset = b.u32At(48);
+    o->mCenterOffset = b.u32At(36);
+    for (u32 i = 0; i < 3; ++i) o->mCounts[i] = b.u16At(14 + 2 * i);
+    for (u32 i = 0; i < 4; ++i) o->mPostCounts[i] = b.u16At(52 + 2 * i);
+    for (u32 i = 0; i < 8; ++i) o->mPostOffset[i] = b.u32At(60 + 4 * i);
     o->mTexMtxMaya = b.u32At(92) == 1;
     return true;
   }
@@ -409,6 +414,10 @@ bool fill_key(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
     read_common(o, b, 10);
     o->mCRegUpdateMaterialNum = b.u16At(12);
     o->mKRegUpdateMaterialNum = b.u16At(14);
+    for (u32 i = 0; i < 4; ++i) {
+      o->mCRegCounts[i] = b.u16At(16 + 2 * i);
+      o->mKRegCounts[i] = b.u16At(24 + 2 * i);
+    }
     o->mFile = b;
     o->mCRegTableOffset = b.u32At(32);
     o->mKRegTableOffset = b.u32At(36);
@@ -457,6 +466,7 @@ bool fill_full(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
     if (o == nullptr) return false;
     read_common(o, b, 12);
     o->mUpdateMaterialNum = b.u16At(14);
+    for (u32 i = 0; i < 4; ++i) o->mChannelCount[i] = b.u16At(16 + 2 * i);
     o->mFile = b;
     o->mTableOffset = b.u32At(24);
     o->mUpdateMaterialID = list_at(b, 28);
@@ -469,6 +479,7 @@ bool fill_full(J2DAnmBase* object, u32 blockTag, const J2DAnmFileView& b) {
     if (o == nullptr) return false;
     read_common(o, b, 10);
     o->mUpdateMaterialNum = b.u16At(12);
+    o->mSecondCount = b.u16At(14);
     o->mFile = b;
     o->mTableOffset = b.u32At(16);
     o->mValueOffset = b.u32At(20);

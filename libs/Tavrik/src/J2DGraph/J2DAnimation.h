@@ -88,6 +88,7 @@ class J2DAnmColor : public J2DAnmBase {
   void searchUpdateMaterialID(J2DScreen* screen) override;
 
   u16 mUpdateMaterialNum = 0;
+  u16 mChannelCount[4] = {};  // the file's per-channel counts, kept
   J2DAnmMaterialList mUpdateMaterialID;
   J2DAnmFileView mFile;
   u32 mNameTableOffset = 0;
@@ -113,6 +114,11 @@ class J2DAnmTextureSRTKey : public J2DAnmBase {
   u32 mScaleOffset = 0;
   u32 mRotationOffset = 0;
   u32 mTranslationOffset = 0;
+  u32 mCenterOffset = 0;
+  u16 mCounts[3] = {};  // the file's three counts, kept
+  // The second set: loaded and kept, not evaluated.
+  u16 mPostCounts[4] = {};
+  u32 mPostOffset[8] = {};
   bool mTexMtxMaya = false;  // the file's texture matrix mode is 1
 };
 
@@ -139,6 +145,7 @@ class J2DAnmTexPattern : public J2DAnmBase {
   u16 mUpdateMaterialNum = 0;
   J2DAnmMaterialList mUpdateMaterialID;
   J2DAnmFileView mFile;
+  u16 mSecondCount = 0;  // kept, not evaluated
   u32 mTableOffset = 0;  // 8-byte entries: a full track, then the texture slot
   u32 mValueOffset = 0;
   u32 mNameTableOffset = 0;
@@ -164,6 +171,8 @@ class J2DAnmTevRegKey : public J2DAnmBase {
 
   u16 mCRegUpdateMaterialNum = 0;
   u16 mKRegUpdateMaterialNum = 0;
+  u16 mCRegCounts[4] = {};  // the file's per-channel counts, kept
+  u16 mKRegCounts[4] = {};
   J2DAnmMaterialList mCRegUpdateMaterialID;
   J2DAnmMaterialList mKRegUpdateMaterialID;
   J2DAnmFileView mFile;

@@ -221,10 +221,13 @@ TEST(J2DAnimation, RegistersAndTextureTransforms) {
   ttk.link(40, AnimationBlock::f32s({2}));
   ttk.link(44, AnimationBlock::u16s({100}));
   ttk.link(48, AnimationBlock::f32s({0.25f}));
+  ttk.link(64, AnimationBlock::u16s({0}));  // a second set with a material list and no name table
   Bytes srtFile = AnimationFile("btk1").block(ttk).build();
   auto srt = load_as<J2DAnmTextureSRTKey>(srtFile);
   ASSERT_NE(srt, nullptr);
   EXPECT_TRUE(srt->mTexMtxMaya);
+  EXPECT_NE(srt->mPostOffset[1], 0u);
+  EXPECT_EQ(srt->mPostOffset[2], 0u);
   EXPECT_EQ(srt->getUpdateMaterialNum(), 1);
   EXPECT_EQ(srt->getUpdateMaterialID(0), 0xFFFF);  // offset 0: no material list
   EXPECT_EQ(srt->getUpdateTexMtxID(0), 4);

@@ -12,11 +12,15 @@
 #include "J2DGraph/J2DPicture.h"
 #include "J2DGraph/J2DScreen.h"
 #include "J2DGraph/J2DWindow.h"
+#include "JKernel/JKRExpHeap.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTNameTab.h"
+#include "JUtility/JUTPalette.h"
+#include "JUtility/JUTResFont.h"
 #include "JUtility/JUTTexture.h"
 #include "JUtility/ResTIMG.h"
 #include "narwick/gx.h"
+#include "testing/heap_arena.hpp"
 #include "testing/j2d_material_block.hpp"
 #include "testing/layout_file.hpp"
 
@@ -803,3 +807,65 @@ TEST(J2DMaterialPanes, PlainPanesTakeTexturesColoursAndAlphaFromTheirMaterials) 
 
 }  // namespace
 }  // namespace j2d_material_pane_tests
+
+namespace j2d_material_heap_tests {
+namespace {
+
+TEST(J2DMaterialHeap, PlainBlocksComeFromTheTailOfTheCurrentHeap) {
+  JKRHeap* before = JKRHeap::getCurrentHeap();
+  JKRExpHeap* heap = JKRExpHeap::create(64 * 1024, testing_support::root_heap(), false);
+  ASSERT_NE(heap, nullptr);
+  heap->becomeCurrentHeap();
+  J2DTevBlock* tail = J2DMaterial::createTevBlock(4, false);
+  J2DTevBlock* head = J2DMaterial::createTevBlock(4, true);
+  J2DIndBlock* ind = J2DMaterial::createIndBlock(1, false);
+  ASSERT_NE(tail, nullptr);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(ind->getType(), 0x49424C46u);
+  const auto in_heap = [&](const void* p) {
+    return static_cast<const u8*>(p) >= heap->getStartAddr() && static_cast<const u8*>(p) < heap->getEndAddr();
+  };
+  EXPECT_TRUE(in_heap(tail));
+  EXPECT_TRUE(in_heap(head));
+  EXPECT_GT(reinterpret_cast<uintptr_t>(tail), reinterpret_cast<uintptr_t>(head));
+  J2DDeleteMatBlock(tail);
+  J2DDeleteMatBlock(head);
+  J2DDeleteMatBlock(ind);
+  JKRHeap::setCurrentHeap(before);
+  heap->destroy();
+}
+
+TEST(J2DMaterialHeap, PalettesAndFontsBelongAsGiven) {
+  alignas(32) static std::array<u8, 32 + 64> indexed{};
+  indexed[0] = GX_TF_C8;
+  indexed[3] = 4;
+  indexed[5] = 4;
+  indexed[8] = 1;
+  indexed[11] = 4;
+  indexed[15] = 64;
+  indexed[31] = 32;
+  alignas(32) static std::array<u8, 32 + 8> tlut{};
+  tlut[3] = 4;
+  J2DTevBlock4 block;
+  ASSERT_TRUE(block.insertTexture(0, reinterpret_cast<const ResTIMG*>(indexed.data())));
+  EXPECT_FALSE(block.setPalette(4, reinterpret_cast<const ResTLUT*>(tlut.data())));
+  ASSERT_TRUE(block.setPalette(1, reinterpret_cast<const ResTLUT*>(tlut.data())));
+  ASSERT_NE(block.getPalette(1), nullptr);
+  EXPECT_EQ(block.getPalette(1)->getTlutName(), 1);
+  ASSERT_TRUE(block.setPalette(0, reinterpret_cast<const ResTLUT*>(tlut.data())));
+  EXPECT_EQ(block.getTexture(0)->getPalette(), block.getPalette(0));
+  ASSERT_TRUE(block.setPalette(1, reinterpret_cast<const ResTLUT*>(tlut.data())));
+  EXPECT_EQ(block.getPalette(1)->getTlutName(), 0);  // an existing palette reloads as TLUT 0
+  ASSERT_TRUE(block.setPalette(1, nullptr));
+  EXPECT_EQ(block.getPalette(1), nullptr);
+
+  JUTResFont font;
+  EXPECT_FALSE(block.setFont(static_cast<JUTFont*>(nullptr)));
+  EXPECT_FALSE(block.setFont(static_cast<const ResFONT*>(nullptr)));
+  ASSERT_TRUE(block.setFont(&font));
+  EXPECT_EQ(block.getFont(), &font);
+  EXPECT_EQ(block.mFontOwned, 0);  // the caller's font stays the caller's
+}
+
+}  // namespace
+}  // namespace j2d_material_heap_tests

@@ -483,4 +483,75 @@ Bytes mdl3_block(const std::vector<LockedMaterial>& materials, const std::vector
   return full.finish();
 }
 
+MaterialBlock tiny_material(int version) {
+  MaterialBlock m;
+  m.version = version;
+  m.names = {"mat"};
+  m.tables[kCullModes] = Be().u32(2).data;
+  m.tables[kMatColors] = Be().u32(0xFFFFFFFF).data;
+  m.tables[kChanNums] = Be().u8(1).data;
+  m.tables[kColorChans] = Be().u8(0).u8(1).u8(0).u8(0).u8(2).u8(0).u16(0xFFFF).data;
+  m.tables[kTexGenNums] = Be().u8(1).data;
+  m.tables[kTexCoords] = Be().u8(1).u8(4).u8(60).u8(0xFF).data;
+  m.tables[kTexNos] = Be().u16(0).data;
+  m.tables[kTevOrders] = Be().u8(0).u8(0).u8(4).u8(0xFF).data;
+  m.tables[kTevStageNums] = Be().u8(1).data;
+  // Texture times rasterised colour.
+  m.tables[kTevStages] = Be().u8(0xFF).u8(0xF).u8(8).u8(10).u8(0xF).u8(0).u8(0).u8(0).u8(1).u8(0)
+                             .u8(7).u8(4).u8(5).u8(7).u8(0).u8(0).u8(0).u8(1).u8(0).u8(0xFF).data;
+  m.tables[kBlends] = Be().u8(0).u8(1).u8(0).u8(5).data;
+  m.tables[kZModes] = Be().u8(1).u8(3).u8(1).u8(0xFF).data;
+  m.tables[kZCompLocs] = Be().u8(1).data;
+  m.tables[kDithers] = Be().u8(1).data;
+  MaterialEntry e;
+  e.cull = 0;
+  e.chanNum = 0;
+  e.texGenNum = 0;
+  e.tevStageNum = 0;
+  e.zCompLoc = 0;
+  e.zMode = 0;
+  e.dither = 0;
+  e.matColor[0] = 0;
+  e.colorChan[0] = 0;
+  e.texCoord[0] = 0;
+  e.texNo[0] = 0;
+  e.tevOrder[0] = 0;
+  e.tevStage[0] = 0;
+  e.blend = 0;
+  m.entries.push_back(e);
+  return m;
+}
+
+TinyModelBlocks tiny_model(const TinyModel& model) {
+  TinyModelBlocks b;
+  b.inf1 = inf1_block(model.infFlags, 1, static_cast<uint32_t>(model.positions.size()),
+                      {{kNodeJoint, 0}, {kNodeBegin, 0}, {kNodeMaterial, 0}, {kNodeBegin, 0}, {kNodeShape, 0},
+                       {kNodeClose, 0}, {kNodeClose, 0}, {kNodeEnd, 0}});
+  Be pos;
+  for (const auto& p : model.positions) {
+    pos.f32(p[0]).f32(p[1]).f32(p[2]);
+  }
+  const Bytes colors = Be().u32(0xFF0000FF).u32(0x00FF00FF).u32(0x0000FFFF).data;
+  const Bytes uvs = Be().f32(0).f32(0).f32(1).f32(0).f32(0.5f).f32(1).data;
+  b.vtx1 = vtx1_block({{9, 1, 4}, {11, 1, 5}, {13, 1, 4}}, {{0, pos.data}, {3, colors}, {5, uvs}});
+  b.evp1 = evp1_block({}, {});
+  b.drw1 = drw1_block({{0, 0}});
+  b.jnt1 = jnt1_block({JointRecord{}}, {}, model.names ? std::vector<std::string>{"root"} : std::vector<std::string>{});
+  ShapeRecord shape;
+  shape.mtxType = model.shapeMtxType;
+  shape.desc = {{9, 2}, {11, 2}, {13, 2}};
+  Be strip;
+  strip.u8(0x98).u16(3);
+  for (uint8_t i = 0; i < 3; ++i) {
+    strip.u8(i).u8(i).u8(i);
+  }
+  shape.lists = {strip.pad(32).data};
+  b.shp1 = shp1_block({shape});
+  b.mat = material_block(tiny_material(model.materialVersion));
+  TextureImage texture;
+  texture.image.assign(8 * 8 * 4, 0xFF);
+  b.tex1 = tex1_block({texture}, {"tex"});
+  return b;
+}
+
 }  // namespace testing_support::j3d

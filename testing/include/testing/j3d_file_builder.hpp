@@ -243,4 +243,22 @@ struct LockedMaterial {
 };
 Bytes mdl3_block(const std::vector<LockedMaterial>& materials, const std::vector<std::string>& names = {});
 
+// The blocks of a tiny textured model: one joint, one shape drawing a strip of three indexed positions
+// with colours and texture coordinates, one material sampling one 8 x 8 RGBA8 texture.
+struct TinyModel {
+  uint16_t infFlags = 0;
+  uint8_t shapeMtxType = 0;
+  int materialVersion = 3;  // 2 writes a MAT2 block
+  bool names = true;
+  std::vector<std::array<float, 3>> positions{{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+};
+struct TinyModelBlocks {
+  Bytes inf1, vtx1, evp1, drw1, jnt1, shp1, mat, tex1;
+  // In file order.
+  std::vector<Bytes> all() const { return {inf1, vtx1, evp1, drw1, jnt1, shp1, mat, tex1}; }
+};
+TinyModelBlocks tiny_model(const TinyModel& model = {});
+// The tiny model's material block.
+MaterialBlock tiny_material(int version = 3);
+
 }  // namespace testing_support::j3d

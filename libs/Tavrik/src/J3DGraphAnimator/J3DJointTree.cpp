@@ -49,7 +49,7 @@ void J3DJointTree::calc(J3DMtxBuffer* buffer, const Vec& scale, const Mtx& mtx) 
 
 void J3DJointTree::makeHierarchy(J3DJoint* parent, const J3DModelHierarchy** cursor, J3DMaterialTable* materials,
                                  J3DShapeTable* shapes) {
-  J3DJoint* latest = nullptr;
+  J3DJoint* latest = parent;
   for (;;) {
     const J3DModelHierarchy* record = *cursor;
     const u16 type = J3DReadBE16(&record->mType);

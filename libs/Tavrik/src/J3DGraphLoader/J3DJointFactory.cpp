@@ -35,41 +35,64 @@ f32 native_f32(const u8* p) {
   return v;
 }
 
+u16 index_entry(const u8* table, u16 i, bool converted) {
+  if (!converted) {
+    return J3DReadBE16(table + 2 * i);
+  }
+  u16 v;
+  std::memcpy(&v, table + 2 * i, 2);
+  return v;
+}
+
 }  // namespace j3d_joint_factory
 
-J3DJointFactory::J3DJointFactory(const void* block) {
+bool J3DJointFactory::check(const void* block, bool converted) {
   using namespace j3d_joint_factory;
-  u8* base = static_cast<u8*>(const_cast<void*>(block));
+  const u8* base = static_cast<const u8*>(block);
   if (J3DBlockSize(base) < kHeaderSize) {
     OSReport("J3DJointFactory: JNT1 block of %u bytes has no room for its header\n", J3DBlockSize(base));
+    return false;
+  }
+  const u16 jointNum = J3DReadBE16(base + 8);
+  const u32 indexAt = J3DReadBE32(base + 16);
+  const u32 recordNum = J3DTableExtent(base, {12, 16, 20}, J3DReadBE32(base + 12)) / kRecordSize;
+  const u32 indexBytes = J3DTableExtent(base, {12, 16, 20}, indexAt);
+  if ((indexAt & 1) != 0 || indexBytes / 2 < jointNum) {
+    OSReport("J3DJointFactory: index table of %u joints runs past the JNT1 block\n", jointNum);
+    return false;
+  }
+  for (u16 i = 0; i < jointNum; ++i) {
+    const u16 record = index_entry(base + indexAt, i, converted);
+    if (record >= recordNum) {
+      OSReport("J3DJointFactory: joint %u names record %u of %u\n", i, record, recordNum);
+      return false;
+    }
+  }
+  return true;
+}
+
+J3DJointFactory::J3DJointFactory(const void* block, bool converted) {
+  using namespace j3d_joint_factory;
+  u8* base = static_cast<u8*>(const_cast<void*>(block));
+  if (!check(base, converted)) {
     return;
   }
   mJointNum = J3DReadBE16(base + 8);
-  const u32 recordsAt = J3DReadBE32(base + 12);
-  const u32 indexAt = J3DReadBE32(base + 16);
-  const u32 recordNum = J3DTableExtent(base, {12, 16, 20}, recordsAt) / kRecordSize;
-  const u32 indexBytes = J3DTableExtent(base, {12, 16, 20}, indexAt);
-  if ((indexAt & 1) != 0 || indexBytes / 2 < mJointNum) {
-    OSReport("J3DJointFactory: index table of %u joints runs past the JNT1 block\n", mJointNum);
+  mJointRecords = base + J3DReadBE32(base + 12);
+  mIndexTable = reinterpret_cast<u16*>(base + J3DReadBE32(base + 16));
+  mValid = true;
+  if (converted) {
     return;
   }
-  for (u16 i = 0; i < mJointNum; ++i) {
-    const u16 record = J3DReadBE16(base + indexAt + 2 * i);
-    if (record >= recordNum) {
-      OSReport("J3DJointFactory: joint %u names record %u of %u\n", i, record, recordNum);
-      return;
-    }
-  }
-  mJointRecords = base + recordsAt;
-  mIndexTable = reinterpret_cast<u16*>(base + indexAt);
-  std::vector<bool> converted(recordNum, false);
+  const u32 recordNum = J3DTableExtent(base, {12, 16, 20}, J3DReadBE32(base + 12)) / kRecordSize;
+  std::vector<bool> done(recordNum, false);
   for (u16 i = 0; i < mJointNum; ++i) {
     swap16(reinterpret_cast<u8*>(&mIndexTable[i]));
     const u16 record = mIndexTable[i];
-    if (converted[record]) {
+    if (done[record]) {
       continue;
     }
-    converted[record] = true;
+    done[record] = true;
     u8* r = mJointRecords + kRecordSize * record;
     swap16(r);
     for (u32 at = 4; at < 16; at += 4) {
@@ -82,7 +105,6 @@ J3DJointFactory::J3DJointFactory(const void* block) {
       swap32(r + at);
     }
   }
-  mValid = true;
 }
 
 J3DJoint* J3DJointFactory::create(int no) const {

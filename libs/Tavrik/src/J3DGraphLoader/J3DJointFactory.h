@@ -6,8 +6,11 @@ class J3DJoint;
 
 class J3DJointFactory {
  public:
-  // Checks the block against its size and converts the joint records it names in place, each once.
-  explicit J3DJointFactory(const void* block);
+  // Checks the block against its size and converts the joint records it names in place, each once;
+  // an image converted by an earlier load (`converted`) is read as it stands.
+  explicit J3DJointFactory(const void* block, bool converted = false);
+  // Whether the tables lie inside the block and every index names a record; one log line when not.
+  static bool check(const void* block, bool converted);
   // Whether the tables lie inside the block and every index names a record.
   bool isValid() const { return mValid; }
   u16 getJointNum() const { return mJointNum; }

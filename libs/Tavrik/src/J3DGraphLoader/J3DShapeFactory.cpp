@@ -23,6 +23,16 @@ u32 extent(const u8* block, u32 field) { return J3DTableExtent(block, kTableFiel
 
 f32 read_f32(const u8* p) { return J3DReadBEF32(p); }
 
+// A descriptor word: big-endian as stored, native once converted.
+u32 word(const u8* p, bool converted) {
+  if (!converted) {
+    return J3DReadBE32(p);
+  }
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
 // A new shape-matrix object of kind T on the current heap.
 template <typename T, typename... Args>
 J3DShapeMtx* make(Args... args) {
@@ -32,9 +42,18 @@ J3DShapeMtx* make(Args... args) {
 
 }  // namespace j3d_shape_factory
 
-J3DShapeFactory::J3DShapeFactory(const void* block, u32 drawMtxNum) {
+bool J3DShapeFactory::check(const void* block, u32 drawMtxNum, bool converted) {
+  J3DShapeFactory probe;
+  return probe.checkBlock(static_cast<const u8*>(block), drawMtxNum, converted);
+}
+
+J3DShapeFactory::J3DShapeFactory(const void* block, u32 drawMtxNum, bool converted) {
   const u8* base = static_cast<const u8*>(block);
-  if (!check(base, drawMtxNum)) {
+  if (!checkBlock(base, drawMtxNum, converted)) {
+    return;
+  }
+  if (converted) {
+    mValid = true;
     return;
   }
   // The lists lie one after another: convert from the first entry through the end of the list that
@@ -57,8 +76,12 @@ J3DShapeFactory::J3DShapeFactory(const void* block, u32 drawMtxNum) {
   mValid = true;
 }
 
-bool J3DShapeFactory::check(const u8* base, u32 drawMtxNum) {
-  using namespace j3d_shape_factory;
+bool J3DShapeFactory::checkBlock(const u8* base, u32 drawMtxNum, bool converted) {
+  using j3d_shape_factory::extent;
+  using j3d_shape_factory::kDescSize;
+  using j3d_shape_factory::kHeaderSize;
+  using j3d_shape_factory::kRecordSize;
+  using j3d_shape_factory::word;
   const u32 size = J3DBlockSize(base);
   if (size < kHeaderSize) {
     OSReport("J3DShapeFactory: SHP1 block of %u bytes has no room for its header\n", size);
@@ -102,8 +125,8 @@ bool J3DShapeFactory::check(const u8* base, u32 drawMtxNum) {
     // The descriptor list: whole entries up to the terminator, inside the block.
     bool ended = false;
     for (u32 at = J3DReadBE16(r + 4); at + kDescSize <= descBytes; at += kDescSize) {
-      const u32 attr = J3DReadBE32(desc + at);
-      const u32 type = J3DReadBE32(desc + at + 4);
+      const u32 attr = word(desc + at, converted);
+      const u32 type = word(desc + at + 4, converted);
       if (attr == GX_VA_NULL) {
         ended = true;
         break;

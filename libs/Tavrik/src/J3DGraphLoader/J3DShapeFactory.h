@@ -10,8 +10,11 @@ class J3DShapeMtx;
 class J3DShapeFactory {
  public:
   // Checks the block against its size (matrix indices against `drawMtxNum`, the DRW1 count) and converts
-  // the vertex descriptor lists in place.
-  J3DShapeFactory(const void* block, u32 drawMtxNum);
+  // the vertex descriptor lists in place; an image converted by an earlier load (`converted`) is read as it
+  // stands.
+  J3DShapeFactory(const void* block, u32 drawMtxNum, bool converted = false);
+  // The checks alone; one log line when the block is refused.
+  static bool check(const void* block, u32 drawMtxNum, bool converted);
   bool isValid() const { return mValid; }
   u16 getShapeNum() const { return mShapeNum; }
 
@@ -37,6 +40,7 @@ class J3DShapeFactory {
   bool mValid = false;
 
  private:
+  J3DShapeFactory() = default;
   const u8* record(int no) const;
-  bool check(const u8* block, u32 drawMtxNum);
+  bool checkBlock(const u8* block, u32 drawMtxNum, bool converted);
 };

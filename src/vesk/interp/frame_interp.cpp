@@ -31,5 +31,11 @@ namespace material {
 
 void record_model(J3DModel*) {}
 
+void reset(const void*) {}
+
+Update::Update(const J3DFrameCtrl* ctrl) : mCtrl(ctrl) {}
+
+Update::~Update() = default;
+
 }  // namespace material
 }  // namespace vesk::interp

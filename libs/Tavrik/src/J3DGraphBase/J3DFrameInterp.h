@@ -4,6 +4,7 @@
 #include "narwick/mtx.h"
 
 class J3DDeformData;
+class J3DFrameCtrl;
 class J3DModel;
 class J3DVertexBuffer;
 
@@ -34,6 +35,20 @@ void* normals(J3DVertexBuffer* buffer, void* array);
 namespace material {
 
 void record_model(J3DModel* model);
+// Forgets what was recorded for a frame controller or an animation that game code repositions.
+void reset(const void* object);
+
+// Brackets a frame controller's update: made before it, completed when it returns.
+class Update {
+ public:
+  explicit Update(const J3DFrameCtrl* ctrl);
+  ~Update();
+  Update(const Update&) = delete;
+  Update& operator=(const Update&) = delete;
+
+ private:
+  const J3DFrameCtrl* mCtrl;
+};
 
 }  // namespace material
 }  // namespace vesk::interp

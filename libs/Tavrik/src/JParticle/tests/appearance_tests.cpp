@@ -103,7 +103,7 @@ TEST_F(ParticleAppearanceTest, ColourIndexKinds) {
 
 TEST_F(ParticleAppearanceTest, TextureFrameKinds) {
   JpcBlock bsp = testing_support::jpc_bsp1(2);
-  bsp.set8(30, 1 | 2 << 2).set8(31, 3).set_bytes(52, {5, 6, 7}).set8(32, 9);
+  bsp.set8(30, 1 | 2 << 2).set8(31, 3).set_bytes(52, {5, 6, 7}).set8(32, 9).set8(48, 0xFF);
   make(bsp);
   std::vector<int> frames;
   for (u32 t = 0; t < 6; ++t) {
@@ -124,6 +124,13 @@ TEST_F(ParticleAppearanceTest, TextureFrameKinds) {
   EXPECT_EQ(particle_.mTexAnmIdx, 6);
   particle_.mTime = 0.7f;
   JPACalcTexIdxMerge(&work_, &particle_);
+  EXPECT_EQ(particle_.mTexAnmIdx, 7);
+  // The random offset under the texture mask: 4 mod 3 frames.
+  particle_.mAnmRandom = 4;
+  JPACalcTexIdxRandom(&work_, &particle_);
+  EXPECT_EQ(particle_.mTexAnmIdx, 6);
+  particle_.mAge = 1;
+  JPACalcTexIdxRepeat(&work_, &particle_);
   EXPECT_EQ(particle_.mTexAnmIdx, 7);
 }
 

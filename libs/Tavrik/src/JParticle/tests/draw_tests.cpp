@@ -122,6 +122,8 @@ TEST_F(ParticleDrawTest, BillboardLoadsItsMatrixAndCallsTheQuadList) {
 TEST_F(ParticleDrawTest, EveryQuadShapeBuildsItsMatrix) {
   const f32 a = 0.6f;
   const f32 b = 0.8f;
+  const f32 k = 1.0f / 3.0f;
+  const f32 q = 0.57735f;
   struct Case {
     const char* name;
     u32 flags;
@@ -138,6 +140,10 @@ TEST_F(ParticleDrawTest, EveryQuadShapeBuildsItsMatrix) {
       {"direction", 3, false, {{0, 0, 1, 1}, {2, 0, 0, 2}, {0, 3, 0, 3}}, false},
       {"direction cross", 4, false, {{0, 0, 2, 1}, {2, 0, 0, 2}, {0, 3, 0, 3}}, true},
       {"rotation z", 7 | 2u << 7, true, {{0, -3, 0, 1}, {2, 0, 0, 2}, {0, 0, 1, 3}}, false},
+      {"rotation diagonal", 7 | 3u << 7, true,
+       {{2 * k, 3 * (k - q), k + q, 1}, {2 * (k + q), 3 * k, k - q, 2}, {2 * (k - q), 3 * (k + q), k, 3}}, false},
+      // D x R with R about Y (s = 1, c = 0) scaled by the XY plane.
+      {"rot direction", 3, true, {{2, 0, 0, 1}, {0, 0, -1, 2}, {0, 3, 0, 3}}, false},
   };
   for (const Case& c : cases) {
     JpcBlock bsp = testing_support::jpc_bsp1(c.flags);
@@ -178,6 +184,23 @@ TEST_F(ParticleDrawTest, DirectionShapesSkipWhatHasNoDirection) {
   EXPECT_EQ(calls_of(draw(), jpa_dl), 0);
   p->mVelocity = Vec{1, 0, 0};
   EXPECT_EQ(calls_of(draw(), jpa_dl), 1);
+}
+
+TEST_F(ParticleDrawTest, DirectionBillboardTurnsAcrossTheView) {
+  JpcBlock bsp = testing_support::jpc_bsp1(9);
+  bsp.setf(16, 2.0f).setf(20, 3.0f);
+  JPABaseEmitter* e = emitter(bsp);
+  JPABaseParticle* p = e->mAlivePtclBase.getFirst()->getObject();
+  // Along the view axis there is nothing across it.
+  p->mVelocity = Vec{0, 0, 1};
+  EXPECT_EQ(calls_of(draw(), jpa_dl), 0);
+  p->mVelocity = Vec{1, 0, 0};
+  const auto commands = draw();
+  EXPECT_EQ(calls_of(commands, jpa_dl), 1);
+  float m[3][4];
+  ASSERT_TRUE(jpa_gx::matrix_at(commands, 0, m));
+  // v = cross(+X, +Z) = -Y.
+  expect_rows(m, {{0, 3, 0, 1}, {-2, 0, 0, 2}, {0, 0, 1, 3}}, "direction billboard");
 }
 
 // Direction from each particle to the next newer one, or to the emitter for the newest.

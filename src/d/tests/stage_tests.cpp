@@ -9,6 +9,7 @@
 #include "JKernel/JKRExpHeap.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_map_path_dmap.h"
+#include "d/d_menu_fmap.h"
 #include "d/d_stage.h"
 #include "narwick/os.h"
 #include "testing/heap_arena.hpp"
@@ -885,6 +886,44 @@ TEST_F(MapInfo, WorldPositionsTurnIntoMapPositions) {
   EXPECT_NEAR(noPlayer.x, 10.0f, 1e-4) << "no player: the origin, converted";
   EXPECT_NEAR(noPlayer.z, 20.0f, 1e-4);
   EXPECT_EQ(dMapInfo_n::getMapPlayerAngleY(), 0x4000);
+}
+
+}  // namespace
+
+namespace {
+
+// A "dat/field.dat" head with its virtual-stage table at 32.
+std::vector<uint8_t> fieldData(const std::vector<std::pair<std::string, std::string>>& stages, uint32_t table = 32) {
+  StageBytes b;
+  b.u32(0).u32(0).u32(0).u32(table).u32(0).u32(0).zeros(8);
+  b.u8(static_cast<uint8_t>(stages.size())).zeros(3);
+  for (const auto& [stageName, fieldName] : stages) {
+    b.name(stageName).name(fieldName);
+  }
+  return std::vector<uint8_t>(b.str().begin(), b.str().end());
+}
+
+TEST_F(StageData, FieldMapNamesOfVirtualStages) {
+  std::string info = stag(0, 0, 0);
+  info[10] = 5;
+  dComIfGp_getStage().setStagInfo(reinterpret_cast<const stage_stag_info_class*>(info.data()));
+  g_dComIfG_gameInfo.play.mStartStage.set("R_SP01", 0, 0, 0);
+  const std::vector<uint8_t> data = fieldData({{"D_MN05", "F_SP10"}, {"R_SP01", "F_SP11"}, {"R_SP01", "F_SP12"}});
+  EXPECT_STREQ(dMenuFmap_getStartStageName(data.data(), static_cast<u32>(data.size())), "F_SP11");
+
+  g_dComIfG_gameInfo.play.mStartStage.set("R_SP02", 0, 0, 0);
+  EXPECT_STREQ(dMenuFmap_getStartStageName(data.data(), static_cast<u32>(data.size())), "R_SP02") << "not listed";
+
+  g_dComIfG_gameInfo.play.mStartStage.set("R_SP01", 0, 0, 0);
+  info[10] = 4;
+  EXPECT_STREQ(dMenuFmap_getStartStageName(data.data(), static_cast<u32>(data.size())), "R_SP01") << "another kind";
+
+  info[10] = 5;
+  const std::vector<uint8_t> outside = fieldData({{"R_SP01", "F_SP11"}}, 4000);
+  EXPECT_STREQ(dMenuFmap_getStartStageName(outside.data(), static_cast<u32>(outside.size())), "R_SP01");
+  EXPECT_TRUE(log.contains("lies outside"));
+  EXPECT_STREQ(dMenuFmap_getStartStageName(data.data(), 60), "R_SP01") << "a table cut short is not read";
+  EXPECT_TRUE(log.contains("do not fit"));
 }
 
 }  // namespace

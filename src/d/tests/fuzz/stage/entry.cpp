@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Morvex/SComponent/c_malloc.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_map_path_dmap.h"
+#include "d/d_menu_fmap.h"
 #include "d/d_stage.h"
 #include "narwick/os.h"
 #include "vesk/config/config.hpp"
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   OSReportDisable();
   // Room memory asks whether the HD content is in use.
+  // Without the framework heap the camera handlers make no camera process.
+  JKRHeap* const frameworkHeap = cMl::Heap;
+  cMl::Heap = nullptr;
   auto& hdContentPath = vesk::getSettings().backend.hdContentPath;
   const bool registered = hdContentPath.isRegistered();
   if (!registered) {
@@ -118,6 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < dStage_GetRoomKeepDoorInfo()->mNum; ++i) {
     sink = sink + dStage_GetRoomKeepDoorInfo()->mDrTgData[i].mData[35];
   }
+  // The same bytes as the field map's data, read for a stage of the field-map kind.
+  u8 fieldKind[sizeof(stage_stag_info_class)] = {};
+  fieldKind[10] = 5;
+  stage.setStagInfo(reinterpret_cast<const stage_stag_info_class*>(fieldKind));
+  sink = sink + static_cast<unsigned>(dMenuFmap_getStartStageName(data, length)[0]);
   (void)sink;
 
   stage_fuzz_reset();
@@ -127,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!registered) {
     vesk::config::unregister(hdContentPath);
   }
+  cMl::Heap = frameworkHeap;
   OSReportEnable();
   return 0;
 }

@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "JKernel/JKRDvdRipper.h"
 #include "JKernel/JKRExpHeap.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_map_path_dmap.h"
 #include "d/d_menu_fmap.h"
 #include "d/d_stage.h"
+#include "m_Do/m_Do_dvd_thread.h"
+#include "m_Do/m_Do_ext_heap.h"
 #include "narwick/os.h"
 #include "testing/heap_arena.hpp"
 #include "testing/log_capture.hpp"
+#include "testing/resource_archive.hpp"
+#include "testing/virtual_disc.hpp"
+#include "testing/wait.hpp"
 #include "testing/stage_writer.hpp"
 #include "vesk/config/config.hpp"
 #include "vesk/content/hd_content.hpp"
@@ -924,6 +930,86 @@ TEST_F(StageData, FieldMapNamesOfVirtualStages) {
   EXPECT_TRUE(log.contains("lies outside"));
   EXPECT_STREQ(dMenuFmap_getStartStageName(data.data(), 60), "R_SP01") << "a table cut short is not read";
   EXPECT_TRUE(log.contains("do not fit"));
+}
+
+}  // namespace
+
+namespace {
+
+// A stage archive on a virtual disc, loaded through the resource control.
+class StageArchive : public StageData {
+ protected:
+  void SetUp() override {
+    StageData::SetUp();
+    commandHeap = JKRExpHeap::create(0x10000, nullptr, false);
+    archiveHeap = JKRExpHeap::create(0x80000, nullptr, false);
+    gameHeap = JKRExpHeap::create(0x40000, nullptr, false);
+    JKRDvdRipper::sHeap = JKRExpHeap::create(0x10000, nullptr, false);
+  }
+  void TearDown() override {
+    for (auto& info : g_dComIfG_gameInfo.mResControl.mStageInfo) {
+      if (info.mDMCommand != nullptr) {
+        const mDoDvdThd_command_c* command = info.mDMCommand;
+        EXPECT_TRUE(testing_support::wait_until([command] { return command->sync(); }));
+      }
+      info.deleteArchiveRes();
+    }
+    StageData::TearDown();
+    commandHeap = archiveHeap = gameHeap = nullptr;
+    JKRDvdRipper::sHeap = nullptr;
+    testing_support::reset_heaps();
+  }
+  void load(const std::string& archive) {
+    disc.file("/res/Stage/F_SP00/Stg_00.arc", archive);
+    ASSERT_TRUE(disc.mount());
+    mDoDvdThd::create(16);
+    ASSERT_EQ(dComIfG_setStageRes("Stg_00", nullptr), 1);
+    ASSERT_TRUE(testing_support::wait_until([] { return dComIfG_syncStageRes("Stg_00") <= 0; }));
+    ASSERT_EQ(dComIfG_syncStageRes("Stg_00"), 0);
+  }
+  testing_support::VirtualDisc disc;
+};
+
+TEST_F(StageArchive, TheStageFileIsReadFromItsArchiveWithItsOwnSize) {
+  StageFile stageFile;
+  stageFile.chunk("STAG", 1, stag(1, 0, 0));
+  StageBytes mem;
+  mem.u32(0x400);
+  stageFile.chunk("MEM0", 1, mem);
+  StageBytes multi;
+  multi.f32(0).f32(0).u16(0).u8(3).u8(0);
+  stageFile.chunk("MULT", 1, multi);
+  StageFile roomFile;
+  roomFile.records("FILI", 1, 32);
+  roomFile.chunk("Door", 1, tgsc("door"));
+  const std::vector<uint8_t> stageBytes = stageFile.build();
+  const std::vector<uint8_t> roomBytes = roomFile.build();
+  load(testing_support::ResourceArchive("stg")
+           .directory("dzs", "DZS ")
+           .file("dzs/stage.dzs", std::string(stageBytes.begin(), stageBytes.end()))
+           .file("dzs/room3.dzs", std::string(roomBytes.begin(), roomBytes.end()))
+           .build());
+
+  dStage_infoCreate();
+  dStage_stageDt_c& stage = dComIfGp_getStage();
+  ASSERT_NE(stage.getStagInfo(), nullptr);
+  EXPECT_EQ(dStage_stagInfo_GetSaveTbl(stage.getStagInfo()), 1);
+  EXPECT_EQ(stage.getFileSize(), stageBytes.size()) << "the size the archive knows";
+  EXPECT_NE(dStage_roomControl_c::getMemoryBlockHeap(0), nullptr);
+
+  // The stage pass reads the multi-room list's "room3.dzs" from the same archive.
+  ASSERT_TRUE(dStage_dt_c_stageLoader(const_cast<u8*>(stage.getFileData()), stage.getFileSize(), &stage));
+  EXPECT_NE(dStage_roomControl_c::mStatus[3].mRoomDt.getFileList2Info(), nullptr);
+  ASSERT_EQ(dStage_GetRoomKeepDoorInfo()->mNum, 1);
+  EXPECT_EQ(dStage_GetRoomKeepDoorInfo()->mDrTgData[0].mData[25] & 0x3F, 3);
+  EXPECT_EQ(stage.getRoomNo(), -1);
+}
+
+TEST_F(StageArchive, AMissingStageFileIsReported) {
+  load(testing_support::ResourceArchive("stg").file("other.bin", "x").build());
+  dStage_infoCreate();
+  EXPECT_EQ(dComIfGp_getStage().getStagInfo(), nullptr);
+  EXPECT_TRUE(log.contains("stage.dzs is missing"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "JAudio2/JASWaveBank.h"
 #include "JAudio2/JAUSectionHeap.h"
 #include "JAudio2/JAUSeqCollection.h"
+#include "JAudio2/JAUSoundReplacement.h"
 #include "JKernel/JKRMemArchive.h"
 #include "JKernel/JKRSolidHeap.h"
 #include "Q4AudioLib/Q4SoundInfo.h"
@@ -226,6 +228,20 @@ TEST_F(SoundEndToEnd, AnEffectIdPlaysItsTableItemsSequenceOnABankVoice) {
   EXPECT_FALSE(handle.isSoundAttached());
   frames(30);
   EXPECT_LT(frames(2), 1e-4f) << "silent again once the release is over";
+}
+
+TEST_F(SoundEndToEnd, AModsReplacementGivesTheEffectItsPriorityVolumeAndPitch) {
+  auto slot = std::make_shared<vesk::mods::svc::audio_res::bst::SoundEffectReplacementSlot>();
+  const std::string item = testing_support::bst_se_item(9, 64, 0, 0.5f);
+  std::memcpy(slot->item, item.data(), item.size());
+  JAISoundHandle handle;
+  ASSERT_TRUE(mSeMgr->startSound(0x00000000, &handle, nullptr, slot));
+  JAISe* se = handle->asSe();
+  EXPECT_EQ(se->getProperPriority(), 9u);
+  EXPECT_FLOAT_EQ(se->getParams().mProperty.mVolume, 64.0f / 127.0f);
+  EXPECT_FLOAT_EQ(se->getParams().mProperty.mPitch, 0.5f);
+  EXPECT_EQ(se->getReplacementSlot().get(), slot.get()) << "kept for later look-ups";
+  EXPECT_GT(frames(3), 0.05f) << "the data still come by the id";
 }
 
 TEST_F(SoundEndToEnd, AMusicIdLoadsItsBlockFromTheSequenceArchiveAndPlays) {

@@ -236,6 +236,37 @@ TEST_F(SectionTest, MusicComesFromStaticBlocksFirstThenDynamicBlocksLoadedFromTh
   jkrDelete(archive);
 }
 
+TEST_F(SectionTest, AStaticSequenceLoadsIntoABlockOfItsResourcesSize) {
+  testing_support::ResourceArchive arc;
+  const std::string music = jai_test::waiting_sequence(300);
+  arc.file("c.bms", music, testing_support::ResourceArchive::kFile, 3);
+  std::string arcBytes = arc.build();
+  std::vector<u8> buffer(arcBytes.begin(), arcBytes.end());
+  auto* archive = new (JKR_HEAP_TOKEN, testing_support::root_heap(), 0)
+      JKRMemArchive(buffer.data(), static_cast<u32>(buffer.size()), JKRMEMBREAK_FLAG_UNKNOWN0);
+  mHeap->setSeqDataArchive(archive);
+  JAUSection* section = mHeap->pushNewSection();
+  ASSERT_NE(section, nullptr);
+  EXPECT_FALSE(section->newStaticSeqData(0x01000003)) << "no sound info";
+  {
+    jai_test::TestSoundInfo info;
+    EXPECT_FALSE(section->newStaticSeqData(0x01000004)) << "no such resource";
+    ASSERT_TRUE(section->newStaticSeqData(0x01000003));
+    JAISeqData data;
+    ASSERT_TRUE(testing_support::wait_until(
+        [&] { return mHeap->getSeqData(0x01000003, &data) == JAISeqDataMgr::SeqDataReturnValue_2; },
+        std::chrono::milliseconds(500)));
+    EXPECT_EQ(data.mSize, music.size());
+    EXPECT_EQ(std::string(static_cast<const char*>(data.mBase), music.size()), music);
+    const JAUSeqDataBlock* block = section->getSectionData().mStaticSeqDataBlocks.mLoadedBlocks.getBlock(0x01000003);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mRegion.mSize, music.size());
+  }
+  JASDvd::destroyThread();
+  destroyHeap();
+  jkrDelete(archive);
+}
+
 TEST_F(SectionTest, ABankWhoseSectionGoesStopsItsNotesFirst) {
   jai_test::HostWaveBank waves;
   mHeap->getSectionHeapData().mWaveBankTable[0] = &waves;

@@ -23,11 +23,14 @@ f32 bef32(const u8* p) {
 
 dCamTable_c loadTable(const char* file, u32 recordSize) {
   const char* archive = dComIfGp_getCameraParamFileName(0);
-  const u8* data = archive != nullptr ? static_cast<const u8*>(dComIfG_getObjectRes(archive, file)) : nullptr;
   dRes_info_c* info = archive != nullptr ? dComIfG_getObjectResInfo(archive) : nullptr;
-  if (data == nullptr || info == nullptr || info->getArchive() == nullptr) {
-    paramLog.error("camera parameter archive \"{}\" has no {}: no camera styles", archive != nullptr ? archive : "",
-                   file);
+  if (info == nullptr || info->getArchive() == nullptr) {
+    // The camera reports the missing archive itself, once.
+    return dCamTable_c();
+  }
+  const u8* data = static_cast<const u8*>(dComIfG_getObjectRes(archive, file));
+  if (data == nullptr) {
+    paramLog.error("camera parameter archive \"{}\" has no {}: no camera styles", archive, file);
     return dCamTable_c();
   }
   return readTable(data, info->getArchive()->getResSize(data), recordSize, file, archive);

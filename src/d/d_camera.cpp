@@ -7,6 +7,7 @@
 #include "d/actor/d_a_player.h"
 #include "d/d_bg_s_gnd_chk.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_resorce.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor.h"
 #include "f_op/f_op_actor_mng.h"
@@ -114,6 +115,12 @@ bool dCamera_c::playerHideDistLong() { return false; }
 
 void dCamera_c::initialize(camera_class* camera, fopAc_ac_c* player, u32 cameraId, u32 padId) {
   // 1. The type table.
+  const char* archive = dComIfGp_getCameraParamFileName(0);
+  dRes_info_c* info = archive != nullptr ? dComIfG_getObjectResInfo(archive) : nullptr;
+  if (info == nullptr || info->getArchive() == nullptr) {
+    d_camera::cameraLog.error("camera parameter archive \"{}\" is not loaded: the camera runs without types and styles",
+                              archive != nullptr ? archive : "");
+  }
   mTypeTable = d_cam_param::loadTable("camtype.dat", d_cam_param::kTypeRecordSize);
 
   // 2. Owner, player and indexes.

@@ -274,7 +274,8 @@ TEST_F(CameraTest, WithoutTheArchiveTheBodyBuildsAndRunsNoEngine) {
   rig.player().current.pos.set(100.0f, 0.0f, 0.0f);
   rig.steps(3);
   expectXyz(rig.last().viewEye, first.viewEye.x, first.viewEye.y, first.viewEye.z);
-  EXPECT_GE(rig.log.count("\"NoCamPrm\" has no camtype.dat"), 1u);
+  EXPECT_EQ(rig.log.count("\"NoCamPrm\""), 1u) << "one line names the archive";
+  EXPECT_EQ(rig.log.count("camera parameter archive \"NoCamPrm\" is not loaded"), 1u);
 }
 
 // ---- Run state

@@ -1,5 +1,6 @@
 #pragma once
 // The game status the sound reads: which story events have happened.
+#include "narwick/mtx.h"
 #include "narwick/types.h"
 
 class Q4StatusMgr {
@@ -10,8 +11,23 @@ class Q4StatusMgr {
   // How deep the camera's eye is under water (0 above it).
   static void setCameraInWaterDepth(f32 depth) { sCameraInWaterDepth = depth; }
   static f32 getCameraInWaterDepth() { return sCameraInWaterDepth; }
+  // The ground below the camera's eye, or none.
+  static void setCameraPolygonPos(const Vec* pos) {
+    sCameraPolygonSet = pos != nullptr;
+    if (pos != nullptr) {
+      sCameraPolygonPos = *pos;
+    }
+  }
+  static bool getCameraPolygonPos(Vec* out) {
+    if (sCameraPolygonSet) {
+      *out = sCameraPolygonPos;
+    }
+    return sCameraPolygonSet;
+  }
 
  private:
   static const u8* sEventBits;
   static f32 sCameraInWaterDepth;
+  static bool sCameraPolygonSet;
+  static Vec sCameraPolygonPos;
 };

@@ -326,9 +326,6 @@ s32 camera_delete(void* object) {
 
 s32 is_camera_delete(void*) { return 1; }
 
-// Runs on interpolated frames; the bars are not eased between steps yet.
-void camera_interp_callback(void*) {}
-
 s32 camera_execute(void* object) {
   camera_process_class* camera = static_cast<camera_process_class*>(object);
   dCamera_c& body = camera->mCamera;
@@ -343,7 +340,7 @@ s32 camera_execute(void* object) {
   store(camera);
   widezoom_correction(camera, body.mTrimHeight);
   if (vesk::interp::is_enabled()) {
-    vesk::interp::add_interpolation_callback(camera_interp_callback, camera);
+    vesk::interp::add_interpolation_callback(camera_interp_frame, camera);
   }
   vesk::interp::record_camera(camera, body.mCameraId);
   vesk::interp::interp_view(camera);
@@ -351,10 +348,10 @@ s32 camera_execute(void* object) {
   return 1;
 }
 
-s32 camera_draw(void*) { return 1; }
+s32 camera_draw_method(void* object) { return camera_draw(static_cast<camera_process_class*>(object)); }
 
 leafdraw_method_class l_camera_method = {{camera_create, camera_delete, camera_execute, is_camera_delete},
-                                         camera_draw};
+                                         camera_draw_method};
 
 }  // namespace
 }  // namespace d_camera

@@ -137,7 +137,10 @@ class dCamera_c {
   // Letterbox and view output.
   void preparation();
   void CalcTrimSize();
-  void defaultTriming();
+  int defaultTriming();
+  bool SetTrimSize(s32 size);
+  bool SetTrimTypeForce(s32 size);
+  int Draw() { return 1; }
 
   // Event cameras.
   bool eventCamera(s32 style);
@@ -325,3 +328,7 @@ s16 dCam_getControledAngleY(camera_process_class* camera);
 void store(camera_process_class* camera);
 void view_setup(camera_process_class* camera);
 void widezoom_correction(camera_process_class* camera, f32 trimHeight);
+f32 get_target_trim_height(camera_process_class* camera);
+int camera_draw(camera_process_class* camera);
+// Run on each interpolated frame with the step's camera process: the letterbox eased between two steps.
+void camera_interp_frame(void* camera);

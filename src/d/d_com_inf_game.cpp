@@ -511,6 +511,9 @@ void dComIfGp_setCameraParamFileName(int index, const char* name) {
 dAttention_c& dComIfGp_getAttention() { return g_dComIfG_gameInfo.play.mAttention; }
 u8 dComIfGp_event_runCheck() { return g_dComIfG_gameInfo.play.mEvent.mEventStatus; }
 s32 dComIfGp_evmng_cameraPlay() { return g_dComIfG_gameInfo.play.mEvtManager.mCameraPlay; }
+void dComIfGd_setWindow(dDlst_window_c* window) { g_dComIfG_gameInfo.drawlist.mWindow = window; }
+void dComIfGd_setView(view_class* view) { g_dComIfG_gameInfo.drawlist.mView = view; }
+view_class* dComIfGd_getView() { return g_dComIfG_gameInfo.drawlist.mView; }
 const char* dComIfGp_getStartStageName() { return g_dComIfG_gameInfo.play.mStartStage.getName(); }
 
 void dComIfGp_setPlayerInfo(int index, fopAc_ac_c* player, int cameraId) {

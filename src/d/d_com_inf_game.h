@@ -396,6 +396,10 @@ u8 dComIfGp_event_runCheck();
 // The event manager's camera-play state: 1 while an event's camera plays, 2 once it has ended, else 0.
 s32 dComIfGp_evmng_cameraPlay();
 const char* dComIfGp_getStartStageName();
+// The window and the view record that drawing uses, kept in the draw lists.
+void dComIfGd_setWindow(dDlst_window_c* window);
+void dComIfGd_setView(view_class* view);
+view_class* dComIfGd_getView();
 u8 dComIfGp_getAdvanceDirection();
 void dComIfGp_setAdvanceDirection(u8 direction);
 u8 dComIfGp_checkMesgCancelButton();

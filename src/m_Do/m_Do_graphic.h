@@ -1,5 +1,6 @@
 #pragma once
 // The game's graphics information: the 2D screen rectangle the game lays its screens out on.
+#include "narwick/mtx.h"
 #include "narwick/types.h"
 
 class JUTFader;
@@ -12,6 +13,12 @@ class mDoGph_gInf_c {
   static f32 getMaxYF() { return m_maxYF; }
   static f32 getWidthF() { return m_widthF; }
   static f32 getHeightF() { return m_heightF; }
+  // The wide-zoom presentation: the picture widened to the window.
+  static bool isWideZoom() { return mWideZoom != 0; }
+  static void onWideZoom() { mWideZoom = 1; }
+  static void offWideZoom() { mWideZoom = 0; }
+  // Adapts a projection to the wide-zoom presentation; the picture is not widened yet, so it stays.
+  static void setWideZoomProjection(Mtx44 projection) { (void)projection; }
 
   static f32 m_widthF;
   static f32 m_heightF;
@@ -23,4 +30,5 @@ class mDoGph_gInf_c {
   static f32 m_maxYF;
   // The screen fader of scene changes; null until the graphics set-up makes it.
   static JUTFader* mFader;
+  static u8 mWideZoom;
 };

@@ -66,7 +66,13 @@ s32 delete_all(void* process, void*) {
 constexpr s16 kSceneName = 955;
 s32 scene_create(void*) { return 4; }
 s32 scene_ok(void*) { return 1; }
-nodedraw_method_class sSceneMethods = {{scene_create, scene_ok, scene_ok, scene_ok}, scene_ok};
+s32 draw_child(void* process, void*) { return fpcM_Draw(process); }
+// Draws the processes of its layer, as the play scene does.
+s32 scene_draw(void* object) {
+  fpcLyIt_OnlyHere(&static_cast<process_node_class*>(object)->layer, draw_child, nullptr);
+  return 1;
+}
+nodedraw_method_class sSceneMethods = {{scene_create, scene_ok, scene_ok, scene_ok}, scene_draw};
 process_profile_definition sScene = {0, 1, 0xFFFD, kSceneName, &g_fpcNd_Method, sizeof(process_node_class), 0, 0,
                                      &sSceneMethods};
 
@@ -145,11 +151,12 @@ void CameraRig::unmount() {
   }
 }
 
-void CameraRig::stageInfo(f32 nearClip, f32 farClip, u8 stageType) {
+void CameraRig::stageInfo(f32 nearClip, f32 farClip, u8 stageType, u16 clipperFar) {
   mStageInfo.assign(64, 0);
   testing_support::put_be32(mStageInfo, 0, testing_support::float_bits(nearClip));
   testing_support::put_be32(mStageInfo, 4, testing_support::float_bits(farClip));
   mStageInfo[13] = stageType;
+  testing_support::put_be16(mStageInfo, 18, clipperFar);
   dComIfGp_getStage().setStagInfo(reinterpret_cast<const dStage_stageInfo_c*>(mStageInfo.data()));
 }
 

@@ -41,7 +41,7 @@ class CameraRig {
   CameraRig& operator=(const CameraRig&) = delete;
 
   // The stage information record with near, far and stage type; `none` removes it.
-  void stageInfo(f32 nearClip, f32 farClip, u8 stageType);
+  void stageInfo(f32 nearClip, f32 farClip, u8 stageType, u16 clipperFar = 20000);
   void noStageInfo();
   // A floor square at height y, 2000 wide around the origin, registered with the background.
   void floor(f32 y);

@@ -9,4 +9,6 @@ void add_interpolation_callback(InterpolationCallback, void*) {}
 
 void interp_view(view_class*) {}
 
+float get_interpolation_step() { return 1.0f; }
+
 }  // namespace vesk::interp

@@ -21,6 +21,8 @@ void record_camera(camera_process_class* camera, int index);
 using InterpolationCallback = void (*)(void* arg);
 void add_interpolation_callback(InterpolationCallback fn, void* arg);
 void interp_view(view_class* view);
+// The blend factor of the frame being presented, 0 to 1.
+float get_interpolation_step();
 // Asks for one presented frame that is not blended from the previous game step (camera cuts).
 void request_presentation_sync();
 

@@ -1013,3 +1013,30 @@ TEST_F(StageArchive, AMissingStageFileIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crafted file whose path record shares its offset word with the room table: linking the path turns the
+// room table's word into a link to the points, where the "room list" word is a point's negative x. The check
+// after the pass clears that word instead of leaving a link out of the file.
+TEST_F(StageData, LinksWrittenOverByALaterLinkAreClearedAfterThePass) {
+  StageFile file;
+  const int fill = file.chunk("FILL", 0, std::string(8, '\0'));
+  const int rtbl = file.chunk("RTBL", 1, std::string(4, '\0'));
+  StageBytes point;
+  point.u32(0).f32(-1.0f).f32(0).f32(0);
+  const int ppnt = file.chunk("PPNT", 1, point);
+  const int path = file.chunk("PATH", 1, "");
+  file.setOffset(path, file.dataOffset(fill));
+  Image image(file);
+  dStage_stageDt_c& stage = dComIfGp_getStage();
+  ASSERT_TRUE(dStage_dt_c_stageLoader(image.data(), image.size(), &stage));
+  u8* points = image.at(file.dataOffset(ppnt));
+  u8* word = image.at(file.dataOffset(rtbl));
+  ASSERT_TRUE(OffsetPtr::isRelocated(word));
+  EXPECT_EQ(reinterpret_cast<OffsetPtr*>(word)->get<u8>(), points);
+  EXPECT_EQ(dStage_be::u32At(points + 4), 0u) << "the stray link is cleared";
+  EXPECT_EQ(dComIfGp_getReverb(0), points[1] & 0x7F);
+}
+
+}  // namespace

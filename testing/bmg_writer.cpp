@@ -30,9 +30,19 @@ std::vector<std::pair<std::string, std::string>> bmg_blocks(const BmgWriter& w) 
   bmg_append16(inf, w.entry_size);
   bmg_append16(inf, w.group);
   bmg_append16(inf, 0);
-  for (const std::string& t : w.texts) {
+  for (size_t i = 0; i < w.texts.size(); ++i) {
+    const std::string& t = w.texts[i];
     std::string entry;
     bmg_append32(entry, static_cast<uint32_t>(text.size()));
+    if (i < w.attributes.size()) {
+      const BmgEntryAttributes& a = w.attributes[i];
+      bmg_append16(entry, a.id);
+      bmg_append16(entry, a.event_label);
+      for (uint8_t byte : {a.voice_type, a.window_kind, a.output_type, a.position, a.reserved, a.alignment,
+                           a.first_voice, a.camera, a.anime, a.face_anime}) {
+        entry.push_back(static_cast<char>(byte));
+      }
+    }
     entry.resize(w.entry_size, '\0');
     inf += entry.substr(0, w.entry_size);
     text += t;
@@ -104,6 +114,14 @@ std::string bmg_tag(uint8_t group, uint16_t type, const std::string& data) {
   out.push_back(static_cast<char>(group));
   bmg_append16(out, type);
   return out + data;
+}
+
+std::string tag(uint8_t group, uint16_t id, std::initializer_list<uint8_t> params) {
+  std::string data;
+  for (uint8_t byte : params) {
+    data.push_back(static_cast<char>(byte));
+  }
+  return bmg_tag(group, id, data);
 }
 
 std::string bmg_be16(uint16_t value) {

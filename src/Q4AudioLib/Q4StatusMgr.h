@@ -25,9 +25,15 @@ class Q4StatusMgr {
     return sCameraPolygonSet;
   }
 
+  // A talk began or ended (the music ducks while it lasts).
+  static void talkIn() { sTalking = true; }
+  static void talkOut() { sTalking = false; }
+  static bool isTalking() { return sTalking; }
+
  private:
   static const u8* sEventBits;
   static f32 sCameraInWaterDepth;
   static bool sCameraPolygonSet;
   static Vec sCameraPolygonPos;
+  static bool sTalking;
 };

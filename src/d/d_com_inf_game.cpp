@@ -5,10 +5,12 @@
 #include <new>
 
 #include "Morvex/SComponent/c_phase.h"
+#include "JKernel/JKRExpHeap.h"
 #include "d/actor/d_a_vodoz.h"
 #include "d/d_meter2_info.h"
 #include "d/d_particle.h"
 #include "d/d_simple_model.h"
+#include "m_Do/m_Do_ext_heap.h"
 #include "narwick/os.h"
 #include "vesk/avhd/los_mode.hpp"
 
@@ -652,8 +654,109 @@ void dComIfGp_onPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 1; }
 void dComIfGp_offPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 0; }
 
 u8 dComIfGp_isHeapLockFlag() { return g_dComIfG_gameInfo.play.mItem.mHeapLockFlag; }
-void dComIfGp_setHeapLockFlag(u8 flag) { g_dComIfG_gameInfo.play.mItem.mHeapLockFlag = flag; }
-void dComIfGp_offHeapLockFlag() { g_dComIfG_gameInfo.play.mItem.mHeapLockFlag = 0; }
+namespace d_com_inf_game_heap2d {
+namespace {
+
+void create_sub_heaps() {
+  dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+  JKRExpHeap* heap = g_dComIfG_gameInfo.play.mExpHeap2D;
+  if (heap == nullptr) {
+    return;
+  }
+  const u32 size = static_cast<u32>(heap->getTotalFreeSize() * 0.4f);
+  for (int i = 0; i < 2; ++i) {
+    if (item.mSubExpHeap2D[i] == nullptr) {
+      item.mSubExpHeap2D[i] = JKRExpHeap::create(size, heap, false);
+    }
+  }
+}
+
+void destroy_sub_heaps() {
+  dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+  for (JKRExpHeap*& sub : item.mSubExpHeap2D) {
+    if (sub != nullptr) {
+      mDoExt_destroyExpHeap(sub);
+      sub = nullptr;
+    }
+  }
+}
+
+int use_of(int user) {
+  const dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+  if (item.mHeapLockFlag != 5) {
+    return -1;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (item.mSubHeapLockFlag[i] == user) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+}  // namespace d_com_inf_game_heap2d
+
+void dComIfGp_setHeapLockFlag(u8 flag) {
+  dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+  if (flag == 7 || flag == 8) {
+    if (item.mHeapLockFlag == 0) {
+      d_com_inf_game_heap2d::create_sub_heaps();
+    }
+    item.mHeapLockFlag = 5;
+    const int free = d_com_inf_game_heap2d::use_of(0);
+    if (free >= 0) {
+      item.mSubHeapLockFlag[free] = flag;
+    }
+  } else if (flag == 0) {
+    dComIfGp_offHeapLockFlag(0);
+  } else {
+    item.mHeapLockFlag = flag;
+  }
+}
+
+void dComIfGp_offHeapLockFlag(int user) {
+  dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
+  if (item.mHeapLockFlag != 5) {
+    item.mHeapLockFlag = 0;
+    return;
+  }
+  if (user != 7 && user != 8) {
+    return;
+  }
+  const int used = d_com_inf_game_heap2d::use_of(user);
+  if (used >= 0) {
+    item.mSubHeapLockFlag[used] = 0;
+  }
+  if (item.mSubHeapLockFlag[0] == 0 && item.mSubHeapLockFlag[1] == 0) {
+    d_com_inf_game_heap2d::destroy_sub_heaps();
+    item.mHeapLockFlag = 0;
+  }
+}
+
+JKRExpHeap* dComIfGp_getSubHeap2D(int user) {
+  const int used = d_com_inf_game_heap2d::use_of(user);
+  return used >= 0 ? g_dComIfG_gameInfo.play.mItem.mSubExpHeap2D[used] : nullptr;
+}
+u8 dComIfGp_getSubHeapLockFlag(int index) { return g_dComIfG_gameInfo.play.mItem.mSubHeapLockFlag[index & 1]; }
+JKRExpHeap* dComIfGp_getSubExpHeap2D(int index) { return g_dComIfG_gameInfo.play.mItem.mSubExpHeap2D[index & 1]; }
+
+bool dComIfGp_event_runCheck() { return g_dComIfG_gameInfo.play.mEvent.runCheck() != 0; }
+bool dComIfGp_checkCameraAttentionStatus(int, u32 mask) {
+  return (g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus & mask) != 0;
+}
+void dComIfGp_setCameraAttentionStatus(int, u32 status) {
+  g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus = status;
+}
+void dComIfGp_setItemArrowNumCount(s16 count) { g_dComIfG_gameInfo.play.mItem.mItemArrowNumCount += count; }
+s16 dComIfGp_getItemArrowNumCount() { return g_dComIfG_gameInfo.play.mItem.mItemArrowNumCount; }
+void dComIfGp_setMesgCameraAttrInfo(u8 attr) { g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo = attr; }
+u8 dComIfGp_getMesgCameraAttrInfo() { return g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo; }
+void dComIfGp_clearMesgCameraAttrInfo() { g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo = 0; }
+void dComIfGp_setDoStatusForce(u8 status, u8) { g_dComIfG_gameInfo.play.mItem.mDoStatusForce = status; }
+u8 dComIfGp_getDoStatusForce() { return g_dComIfG_gameInfo.play.mItem.mDoStatusForce; }
+void dComIfGp_setAStatusForce(u8 status, u8) { g_dComIfG_gameInfo.play.mItem.mAStatusForce = status; }
+u8 dComIfGp_getAStatusForce() { return g_dComIfG_gameInfo.play.mItem.mAStatusForce; }
 
 msg_class* dComIfGp_getMsgObjectClass() { return g_dComIfG_gameInfo.play.mItem.mMsgObjectClass; }
 void dComIfGp_setMsgObjectClass(msg_class* object) { g_dComIfG_gameInfo.play.mItem.mMsgObjectClass = object; }

@@ -88,6 +88,9 @@ struct dComIfG_play_item_c {
   u8 mMesgFaceAnimeAttrInfo = 0;
   u8 mMesgAnimeTagInfo = 0;
   u8 mMesgCameraTagInfo = 0;
+  u8 mMesgCameraAttrInfo = 0;
+  u8 mDoStatusForce = 0;
+  u8 mAStatusForce = 0;
   u8 mItemSlot = 0;
   u8 mItemID = 0;
   u8 mAdvanceDirection = 0;
@@ -911,8 +914,33 @@ void dComIfGp_offPauseFlag();
 // The heap-lock / message-mode byte: 0 free; 1, 2, 3 and 5 allow a message; 8 means a button is
 // emphasised on the meter.
 u8 dComIfGp_isHeapLockFlag();
+// Users 7 and 8 each take one of the two 2D sub-heaps (made on first use) and the lock reads 5; user 0
+// releases the lock; any other user holds the whole 2D heap.
 void dComIfGp_setHeapLockFlag(u8 flag);
-void dComIfGp_offHeapLockFlag();
+// User 7 or 8 gives back its sub-heap (both go, with the lock, once both are free); other users only
+// clear a lock that is not 5.
+void dComIfGp_offHeapLockFlag(int user = 0);
+// The sub-heap of user 7 or 8, or null.
+JKRExpHeap* dComIfGp_getSubHeap2D(int user);
+u8 dComIfGp_getSubHeapLockFlag(int index);
+JKRExpHeap* dComIfGp_getSubExpHeap2D(int index);
+
+// True while an event runs.
+bool dComIfGp_event_runCheck();
+// Whether the camera's attention status has any bit of the mask.
+bool dComIfGp_checkCameraAttentionStatus(int camera, u32 mask);
+void dComIfGp_setCameraAttentionStatus(int camera, u32 status);
+// Arrows to add over the next steps.
+void dComIfGp_setItemArrowNumCount(s16 count);
+s16 dComIfGp_getItemArrowNumCount();
+void dComIfGp_setMesgCameraAttrInfo(u8 attr);
+u8 dComIfGp_getMesgCameraAttrInfo();
+void dComIfGp_clearMesgCameraAttrInfo();
+// HUD labels forced for this step.
+void dComIfGp_setDoStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getDoStatusForce();
+void dComIfGp_setAStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getAStatusForce();
 
 // The message object process of the play scene, or null.
 msg_class* dComIfGp_getMsgObjectClass();

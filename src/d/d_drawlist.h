@@ -6,6 +6,13 @@ class view_class;
 class view_port_class;
 
 // A drawing window: its viewport and scissor box.
+// An entry of a 2D draw list.
+class dDlst_base_c {
+ public:
+  virtual void draw() {}
+  virtual ~dDlst_base_c() {}
+};
+
 class dDlst_window_c {
  public:
   void setViewPort(f32 x, f32 y, f32 width, f32 height, f32 nearZ, f32 farZ);

@@ -23,5 +23,37 @@ void dMeter2Info_Initialize();
 void dMeter2Info_setHotSpringTimer(u8 slot);
 // The cooling timer of a bottle slot (11-14), 0 when none runs.
 s16 dMeter2Info_getHotSpringTimer(u8 slot);
+// The message files of group 0, of the stage's group and of the units, with the sizes the archive
+// knows for them: every reader of a message file stays inside that size.
+void dMeter2Info_setMsgResource(const void* data, u32 size);
+const void* dMeter2Info_getMsgResource();
+u32 dMeter2Info_getMsgResourceSize();
+void dMeter2Info_setStageMsgResource(const void* data, u32 size);
+const void* dMeter2Info_getStageMsgResource();
+u32 dMeter2Info_getStageMsgResourceSize();
+void dMeter2Info_setMsgUnitResource(const void* data, u32 size);
+const void* dMeter2Info_getMsgUnitResource();
+u32 dMeter2Info_getMsgUnitResourceSize();
+
+// The message key-wait timer in steps (0 when keys are accepted).
+s16 dMeter2Info_getMsgKeyWaitTimer();
+void dMeter2Info_setMsgKeyWaitTimer(s16 timer);
+void dMeter2Info_decMsgKeyWaitTimer();
+
+// The floating message: id 0xFFFF and flow -1 when none is up.
+u16 dMeter2Info_getFloatingMessageID();
+s16 dMeter2Info_getFloatingFlowID();
+bool dMeter2Info_isFloatingMessageVisible();
+void dMeter2Info_setFloatingMessage(u16 id, s16 flow, bool visible);
+void dMeter2Info_resetFloatingMessage();
+
+// Set while a shop talk takes a number input.
+bool dMeter2Info_isShopTalkFlag();
+void dMeter2Info_onShopTalkFlag();
+void dMeter2Info_offShopTalkFlag();
+
+// Rumble of 2D screens; this program has none.
+void dMeter2Info_set2DVibration();
+
 // Writes the text of a HUD message into the buffer; empty while no message data is loaded.
 void dMeter2Info_getString(u32 messageNo, char* out, size_t size);

@@ -138,8 +138,8 @@ u32 fopMsgM_messageSet(u32 msgNo, fopAc_ac_c* talkActor, u32 param) {
   } else {
     object->pos.set(0.0f, 0.0f, 0.0f);
   }
-  if (g_MsgObject_HIO_c.mForceMessage != 0) {
-    msgNo = g_MsgObject_HIO_c.mForcedMessageNo;
+  if (g_MsgObject_HIO_c.mTestMode == 1) {
+    msgNo = static_cast<u16>(g_MsgObject_HIO_c.mTestMessageNo);
   }
   object->msg_no = msgNo;
   object->msg_param = param;

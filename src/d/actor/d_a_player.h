@@ -21,4 +21,10 @@ class daPy_py_c : public fopAc_ac_c {
   u32 mNoResetFlg1 = 0;
   u32 mNoResetFlg2 = 0;
   u32 mNoResetFlg3 = 0;
+
+  // The process id of the actor the player holds; the player actor answers for itself.
+  virtual u32 getGrabActorID() const { return 0xFFFFFFFF; }
+
+  // The companion; none while it is not part of the program.
+  static fopAc_ac_c* m_duvuzActor;
 };

@@ -389,8 +389,8 @@ TEST_F(MessageSet, TheThreeArgumentFormAsksTheIdleObject) {
   EXPECT_EQ(dComIfGp_getMesgAnimeTagInfo(), 0);
   EXPECT_EQ(dComIfGp_getMesgCameraTagInfo(), 0);
 
-  g_MsgObject_HIO_c.mForceMessage = 1;
-  g_MsgObject_HIO_c.mForcedMessageNo = 0x999;
+  g_MsgObject_HIO_c.mTestMode = 1;
+  g_MsgObject_HIO_c.mTestMessageNo = 0x999;
   EXPECT_EQ(fopMsgM_messageSet(0x501, nullptr, 1000), object->id);
   EXPECT_EQ(object->msg_no, 0x999u);
   EXPECT_EQ(object->pos, cXyz(0.0f, 0.0f, 0.0f));
@@ -411,19 +411,21 @@ TEST_F(MessageSet, ABusyObjectTakesNothing) {
 }
 
 TEST_F(MessageSet, TheHeapLockRefusesAllButTheMessageModes) {
+  // The lock byte itself: users 7 and 8 of the setter take sub-heaps and make it read 5.
+  u8& lock = dComIfGp_getPlay().mItem.mHeapLockFlag;
   for (u8 flag : {1, 2, 3, 5}) {
-    dComIfGp_setHeapLockFlag(flag);
+    lock = flag;
     EXPECT_EQ(fopMsgM_messageSet(0x10, 1000), object->id) << int(flag);
   }
   for (u8 flag : {4, 6, 7, 8, 9}) {
-    dComIfGp_setHeapLockFlag(flag);
+    lock = flag;
     EXPECT_EQ(fopMsgM_messageSet(0x10, 1000), 0xFFFFFFFFu) << int(flag);
   }
   // An emphasised button on the meter is removed first, which frees the lock.
   dMeter2_c meter{};
   meter.mEmphasisButton = 3;
   dMeter2Info_setMeterClass(&meter);
-  dComIfGp_setHeapLockFlag(8);
+  lock = 8;
   EXPECT_EQ(fopMsgM_messageSet(0x10, 1000), object->id);
   EXPECT_EQ(meter.mEmphasisButton, 0);
 }
@@ -446,7 +448,8 @@ TEST_F(MessageSet, TheTwoArgumentFormAndTheDemoForm) {
   object->mFlowGroupActive = true;
   EXPECT_EQ(fopMsgM_messageSetDemo(0x22), object->id);
   EXPECT_FALSE(object->mFlowGroupActive);
-  EXPECT_TRUE(object->mDemoRequested);
+  EXPECT_TRUE(object->mDemoMessage);
+  EXPECT_TRUE(object->mTalkRequested);
   EXPECT_EQ(object->msg_param, 1000u);
 }
 

@@ -2,17 +2,36 @@
 // Writer of message files ("MESG" "bmg1", big-endian): a 32-byte header, then INF1, DAT1, STR1 and MID1
 // blocks and any extra blocks, in an order tests may change. Tests poke the bytes to make malformed files.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testing_support {
 
+// The attribute bytes of an INF1 entry after its text offset (entry bytes 4 to 17).
+struct BmgEntryAttributes {
+  uint16_t id = 0;           // bytes 4-5
+  uint16_t event_label = 0;  // bytes 6-7
+  uint8_t voice_type = 0;    // byte 8
+  uint8_t window_kind = 0;   // byte 9
+  uint8_t output_type = 0;   // byte 10
+  uint8_t position = 0;      // byte 11
+  uint8_t reserved = 0;      // byte 12
+  uint8_t alignment = 0;     // byte 13: alignment and glint mode
+  uint8_t first_voice = 0;   // byte 14
+  uint8_t camera = 0;        // byte 15
+  uint8_t anime = 0;         // byte 16
+  uint8_t face_anime = 0;    // byte 17
+};
+
 struct BmgWriter {
   uint8_t encoding = 1;
   uint16_t group = 0;
   // Bytes per INF1 entry: the text offset and attribute bytes (written as zeros).
   uint16_t entry_size = 8;
+  // Attributes of the entries in text order, as far as the entry size holds them; missing ones are zeros.
+  std::vector<BmgEntryAttributes> attributes;
   // Each text's bytes in the file's encoding; a terminating code 0 of the encoding's width follows.
   std::vector<std::string> texts;
   // Written before the first text, so that no text starts at offset 0.
@@ -35,6 +54,8 @@ struct BmgWriter {
 
 // A tag in a one-byte text: escape 0x1A, length (data + 5), group, type, data.
 std::string bmg_tag(uint8_t group, uint16_t type, const std::string& data = std::string());
+// The same tag from parameter bytes.
+std::string tag(uint8_t group, uint16_t id, std::initializer_list<uint8_t> params = {});
 std::string bmg_be16(uint16_t value);
 std::string bmg_be32(uint32_t value);
 

@@ -113,6 +113,7 @@ class TControl {
 
   TObject_control& referObject_control() { return mObjectControl; }
   s32 getSuspend() const { return mSuspend; }
+  void setSuspend(s32 suspend) { mSuspend = suspend; }
   u32 getStatus() const { return mStatus; }
 
  private:

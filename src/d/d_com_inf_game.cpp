@@ -741,13 +741,6 @@ JKRExpHeap* dComIfGp_getSubHeap2D(int user) {
 u8 dComIfGp_getSubHeapLockFlag(int index) { return g_dComIfG_gameInfo.play.mItem.mSubHeapLockFlag[index & 1]; }
 JKRExpHeap* dComIfGp_getSubExpHeap2D(int index) { return g_dComIfG_gameInfo.play.mItem.mSubExpHeap2D[index & 1]; }
 
-bool dComIfGp_event_runCheck() { return g_dComIfG_gameInfo.play.mEvent.runCheck() != 0; }
-bool dComIfGp_checkCameraAttentionStatus(int, u32 mask) {
-  return (g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus & mask) != 0;
-}
-void dComIfGp_setCameraAttentionStatus(int, u32 status) {
-  g_dComIfG_gameInfo.play.mCameraInfo[0].mCameraAttentionStatus = status;
-}
 void dComIfGp_setItemArrowNumCount(s16 count) { g_dComIfG_gameInfo.play.mItem.mItemArrowNumCount += count; }
 s16 dComIfGp_getItemArrowNumCount() { return g_dComIfG_gameInfo.play.mItem.mItemArrowNumCount; }
 void dComIfGp_setMesgCameraAttrInfo(u8 attr) { g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo = attr; }

@@ -925,11 +925,6 @@ JKRExpHeap* dComIfGp_getSubHeap2D(int user);
 u8 dComIfGp_getSubHeapLockFlag(int index);
 JKRExpHeap* dComIfGp_getSubExpHeap2D(int index);
 
-// True while an event runs.
-bool dComIfGp_event_runCheck();
-// Whether the camera's attention status has any bit of the mask.
-bool dComIfGp_checkCameraAttentionStatus(int camera, u32 mask);
-void dComIfGp_setCameraAttentionStatus(int camera, u32 status);
 // Arrows to add over the next steps.
 void dComIfGp_setItemArrowNumCount(s16 count);
 s16 dComIfGp_getItemArrowNumCount();

@@ -9,9 +9,7 @@ namespace {
 class HeapLock : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::root_heap();
-    testing_support::reset_heaps();
-    heap2D = JKRExpHeap::create(0x10000, nullptr, false);
+    heap2D = JKRExpHeap::create(0x10000, testing_support::root_heap(), false);
     dComIfGp_setExpHeap2D(heap2D);
     dComIfG_play_item_c& item = dComIfGp_getPlay().mItem;
     item.mHeapLockFlag = 0;
@@ -22,7 +20,10 @@ class HeapLock : public ::testing::Test {
     dComIfGp_offHeapLockFlag(7);
     dComIfGp_offHeapLockFlag(8);
     dComIfGp_setExpHeap2D(nullptr);
-    testing_support::reset_heaps();
+    dComIfG_play_item_c& item = dComIfGp_getPlay().mItem;
+    item.mSubExpHeap2D[0] = item.mSubExpHeap2D[1] = nullptr;
+    item.mHeapLockFlag = 0;
+    heap2D->destroy();
   }
   JKRExpHeap* heap2D = nullptr;
 };

@@ -63,7 +63,7 @@ class MsgObject : public MsgRig {
   // Asks for a message as an actor's talk and runs it to typing.
   void openTalk(u32 id) {
     ASSERT_NE(fopMsgM_messageSet(id, 1000), 0u);
-    dComIfGp_setCameraAttentionStatus(0, 4);
+    dComIfGp_onCameraAttentionStatus(0, 4);
     ASSERT_TRUE(stepUntil(dMsgObject_c::STATUS_OUTNOW));
   }
 };
@@ -169,7 +169,7 @@ TEST_F(MsgObject, TheStatusWalkOfATalk) {
     EXPECT_EQ(step().status, dMsgObject_c::STATUS_WAIT);
   }
   EXPECT_EQ(object->mScrnDraw, nullptr);
-  dComIfGp_setCameraAttentionStatus(0, 4);
+  dComIfGp_onCameraAttentionStatus(0, 4);
   EXPECT_EQ(step().status, dMsgObject_c::STATUS_WAIT) << "the request is handed to the control";
   EXPECT_NE(object->mScrnDraw, nullptr) << "the message's start made the window";
   EXPECT_NE(object->mOutFont, nullptr);
@@ -302,7 +302,7 @@ TEST_F(MsgObject, ADuvuzChoiceOpensIntoItsChoice) {
   daPy_py_c::m_duvuzActor = nullptr;
   ASSERT_NE(create(), nullptr);
   ASSERT_NE(fopMsgM_messageSet(2042, 1000), 0u);
-  dComIfGp_setCameraAttentionStatus(0, 4);
+  dComIfGp_onCameraAttentionStatus(0, 4);
   ASSERT_TRUE(stepUntil(dMsgObject_c::STATUS_OPEN));
   EXPECT_TRUE(object->isDavovaMessage());
   step();
@@ -606,7 +606,7 @@ TEST_F(MsgObject, AMessageWithoutAWindowIsDeleted) {
     dComIfGp_getPlay().mItem.mHeapLockFlag = c.lock;
     dMeter2Info_setFloatingMessage(c.floating, -1, false);
     ASSERT_NE(fopMsgM_messageSet(1, 1000), 0u) << c.cause;
-    dComIfGp_setCameraAttentionStatus(0, 4);
+    dComIfGp_onCameraAttentionStatus(0, 4);
     ASSERT_TRUE(stepUntil(dMsgObject_c::STATUS_OPEN)) << c.cause;
     EXPECT_EQ(object->mScrnDraw, nullptr) << c.cause;
     EXPECT_EQ(step().status, dMsgObject_c::STATUS_DELETE) << c.cause;

@@ -39,16 +39,22 @@ s32 execute_one(void* process, void*) { return fpcM_Execute(process); }
 layer_class l_sceneLayer;
 node_list_class l_sceneLists[16];
 
+// The framework once per process (another rig of this program may have started it already), with
+// a process heap of the rig's own that lives as long as the process.
 void start_framework() {
   static bool started = false;
   if (started) {
     return;
   }
   started = true;
-  fpcLy_Create(&rootlayer, nullptr, queue, 10);
+  testing_support::root_heap();
+  if (fpcLy_LayerList()->count == 0) {
+    fpcM_Init();
+    fopDwTg_CreateQueue();
+  }
   fpcLy_Create(&l_sceneLayer, nullptr, l_sceneLists, 16);
-  fpcLn_Create();
-  fopDwTg_CreateQueue();
+  static JKRExpHeap* processHeap = JKRExpHeap::create(0x100000, JKRHeap::getRootHeap(), false);
+  cMl::init(processHeap);
 }
 
 Q4SeMgr* l_se = nullptr;
@@ -82,14 +88,10 @@ void MsgRig::SetUp() {
   SaveTest::SetUp();
   vesk::config::Register(vesk::getSettings().game.instantText);
   vesk::getSettings().game.instantText.setValue(false);
-  testing_support::root_heap();
-  testing_support::reset_heaps();
-  JKRExpHeap* framework = JKRExpHeap::create(0x100000, nullptr, false);
-  cMl::init(framework);
   start_framework();
   fpcLy_SetCurrentLayer(fpcLy_RootLayer());
-  msgHeap = JKRExpHeap::create(0x80000, nullptr, false);
-  heap2D = JKRExpHeap::create(0x80000, nullptr, false);
+  msgHeap = JKRExpHeap::create(0x80000, JKRHeap::getRootHeap(), false);
+  heap2D = JKRExpHeap::create(0x80000, JKRHeap::getRootHeap(), false);
   dComIfGp_setMsgExpHeap(msgHeap);
   dComIfGp_setExpHeap2D(heap2D);
   dComIfGp_getPlay().mItem.mHeapLockFlag = 0;
@@ -97,7 +99,8 @@ void MsgRig::SetUp() {
   dComIfGp_getPlay().mItem.mSubHeapLockFlag[1] = 0;
   dComIfGp_getPlay().mItem.mSubExpHeap2D[0] = nullptr;
   dComIfGp_getPlay().mItem.mSubExpHeap2D[1] = nullptr;
-  dComIfGp_setCameraAttentionStatus(0, 0);
+  dComIfGp_offCameraAttentionStatus(0, 0xFFFFFFFF);
+  dComIfGp_getPlay().mPlayerInfoCameraID = 0;
   dComIfGp_offPauseFlag();
   dMeter2Info_Initialize();
   g_MsgObject_HIO_c = dMsgObject_HIO_c{};
@@ -126,7 +129,12 @@ void MsgRig::TearDown() {
   dMeter2Info_setMsgResource(nullptr, 0);
   dComIfGp_setMsgExpHeap(nullptr);
   dComIfGp_setExpHeap2D(nullptr);
-  testing_support::reset_heaps();
+  dComIfGp_getPlay().mItem.mSubExpHeap2D[0] = nullptr;
+  dComIfGp_getPlay().mItem.mSubExpHeap2D[1] = nullptr;
+  dComIfGp_getPlay().mItem.mHeapLockFlag = 0;
+  heap2D->destroy();
+  msgHeap->destroy();
+  JKRHeap::getRootHeap()->becomeCurrentHeap();
   SaveTest::TearDown();
 }
 

@@ -8,11 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const u32 length = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(size);
   const dCamTable_c types = d_cam_param::readTable(data, length, d_cam_param::kTypeRecordSize, "camtype.dat", "fuzz");
-  s32 sum = 0;
+  u32 sum = 0;  // wraps
   for (s32 type = 0; type < types.mNum; ++type) {
     for (s32 form = 0; form < 2; ++form) {
       for (s32 mode = 0; mode < d_cam_param::kModeNum; ++mode) {
-        sum += d_cam_param::typeStyle(types, type, form, mode);
+        sum += static_cast<u32>(d_cam_param::typeStyle(types, type, form, mode));
       }
     }
     sum += d_cam_param::typeNameIs(types, type, "FieldS") ? 1 : 0;
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   param.setTable(d_cam_param::readTable(data, length, d_cam_param::kStyleRecordSize, "camstyle.dat", "fuzz"));
   for (s32 style = -1; style <= param.mStyleNum; ++style) {
     param.Change(style);
-    sum += param.Engine() + param.Flag() + param.ValI(27) + static_cast<s32>(param.Val(0) == 0.0f);
+    sum += param.Engine() + param.Flag() + static_cast<u32>(param.ValI(27)) + (param.Val(0) == 0.0f ? 1u : 0u);
   }
-  sum += param.SearchStyle(d_cam_param::kStyleEN01);
-  return sum == 0x7FFFFFFF ? 1 : 0;
+  sum += static_cast<u32>(param.SearchStyle(d_cam_param::kStyleEN01));
+  return sum == 0x7FFFFFFFu ? 1 : 0;
 }

@@ -302,7 +302,12 @@ void dCamera_c::setUpVector() {
     mViewUp = mFpUp.normZP();
     return;
   }
-  if (mViewCenter.x == mViewEye.x && mViewCenter.z == mViewEye.z) {
+  const s16 roll = dComIfGp_getStageWorldRollAngleX();
+  if (roll != 0) {
+    cSPolar polar;
+    polar.Val(1.0f, static_cast<s16>(-roll), dComIfGp_getStageWorldRollDirAngleY());
+    mViewUp = polar.Xyz();
+  } else if (mViewCenter.x == mViewEye.x && mViewCenter.z == mViewEye.z) {
     mViewUp = cXyz(0.01f, 1.0f, 0.0f);
   } else {
     mViewUp = cXyz(0.0f, 1.0f, 0.0f);

@@ -585,6 +585,22 @@ void J2DAnmVtxColorKey::getColor(u8 set, u16 index, GXColor* out) const {
   }
 }
 
+u16 J2DAnmVtxColor::getVtxIndexCount(u8 set, u16 entry) const {
+  if (set >= 2 || mVtxIndexDataOffset[set] == 0) {
+    return 0;
+  }
+  return mFile.u16At(mVtxIndexDataOffset[set] + 8u * entry);
+}
+
+u16 J2DAnmVtxColor::getVtxIndex(u8 set, u16 entry, u16 k) const {
+  if (set >= 2 || mVtxIndexDataOffset[set] == 0 || mVtxIndexListOffset[set] == 0) {
+    return 0xFFFF;
+  }
+  const u32 first = mFile.u32At(mVtxIndexDataOffset[set] + 8u * entry + 4);
+  const u64 at = mVtxIndexListOffset[set] + 2ull * (static_cast<u64>(first) + k);
+  return at + 2 <= mFile.mSize ? mFile.u16At(static_cast<u32>(at)) : 0xFFFF;
+}
+
 void J2DAnmVtxColorFull::getColor(u8 set, u16 index, GXColor* out) const {
   if (set < 2) {
     j2d_animation::full_colors(mFile, j2d_animation::entry_at(mTableOffset[set], 16, index), mValueOffset, getFrame(), out);

@@ -245,6 +245,11 @@ class J2DAnmVtxColor : public J2DAnmBase {
   u16 getAnmTableNum(u8 set) const { return set < 2 ? mAnmTableNum[set] : 0; }
   // The colour of entry `index` of vertex colour set 0 or 1 at the current frame.
   virtual void getColor(u8, u16, GXColor*) const {}
+  // The vertex index data of set 0 or 1 hold 8 bytes per entry: a u16 count, 2 bytes of padding and the
+  // u32 position of the entry's first index in the set's u16 index list. Outside the file: count 0.
+  u16 getVtxIndexCount(u8 set, u16 entry) const;
+  // Index `k` of the entry's list; 0xFFFF past the file.
+  u16 getVtxIndex(u8 set, u16 entry, u16 k) const;
 
   u16 mAnmTableNum[2] = {};
   J2DAnmFileView mFile;

@@ -8,8 +8,11 @@
 #include "J2DGraph/J2DMaterial.h"
 #include "J2DGraph/J2DMaterialFactory.h"
 #include "J2DGraph/J2DPicture.h"
+#include "J2DGraph/J2DPictureEx.h"
 #include "J2DGraph/J2DTextBox.h"
+#include "J2DGraph/J2DTextBoxEx.h"
 #include "J2DGraph/J2DWindow.h"
+#include "J2DGraph/J2DWindowEx.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRFileLoader.h"
 #include "JSupport/JSUStream.h"
@@ -409,6 +412,7 @@ bool J2DScreen::copyMaterialNames(const u8* block, u32 size, u32 offset) {
 
 J2DPane* J2DScreen::createPane(const J2DScrnBlockHeader& header, JSURandomInputStream* stream, J2DPane* parent,
                                u32 flags, JKRArchive* archive) {
+  const bool extended = (flags & j2d_screen::kExtendedLoading) != 0;
   switch (header.mTag) {
     case j2d_screen::kPan1:
       return new (std::nothrow) J2DPane(parent, stream, 0);
@@ -417,14 +421,23 @@ J2DPane* J2DScreen::createPane(const J2DScrnBlockHeader& header, JSURandomInputS
     case j2d_screen::kPic1:
       return new (std::nothrow) J2DPicture(parent, stream, archive);
     case j2d_screen::kPic2:
+      if (extended) {
+        return new (std::nothrow) J2DPictureEx(parent, stream, flags, mMaterials, mMaterialCount);
+      }
       return new (std::nothrow) J2DPicture(parent, stream, mMaterials, mMaterialCount);
     case j2d_screen::kWin1:
       return new (std::nothrow) J2DWindow(parent, stream, archive);
     case j2d_screen::kWin2:
+      if (extended) {
+        return new (std::nothrow) J2DWindowEx(parent, stream, flags, mMaterials, mMaterialCount);
+      }
       return new (std::nothrow) J2DWindow(parent, stream, mMaterials, mMaterialCount);
     case j2d_screen::kTbx1:
       return new (std::nothrow) J2DTextBox(parent, stream, archive);
     case j2d_screen::kTbx2:
+      if (extended) {
+        return new (std::nothrow) J2DTextBoxEx(parent, stream, flags, mMaterials, mMaterialCount);
+      }
       return new (std::nothrow) J2DTextBox(parent, stream, flags, mMaterials, mMaterialCount);
     default:
       return new (std::nothrow) J2DPane(parent, stream, 0);

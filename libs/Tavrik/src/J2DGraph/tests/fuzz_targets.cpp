@@ -6,6 +6,7 @@
 #include "J2DGraph/J2DScreen.h"
 #include "JSupport/JSUStream.h"
 #include "JUtility/JUTNameTab.h"
+#include "narwick/gx.h"
 
 namespace j2dgraph_fuzz {
 namespace {
@@ -47,6 +48,16 @@ int layout(const uint8_t* data, size_t size) {
       }
     }
     (void)sink;
+    // Extended loading makes the material panes: draw the tree into a display list that is never played.
+    if (flags != 0) {
+      static u8 fifo[64];
+      static const bool gx = (GXInit(fifo, sizeof(fifo)), true);
+      (void)gx;
+      alignas(32) static u8 list[1u << 16];
+      GXBeginDisplayList(list, sizeof(list));
+      screen.draw(0.0f, 0.0f, nullptr);
+      GXEndDisplayList();
+    }
     if (screen.mMaterialNames != nullptr) {
       screen.mMaterialNames->getIndex("m");
     }

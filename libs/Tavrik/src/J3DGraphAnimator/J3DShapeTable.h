@@ -3,7 +3,7 @@
 #include "J3DGraphBase/J3DShape.h"
 #include "narwick/types.h"
 
-class J3DDrawMtxData;
+struct J3DDrawMtxData;
 class J3DVertexData;
 
 class J3DShapeTable {

@@ -10,7 +10,7 @@ class J3DShapeDraw;
 class J3DShapeMtx;
 
 class J3DVertexData;
-class J3DDrawMtxData;
+struct J3DDrawMtxData;
 
 enum J3DShapeFlag : u32 {
   J3DShpFlag_Hidden = 1u << 0,

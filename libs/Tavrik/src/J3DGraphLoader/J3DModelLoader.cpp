@@ -14,6 +14,7 @@
 #include "J3DGraphAnimator/J3DShapeTable.h"
 #include "J3DGraphBase/J3DAlloc.h"
 #include "J3DGraphBase/J3DMaterial.h"
+#include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DShape.h"
 #include "J3DGraphBase/J3DShapeDraw.h"
 #include "J3DGraphBase/J3DTexture.h"
@@ -242,7 +243,8 @@ bool check_vtx1(const u8* b, bool converted, u32* positions) {
     if (attr == GX_VA_NULL) {
       break;
     }
-    if (!known_attr(attr) || native32(b + p + 8, converted) > 5 || b[p + 12] > 31) {
+    // Component counts and types within what GX defines (their enums hold no more).
+    if (!known_attr(attr) || native32(b + p + 4, converted) > 2 || native32(b + p + 8, converted) > 5 || b[p + 12] > 31) {
       return refuse("unknown vertex format entry");
     }
   }
@@ -360,6 +362,10 @@ bool check_tex1(const u8* image, u32 fileSize, const u8* b) {
                                         true, true, true, false, false, false, true};
     if (format >= 15 || !kKnown[format]) {
       return refuse("texture of unknown format");
+    }
+    // Wrap modes, filters, anisotropy and palette format within what GX defines.
+    if (h[6] > 2 || h[7] > 2 || h[19] > 2 || h[20] > 5 || h[21] > 5 || (h[8] != 0 && h[9] > 2)) {
+      return refuse("texture with an unknown sampler or palette setting");
     }
     const u32 mips = h[24] != 0 ? h[24] : 1;
     const u64 imageBytes = GXGetTexBufferSize(be16(h + 2), be16(h + 4), format, mips > 1, static_cast<u8>(mips));
@@ -573,6 +579,35 @@ bool check_image(const u8* image, u32 size, bool binary, bool mat2, bool mat3, b
     return false;
   }
   *out = b;
+  return true;
+}
+
+// A material-table file: only its material and texture blocks are read; each is checked first.
+bool check_material_table_image(const u8* p, u32 size, const u8** mat, const u8** tex) {
+  u32 at = 32;
+  for (u32 i = 0; i < be32(p + 12); ++i) {
+    if (at > size || size - at < 8) {
+      return refuse("block runs past the file");
+    }
+    const u32 blockSize = be32(p + at + 4);
+    if (blockSize < 8 || blockSize > size - at || blockSize % 4 != 0) {
+      return refuse("block size runs past the file");
+    }
+    const u32 tag = be32(p + at);
+    if (tag == kTagMAT2 || tag == kTagMAT3 || tag == kTagMAT4) {
+      const bool valid = tag == kTagMAT2 ? J3DMaterialFactory_v21(p + at).isValid() : J3DMaterialFactory(p + at).isValid();
+      if (!valid || !check_name_table(p + at, be32(p + at + 20)) || *mat != nullptr) {
+        return refuse("material block refused");
+      }
+      *mat = p + at;
+    } else if (tag == kTagTEX1) {
+      if (*tex != nullptr || !check_tex1(p, size, p + at)) {
+        return refuse("texture block refused");
+      }
+      *tex = p + at;
+    }
+    at += blockSize;
+  }
   return true;
 }
 
@@ -1019,43 +1054,17 @@ J3DMaterialTable* J3DModelLoader::loadMaterialTable(const void* image, u32 size)
   if (p == nullptr || size < 32) {
     return nullptr;
   }
-  // Only material and texture blocks are read; each is checked first.
   const u8* mat = nullptr;
   const u8* tex = nullptr;
-  u32 at = 32;
-  for (u32 i = 0; i < be32(p + 12); ++i) {
-    if (at > size || size - at < 8) {
-      refuse("block runs past the file");
-      return nullptr;
-    }
-    const u32 blockSize = be32(p + at + 4);
-    if (blockSize < 8 || blockSize > size - at || blockSize % 4 != 0) {
-      refuse("block size runs past the file");
-      return nullptr;
-    }
-    const u32 tag = be32(p + at);
-    if (tag == kTagMAT2 || tag == kTagMAT3 || tag == kTagMAT4) {
-      const bool valid = tag == kTagMAT2 ? J3DMaterialFactory_v21(p + at).isValid() : J3DMaterialFactory(p + at).isValid();
-      if (!valid || !check_name_table(p + at, be32(p + at + 20)) || mat != nullptr) {
-        refuse("material block refused");
-        return nullptr;
-      }
-      mat = p + at;
-    } else if (tag == kTagTEX1) {
-      if (tex != nullptr || !check_tex1(p, size, p + at)) {
-        refuse("texture block refused");
-        return nullptr;
-      }
-      tex = p + at;
-    }
-    at += blockSize;
+  if (!check_material_table_image(p, size, &mat, &tex)) {
+    return nullptr;
   }
+  u32 at = 32;
   J3DMaterialTable* table = make<J3DMaterialTable>();
   if (table == nullptr) {
     return nullptr;
   }
   mpMaterialTable = table;
-  at = 32;
   for (u32 i = 0; i < be32(p + 12); ++i) {
     const u8* block = p + at;
     const u32 tag = be32(block);
@@ -1084,4 +1093,125 @@ J3DMaterialTable* J3DModelLoader::loadMaterialTable(const void* image, u32 size)
     table->mTexture = memory != nullptr ? new (memory) J3DTexture(0, nullptr) : nullptr;
   }
   return table;
+}
+
+// Size calculation: what a load would allocate, from our own objects; every function checks the image
+// first and gives 0 for a refused one.
+u32 J3DModelLoader::calcLoadSize(const void* image, u32 size, u32 flags) {
+  return calcSizeOf(image, size, flags, false);
+}
+
+u32 J3DModelLoader::calcLoadBinaryDisplayListSize(const void* image, u32 size, u32 flags) {
+  return calcSizeOf(image, size, flags, true);
+}
+
+u32 J3DModelLoader::calcSizeMaterialBlock(const u8* block, u32 flags) {
+  const bool old = be32(block) == j3d_model_loader::kTagMAT2;
+  std::optional<J3DMaterialFactory> factory3;
+  std::optional<J3DMaterialFactory_v21> factory2;
+  if (old) {
+    factory2.emplace(block);
+  } else {
+    factory3.emplace(block);
+  }
+  const J3DMaterialFactory& factory = old ? static_cast<const J3DMaterialFactory&>(*factory2) : *factory3;
+  const u16 count = factory.getMaterialNum();
+  u32 size = count * static_cast<u32>(sizeof(J3DMaterial*)) + (be32(block + 20) != 0 ? sizeof(JUTNameTab) : 0);
+  if ((flags & 0x00200000) != 0) {
+    const u16 unique = old ? count : factory.countUniqueMaterials();
+    size += (unique * static_cast<u32>(sizeof(J3DMaterial)) + 31) & ~31u;
+    for (u16 u = 0; u < unique; ++u) {
+      // The unique materials live in the array above.
+      size += factory.calcSizeNormalMaterial(nullptr, u, flags) - static_cast<u32>(sizeof(J3DMaterial));
+    }
+  }
+  for (u16 k = 0; k < count; ++k) {
+    size += factory.calcSizeNormalMaterial(nullptr, k, flags);
+  }
+  return size;
+}
+
+u32 J3DModelLoader::calcSizeOf(const void* image, u32 size, u32 flags, bool binary) {
+  using namespace j3d_model_loader;
+  const u8* p = static_cast<const u8*>(image);
+  if (p == nullptr || size < 32) {
+    return 0;
+  }
+  Blocks blocks;
+  if (!check_image(p, size, binary, readsMat2(), readsMat3(), isConverted(p), &blocks)) {
+    return 0;
+  }
+  u32 total = sizeof(J3DModelData);
+  if (blocks.inf1 != nullptr && ((flags | be16(blocks.inf1 + 8)) & 0xF) < 3) {
+    total += sizeof(J3DMtxCalcBasic);
+  }
+  if (blocks.jnt1 != nullptr) {
+    total += calcSizeJoint(blocks.jnt1);
+  }
+  const u32 envelopes = blocks.evp1 != nullptr ? be16(blocks.evp1 + 8) : 0;
+  if (blocks.drw1 != nullptr) {
+    total += (be16(blocks.drw1 + 8) - envelopes) * 2u;
+  }
+  if (blocks.shp1 != nullptr) {
+    const u32 count = be16(blocks.shp1 + 8);
+    total += J3DShapeFactory::calcSizeVcdVatCmdBuffer(count) + count * static_cast<u32>(sizeof(J3DShape*)) +
+             (be32(blocks.shp1 + 20) != 0 ? sizeof(JUTNameTab) : 0);
+    const u8* records = blocks.shp1 + be32(blocks.shp1 + 12);
+    const u8* index = blocks.shp1 + be32(blocks.shp1 + 16);
+    const u32 all = flags | be16(blocks.inf1 + 8);
+    for (const u8* node = blocks.inf1 + be32(blocks.inf1 + 20); be16(node) != 0; node += 4) {
+      if (be16(node) == 0x12) {
+        const u8* r = records + 40 * be16(index + 2 * be16(node + 2));
+        total += J3DShapeFactory::calcSizeRecord(r[0], be16(r + 2), all);
+      }
+    }
+  }
+  if (blocks.tex1 != nullptr) {
+    total += sizeof(J3DTexture) + (be32(blocks.tex1 + 16) != 0 ? sizeof(JUTNameTab) : 0);
+  }
+  if (blocks.mat != nullptr) {
+    const u32 m = binary ? ((flags & 0x03000000) | 0x50100000) : flags;
+    if (!binary || (flags & 0x3000) == 0) {
+      total += calcSizeMaterialBlock(blocks.mat, m);
+    } else if ((flags & 0x3000) == 0x2000) {
+      J3DMaterialFactory factory(blocks.mat);
+      total += factory.getMaterialNum() * static_cast<u32>(sizeof(J3DMaterial*)) +
+               (be32(blocks.mat + 20) != 0 ? sizeof(JUTNameTab) : 0);
+      for (u16 k = 0; k < factory.getMaterialNum(); ++k) {
+        total += factory.calcSizePatchedMaterial(nullptr, k, m);
+      }
+    }
+  }
+  if (blocks.mdl3 != nullptr) {
+    J3DMaterialFactory factory(blocks.mdl3, 0);
+    const bool read = blocks.mat != nullptr && (flags & 0x3000) != 0x1000 && (flags & 0x3000) != 0x3000;
+    if (!read) {
+      total += factory.getMaterialNum() * static_cast<u32>(sizeof(J3DMaterial*)) +
+               (be32(blocks.mdl3 + 32) != 0 ? sizeof(JUTNameTab) : 0);
+    }
+    for (u16 k = 0; k < factory.getMaterialNum(); ++k) {
+      // Over materials read before, a locked material adds only its display-list object.
+      total += read ? static_cast<u32>(sizeof(J3DDisplayListObj)) : factory.calcSizeLockedMaterial(nullptr, k, 0);
+    }
+  }
+  return total;
+}
+
+u32 J3DModelLoader::calcLoadMaterialTableSize(const void* image, u32 size) {
+  using namespace j3d_model_loader;
+  const u8* p = static_cast<const u8*>(image);
+  const u8* mat = nullptr;
+  const u8* tex = nullptr;
+  if (p == nullptr || size < 32 || !check_material_table_image(p, size, &mat, &tex)) {
+    return 0;
+  }
+  u32 total = sizeof(J3DMaterialTable);
+  if (mat != nullptr) {
+    total += calcSizeMaterialBlock(mat, 0x51100000);
+  }
+  total += sizeof(J3DTexture);
+  if (tex != nullptr && be32(tex + 16) != 0) {
+    total += sizeof(JUTNameTab);
+  }
+  return total;
 }

@@ -25,6 +25,10 @@ class J3DModelLoader {
   virtual J3DMaterialTable* loadMaterialTable(const void* image, u32 size);
   virtual J3DModelData* loadBinaryDisplayList(const void* image, u32 size, u32 flags);
   virtual u16 countMaterialNum(const void* image, u32 size);
+  // Bytes a load would allocate (our own objects' sizes; nobody in the game asks); 0 for a refused file.
+  virtual u32 calcLoadSize(const void* image, u32 size, u32 flags);
+  virtual u32 calcLoadMaterialTableSize(const void* image, u32 size);
+  virtual u32 calcLoadBinaryDisplayListSize(const void* image, u32 size, u32 flags);
 
   // Bytes a joint block makes: 128 per joint and 16 for a name table.
   static u32 calcSizeJoint(const void* block);
@@ -44,6 +48,8 @@ class J3DModelLoader {
   void readMaterial(const u8* block, u32 flags, bool old);
   void readPatchedMaterial(const u8* block, u32 flags);
   void readMaterialDL(const u8* block);
+  u32 calcSizeOf(const void* image, u32 size, u32 flags, bool binary);
+  static u32 calcSizeMaterialBlock(const u8* block, u32 flags);
 
   J3DModelData* mpModelData = nullptr;
   J3DMaterialTable* mpMaterialTable = nullptr;

@@ -258,18 +258,23 @@ J3DShapeDraw* J3DShapeFactory::newShapeDraw(int no, int group) const {
 }
 
 u32 J3DShapeFactory::calcSizeShapeMtx(u32 flags, int no) const {
-  const u8 type = record(no)[0];
-  if (type > 3) {
-    OSReport("WRONG SHAPE MATRIX TYPE (J3DModelInit)\n");
-    return 0;
-  }
-  if (type == 3) {
-    return (flags & 0x10) != 0 ? sizeof(J3DShapeMtxMultiConcatView) : sizeof(J3DShapeMtxMulti);
-  }
-  return (flags & 0x10) != 0 ? sizeof(J3DShapeMtxConcatView) : sizeof(J3DShapeMtx);
+  return calcSizeRecord(record(no)[0], 1, flags) - static_cast<u32>(sizeof(J3DShape) + 2 * sizeof(void*) + sizeof(J3DShapeDraw));
 }
 
 u32 J3DShapeFactory::calcSize(int no, u32 flags) const {
-  const u32 groups = J3DReadBE16(record(no) + 2);
-  return sizeof(J3DShape) + groups * 2 * sizeof(void*) + groups * (sizeof(J3DShapeDraw) + calcSizeShapeMtx(flags, no));
+  const u8* r = record(no);
+  return calcSizeRecord(r[0], J3DReadBE16(r + 2), flags);
+}
+
+u32 J3DShapeFactory::calcSizeRecord(u8 type, u16 groups, u32 flags) {
+  const bool concat = (flags & 0x10) != 0;
+  u32 mtx = 0;
+  if (type > 3) {
+    OSReport("WRONG SHAPE MATRIX TYPE (J3DModelInit)\n");
+  } else if (type == 3) {
+    mtx = concat ? sizeof(J3DShapeMtxMultiConcatView) : sizeof(J3DShapeMtxMulti);
+  } else {
+    mtx = concat ? sizeof(J3DShapeMtxConcatView) : sizeof(J3DShapeMtx);
+  }
+  return static_cast<u32>(sizeof(J3DShape) + groups * 2 * sizeof(void*) + groups * (sizeof(J3DShapeDraw) + mtx));
 }

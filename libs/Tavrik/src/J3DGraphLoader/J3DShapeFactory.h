@@ -27,6 +27,8 @@ class J3DShapeFactory {
   u32 calcSize(int no, u32 flags) const;
   u32 calcSizeShapeMtx(u32 flags, int no) const;
   static u32 calcSizeVcdVatCmdBuffer(u32 count) { return count * 384; }
+  // Bytes of a shape of matrix type `type` with `groups` groups.
+  static u32 calcSizeRecord(u8 type, u16 groups, u32 flags);
 
   u16 mShapeNum = 0;
   const u8* mShapeRecords = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -255,3 +256,55 @@ TEST(J3DShapePacketTest, DifferedBufferSizeByFlags) {
 
 }  // namespace
 }  // namespace j3d_draw_buffer_tests
+
+namespace j3d_mat_packet_draw_tests {
+namespace {
+
+float big_endian(float v) {
+  uint32_t bits;
+  __builtin_memcpy(&bits, &v, 4);
+  bits = __builtin_bswap32(bits);
+  __builtin_memcpy(&v, &bits, 4);
+  return v;
+}
+
+// A material whose load is a recognisable command.
+class MarkedMaterial : public J3DMaterial {
+ public:
+  void load() override { J3DLoadCPCmd(0x30, 0x12345678); }
+};
+
+TEST(J3DMatPacketDrawTest, LoadsTheMaterialThenSetsItsPolygonOffset) {
+  MarkedMaterial material;
+  J3DPEBlockFull pe;
+  PolygonOffset offset{};
+  for (int i = 0; i < 4; ++i) {
+    offset.mValue[i] = big_endian(static_cast<float>(i + 1));
+  }
+  offset.mWord = __builtin_bswap32(5);
+  pe.setPolygonOffset(offset);
+  material.mPEBlock = &pe;
+  J3DMatPacket packet;
+  packet.setMaterial(&material);
+  J3DShape::sOldVcdVatCmd = reinterpret_cast<const u8*>(&packet);
+  const j3d_test::Bytes drawn = j3d_test::gx_bytes([&] { packet.draw(); });
+  const j3d_test::Bytes load = j3d_test::gx_bytes([] { J3DLoadCPCmd(0x30, 0x12345678); });
+  const j3d_test::Bytes polygon = j3d_test::gx_bytes([] { GX2SetPolygonOffset(1, 2, 3, 4, 5); });
+  // Where the commands of `part` (without its padding) lie in what the packet sent.
+  const auto find = [&drawn](const j3d_test::Bytes& part) {
+    auto end = part.end();
+    while (end != part.begin() && *(end - 1) == 0) {
+      --end;
+    }
+    return std::search(drawn.begin(), drawn.end(), part.begin(), end) - drawn.begin();
+  };
+  const auto at_load = find(load);
+  const auto at_polygon = find(polygon);
+  ASSERT_LT(at_load, static_cast<std::ptrdiff_t>(drawn.size()));
+  ASSERT_LT(at_polygon, static_cast<std::ptrdiff_t>(drawn.size()));
+  EXPECT_LT(at_load, at_polygon);
+  EXPECT_EQ(J3DShape::sOldVcdVatCmd, nullptr);
+}
+
+}  // namespace
+}  // namespace j3d_mat_packet_draw_tests

@@ -311,5 +311,30 @@ TEST_F(J3DModelLoaderTest, JointSizeCountsNamesOnce) {
   EXPECT_EQ(J3DModelLoader::calcSizeJoint(bare.data()), 128u);
 }
 
+TEST_F(J3DModelLoaderTest, LoadSizesFollowTheBlocks) {
+  J3DModelLoader_v26 loader;
+  Image named(jf::model_file("bmd3", jf::tiny_model().all()));
+  Image bare(jf::model_file("bmd3", jf::tiny_model({.names = false}).all()));
+  const u32 withNames = loader.calcLoadSize(named.data, named.size, 0);
+  EXPECT_GT(withNames, 0u);
+  EXPECT_EQ(withNames - loader.calcLoadSize(bare.data, bare.size, 0), 16u);
+  // Shared unique materials add their array and blocks.
+  EXPECT_GT(loader.calcLoadSize(named.data, named.size, 0x00200000), withNames);
+  // The calculation reads; it converts nothing.
+  EXPECT_FALSE(J3DModelLoader::isConverted(named.data));
+  jf::Bytes broken = named.bytes();
+  broken.resize(broken.size() - 40);
+  Image refused(broken);
+  EXPECT_EQ(loader.calcLoadSize(refused.data, refused.size, 0), 0u);
+
+  jf::TinyModelBlocks b = jf::tiny_model();
+  Image table(jf::model_file("bmt3", {b.mat, b.tex1}));
+  EXPECT_GT(loader.calcLoadMaterialTableSize(table.data, table.size), sizeof(J3DMaterialTable));
+  jf::LockedMaterial locked;
+  locked.list = jf::Be().u8(0x61).u32(0x28000000).pad(32).data;
+  Image bdl(jf::model_file("bdl3", {b.inf1, b.vtx1, b.evp1, b.drw1, b.jnt1, b.shp1, jf::mdl3_block({locked}), b.tex1}));
+  EXPECT_GT(loader.calcLoadBinaryDisplayListSize(bdl.data, bdl.size, 0), 0u);
+}
+
 }  // namespace
 }  // namespace j3d_model_loader_tests

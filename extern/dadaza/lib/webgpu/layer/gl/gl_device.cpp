@@ -542,9 +542,20 @@ class GlBackend final : public Backend {
                                       GL_TRUE);
         break;
     }
+    set_fetch_filters(made->name, made->target);
     TextureGl& out = *made;
     texture.backendState = std::move(made);
     return out;
+  }
+
+  // Textures read without a sampler (textureLoad) use their own filters, and an integer texture with the
+  // default linear ones is incomplete: every fetch would read zero. A bound sampler object overrides these.
+  static void set_fetch_filters(GLuint name, GLenum target) {
+    if (target == GL_TEXTURE_2D_MULTISAMPLE || target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY) {
+      return;
+    }
+    glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
 
   GLuint view_gl(WGPUTextureViewImpl& view) {
@@ -580,6 +591,7 @@ class GlBackend final : public Backend {
       if (view.aspect == WGPUTextureAspect_StencilOnly) {
         glTextureParameteri(made->name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
       }
+      set_fetch_filters(made->name, target);
       made->texture = made->name;
     }
     GLuint name = made->texture;

@@ -9,8 +9,10 @@
 #include <fmt/format.h>
 
 #include "dadaza/logging.hpp"
+#include "gfx/depth_peek.hpp"
 #include "gfx/pipeline_cache.hpp"
 #include "gfx/tex_copy_conv.hpp"
+#include "gfx/tex_palette_conv.hpp"
 #include "gfx/texture.hpp"
 #include "webgpu/gpu.hpp"
 
@@ -225,21 +227,31 @@ bool is_depth_copy_format(uint32_t format) {
   }
 }
 
-// The EFB copy after a pass. Copies that need a conversion or a blit (scaled, alpha forced to one, another
-// format) have no pipelines here yet and leave the target as it was; plain copies go texture to texture.
+// The EFB copy after a pass: a conversion pass for formats that need one, a blit when the copy scales, forces
+// alpha to one or changes format, otherwise a plain texture copy of the rectangle.
 void encode_efb_copy(const wgpu::CommandEncoder& encoder, const RenderPass& pass) {
   const TextureRef& target = *pass.copyTarget;
   const ClipRect& rect = pass.copyRect;
   bool scaled = target.size.width != static_cast<uint32_t>(rect.width) ||
                 target.size.height != static_cast<uint32_t>(rect.height);
+  bool needsConversion = tex_copy_conv::needs_conversion(pass.copyFormat);
+  wgpu::TextureView sourceView = pass.colorSampleView;
   bool depthCopy = is_depth_copy_format(pass.copyFormat);
-  if (depthCopy && pass.sampleCount >= 2) {
-    EncodingLog.fatal("Depth tex copies from multisampled EFB targets are not supported");
+  if (depthCopy) {
+    if (pass.sampleCount >= 2) {
+      EncodingLog.fatal("Depth tex copies from multisampled EFB targets are not supported");
+    }
+    sourceView = pass.depthSampleView;
   }
-  if (tex_copy_conv::needs_conversion(pass.copyFormat)) {
+  tex_copy_conv::ConvRequest request{pass.copyFormat, sourceView, pass.copyUniforms, pass.copyTarget, scaled};
+  if (needsConversion) {
+    tex_copy_conv::run(encoder, request);
     return;
   }
   if (scaled || (!depthCopy && pass.copyPixelFormat != 1) || target.format != pass.colorAttachments[0].format) {
+    if (!depthCopy) {
+      tex_copy_conv::blit(encoder, request);
+    }
     return;
   }
   if (!pass.colorTexture || !target.texture) {
@@ -272,7 +284,13 @@ namespace detail {
 void set_empty_texture_bind_group(wgpu::BindGroup group) { encoding::g_emptyTextureBindGroup = std::move(group); }
 
 void encode_pass(const wgpu::CommandEncoder& encoder, const RenderPass& pass, uint32_t number) {
-  if (!pass.sealed || pass.skip) {
+  if (!pass.sealed) {
+    return;
+  }
+  for (const tex_palette_conv::ConvRequest& conversion : pass.paletteConversions) {
+    tex_palette_conv::run(encoder, conversion);
+  }
+  if (pass.skip) {
     return;
   }
   std::array<wgpu::RenderPassColorAttachment, 8> colors{};
@@ -313,11 +331,17 @@ void encode_pass(const wgpu::CommandEncoder& encoder, const RenderPass& pass, ui
   reset_bound_pipeline();
 
   const wgpu::Extent3D& size = pass.colorAttachments[0].size;
+  if (pass.depthPeek) {
+    depth_peek::encode_frame_snapshot(encoder, pass.depthSampleView, size, pass.sampleCount);
+  }
   if (pass.copyTarget) {
     encoding::encode_efb_copy(encoder, pass);
   }
   if (pass.colorSnapshot) {
     encoding::copy_whole_texture(encoder, "Pass snapshot", pass.colorTexture, pass.colorSnapshot, size);
+  }
+  if (pass.depthSnapshot) {
+    tex_copy_conv::snapshot_depth(encoder, pass.depthSampleView, pass.sampleCount, pass.depthSnapshot);
   }
   if (pass.normalSnapshot) {
     encoding::copy_whole_texture(encoder, "Normal snapshot", pass.normalTexture, pass.normalSnapshot, size);

@@ -13,6 +13,8 @@
 #include "dadaza/logging.hpp"
 #include "dadaza/time.hpp"
 #include "gfx/depth_peek.hpp"
+#include "gfx/tex_copy_conv.hpp"
+#include "gfx/tex_palette_conv.hpp"
 #include "gfx/encoding.hpp"
 #include "gfx/gfx.hpp"
 #include "gfx/pipeline_cache.hpp"
@@ -238,6 +240,10 @@ void initialize() {
   }
   render_worker::initialize();
   depth_peek::initialize();
+  if (webgpu::g_device) {
+    tex_copy_conv::initialize();
+    tex_palette_conv::initialize();
+  }
 
   frame_lifecycle::g_resources.limits = wgpu::Limits{};
   if (webgpu::g_device) {
@@ -327,6 +333,8 @@ void shutdown() {
     frame_lifecycle::g_presentTimes.clear();
   }
   depth_peek::shutdown();
+  tex_copy_conv::shutdown();
+  tex_palette_conv::shutdown();
   {
     std::lock_guard guard(frame_lifecycle::g_runtimeTypeMutex);
     frame_lifecycle::g_drawTypes.clear();

@@ -1156,6 +1156,21 @@ void queue_texture_upload(TextureUpload upload) {
   frame_recording::g_recorder.packet->uploads.push_back(std::move(upload));
 }
 
+void queue_palette_conv(const tex_palette_conv::ConvRequest& request) {
+  frame_recording::check_recording_owner("queue_palette_conv");
+  RenderPass* pass = frame_recording::open_pass();
+  if (pass == nullptr) {
+    frame_recording::RecordingLog.report(DADAZA_LOG_WARNING, "{}: called outside an active render pass",
+                                         "queue_palette_conv");
+    return;
+  }
+  if (pass->sealed) {
+    frame_recording::RecordingLog.fatal("Attempted to append palette conversion to sealed render pass {}",
+                                        frame_recording::g_recorder.currentPass);
+  }
+  pass->paletteConversions.push_back(request);
+}
+
 void queue_texture_copy(const wgpu::TexelCopyTextureInfo& source, const wgpu::TexelCopyTextureInfo& destination,
                         const wgpu::Extent3D& size) {
   frame_recording::check_recording_owner("queue_texture_copy");

@@ -22,6 +22,7 @@
 #include "dadaza/byte_buffer.hpp"
 #include "dadaza/math.hpp"
 #include "gfx/gfx.hpp"
+#include "gfx/tex_palette_conv.hpp"
 #include "webgpu/gpu.hpp"
 
 namespace dadaza::gfx {
@@ -111,6 +112,8 @@ struct RenderPass {
   wgpu::StoreOp stencilStoreOp = wgpu::StoreOp::Undefined;
   uint32_t stencilClearValue = 0;
   std::vector<Command> commands;
+  // Run in order before the pass begins, even when the pass itself is skipped.
+  std::vector<tex_palette_conv::ConvRequest> paletteConversions;
   bool clearDepth = true;
   bool hasDepth = true;
   bool hasStencil = false;

@@ -9,6 +9,7 @@
 
 #include "gfx/texture_convert.hpp"
 #include "gfx/texture_format.hpp"
+#include "gfx/tex_palette_conv.hpp"
 #include "narwick/gx_struct.h"
 #include "webgpu/webgpu_cpp.h"
 
@@ -64,21 +65,8 @@ std::shared_ptr<TextureRef> new_conv_texture(uint32_t width, uint32_t height, ui
 // Converts `data` from the texture's GX format and uploads every level again.
 void write_texture(TextureRef& ref, std::span<const uint8_t> data);
 
-namespace tex_palette_conv {
-struct ConvRequest {
-  uint8_t variant = 0;  // 0 direct, 1 from an 8-bit index, 2 from a 4-bit index
-  std::shared_ptr<TextureRef> source;
-  std::shared_ptr<TextureRef> destination;
-  std::shared_ptr<TextureRef> tlut;
-};
-}  // namespace tex_palette_conv
-// Appends a GPU palette conversion that runs before the draws of the pass being recorded.
+// Appends a GPU palette conversion that runs before the draws of the pass being recorded (fatal for a sealed
+// pass; outside a pass a warning and nothing queued).
 void queue_palette_conv(const tex_palette_conv::ConvRequest& request);
-
-namespace detail {
-// The palette conversions queued in the open frame, oldest first.
-const std::vector<tex_palette_conv::ConvRequest>& queued_palette_conversions();
-void clear_palette_conversions();
-}  // namespace detail
 
 }  // namespace dadaza::gfx

@@ -21,7 +21,6 @@ const Module Log("dadaza::gfx");
 
 constexpr uint32_t kUnknownLength = 0xFFFFFFFF;
 
-std::vector<tex_palette_conv::ConvRequest> g_paletteConversions;
 
 // R8 and RG8 of the host sample as intensity and intensity-alpha through a view swizzle.
 bool setup_swizzle(wgpu::TextureViewDescriptor& view, wgpu::TextureComponentSwizzleDescriptor& swizzle,
@@ -199,15 +198,5 @@ void write_texture(TextureRef& ref, std::span<const uint8_t> data) {
   texture_upload::upload(ref, data, false, true, "write_texture: ");
 }
 
-void queue_palette_conv(const tex_palette_conv::ConvRequest& request) {
-  texture_upload::g_paletteConversions.push_back(request);
-}
-
-namespace detail {
-const std::vector<tex_palette_conv::ConvRequest>& queued_palette_conversions() {
-  return texture_upload::g_paletteConversions;
-}
-void clear_palette_conversions() { texture_upload::g_paletteConversions.clear(); }
-}  // namespace detail
 
 }  // namespace dadaza::gfx

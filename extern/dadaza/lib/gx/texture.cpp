@@ -710,8 +710,8 @@ TexturePtr resolve_dynamic_palette_texture(const GXTexObj_& obj, const GXState::
   if (entry.copyGeneration != copy.copyCount || entry.tlutRevision != tlut.objGen) {
     gfx::tex_palette_conv::ConvRequest request;
     request.variant = effective_format(obj) == 8 ? 2 : 1;
-    request.source = copy.texture;
-    request.destination = entry.texture;
+    request.src = copy.texture;
+    request.dst = entry.texture;
     request.tlut = tlutTexture;
     gfx::queue_palette_conv(request);
     entry.copyGeneration = copy.copyCount;

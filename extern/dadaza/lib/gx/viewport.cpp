@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dadaza/window.hpp"
+#include "gfx/depth_peek.hpp"
 #include "gx/gx.hpp"
 #include "narwick/vi/vi_mode.hpp"
 
@@ -54,6 +55,7 @@ void update() {
     return;
   }
   g_gxState.viewportPolicy = static_cast<uint32_t>(pending);
+  gfx::depth_peek::set_viewport_policy(g_gxState.viewportPolicy);
   window::set_frame_buffer_aspect_fit(pending == 0);
 }
 

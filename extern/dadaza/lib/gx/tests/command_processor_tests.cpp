@@ -234,7 +234,7 @@ TEST_F(CommandProcessor, CopySettingsPeekAndOffscreenPassesReachTheirHandlers) {
   EXPECT_EQ(state().texCopyDst.fmt, static_cast<uint32_t>(GX_TF_RGB565));
   EXPECT_TRUE(state().texCopyDst.set);
   EXPECT_EQ(state().texCopyDstAddr, 0xABCDEFu);
-  EXPECT_TRUE(dadaza::gfx::depth_peek::detail::snapshot_requested());
+  EXPECT_TRUE(dadaza::gfx::depth_peek::testing::snapshot_requested());
   EXPECT_TRUE(dadaza::gfx::is_offscreen());
   EXPECT_EQ(dadaza::gfx::get_render_target_size(), (dadaza::Vec2<uint32_t>{256, 128}));
   gx_test::run(Stream().host(GX_DADAZA_END_FRAMEBUFFER).host(GX_DADAZA_PUSH_DEBUG_GROUP).str("").host(

@@ -9,6 +9,7 @@
 
 #include "gfx/gfx.hpp"
 #include "gfx/pipeline_cache.hpp"
+#include "gfx/recording.hpp"
 #include "gfx/resource_cache.hpp"
 #include "gfx/texture.hpp"
 #include "gx/gpu_pipeline.hpp"
@@ -17,6 +18,11 @@
 #include "webgpu/null_device.hpp"
 
 namespace gx_test {
+
+// The palette conversions queued on the pass being recorded.
+inline const std::vector<dadaza::gfx::tex_palette_conv::ConvRequest>& queued_palette_conversions() {
+  return dadaza::gfx::detail::recording_packet()->passes[dadaza::gfx::detail::current_pass_index()].paletteConversions;
+}
 
 inline wgpu::Device make_null_device() {
   wgpu::Instance instance = wgpu::CreateInstance(nullptr);
@@ -110,7 +116,6 @@ class GpuTest : public GxTest {
     dadaza::gfx::shutdown_pipeline_cache();
     dadaza::gfx::testing::run_pipelines_without_worker(false);
     dadaza::gfx::clear_bind_groups();
-    dadaza::gfx::detail::clear_palette_conversions();
     dadaza::gfx::detail::resources() = dadaza::gfx::detail::Resources{};
     dadaza::webgpu::g_dualSourceBlendingSupported = m_savedDualSource;
     dadaza::webgpu::g_textureComponentSwizzleSupported = m_savedSwizzle;

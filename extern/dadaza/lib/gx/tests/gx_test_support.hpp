@@ -93,6 +93,7 @@ class GxTest : public ::testing::Test {
     dadaza::gfx::testing::suppress_render_worker(true);
     begin_frame();
     dadaza::gfx::depth_peek::initialize();
+    dadaza::gfx::depth_peek::testing::set_initialized(true);  // no device: requests are still taken
   }
   void TearDown() override {
     dadaza::gfx::depth_peek::shutdown();

@@ -110,7 +110,7 @@ TEST_F(TextureBinding, CopyDestinationsSampleTheCopy) {
   EXPECT_EQ(state().textureBinds[0].texture, copy.texture);
   ASSERT_TRUE(state().textureBinds[1].texture);
   EXPECT_NE(state().textureBinds[1].texture, copy.texture);
-  EXPECT_EQ(dadaza::gfx::detail::queued_palette_conversions().size(), 1u);
+  EXPECT_EQ(gx_test::queued_palette_conversions().size(), 1u);
 }
 
 TEST_F(TextureBinding, GenerationAdvancesByEveryRequestAndClearsOnce) {

@@ -269,11 +269,11 @@ TEST_F(TextureCache, DynamicPalettesQueueGpuConversions) {
 
   TexturePtr first = resolve_dynamic_palette_texture(c4, copy, tlut);
   ASSERT_TRUE(first);
-  const auto& queued = dadaza::gfx::detail::queued_palette_conversions();
+  const auto& queued = gx_test::queued_palette_conversions();
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].variant, 2);
-  EXPECT_EQ(queued[0].source, copy.texture);
-  EXPECT_EQ(queued[0].destination, first);
+  EXPECT_EQ(queued[0].src, copy.texture);
+  EXPECT_EQ(queued[0].dst, first);
 
   // No new copy and no TLUT change: nothing queued. Another format is another entry (variant 1).
   EXPECT_EQ(resolve_dynamic_palette_texture(c4, copy, tlut), first);
@@ -287,7 +287,7 @@ TEST_F(TextureCache, DynamicPalettesQueueGpuConversions) {
   copy.copyCount = 2;
   EXPECT_EQ(resolve_dynamic_palette_texture(c4, copy, tlut), first);
   ASSERT_EQ(queued.size(), 3u);
-  EXPECT_EQ(queued[2].destination, first);
+  EXPECT_EQ(queued[2].dst, first);
   EXPECT_EQ(find_tlut_cache(61)->dynamicPalettes.size(), 2u);
 }
 

@@ -547,7 +547,14 @@ void J2DPEBlock::setGX() const {
   GXSetAlphaCompare(static_cast<GXCompare>(mAlphaComp.getComp0()), mAlphaComp.mRef0,
                     static_cast<GXAlphaOp>(mAlphaComp.getOp()), static_cast<GXCompare>(mAlphaComp.getComp1()),
                     mAlphaComp.mRef1);
-  GXSetBlendMode(static_cast<GXBlendMode>(mBlend.mInfo.mType), static_cast<GXBlendFactor>(mBlend.mInfo.mSrcFactor),
-                 static_cast<GXBlendFactor>(mBlend.mInfo.mDstFactor), static_cast<GXLogicOp>(mBlend.mInfo.mOp));
+  // Values GX does not know (from a layout) take the default blend's.
+  const J2DBlendInfo& b = mBlend.mInfo;
+  const J2DBlendInfo& d = j2dDefaultBlendInfo;
+  const auto factor = [](u8 v, u8 fallback) {
+    return static_cast<GXBlendFactor>(v <= GX_BL_INVDSTALPHA ? v : fallback);
+  };
+  GXSetBlendMode(static_cast<GXBlendMode>(b.mType <= GX_BM_SUBTRACT ? b.mType : d.mType),
+                 factor(b.mSrcFactor, d.mSrcFactor), factor(b.mDstFactor, d.mDstFactor),
+                 static_cast<GXLogicOp>(b.mOp <= GX_LO_SET ? b.mOp : d.mOp));
   GXSetDither(mDither != 0 ? 1 : 0);
 }

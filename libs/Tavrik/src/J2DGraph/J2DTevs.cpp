@@ -1,5 +1,6 @@
 #include "J2DGraph/J2DTevs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace j2d_tevs {
@@ -95,12 +96,22 @@ void J2DIndTexOrder::load(u8 stage) const {
 J2DIndTexMtx::J2DIndTexMtx() : mInfo(j2dDefaultIndTexMtxInfo) {}
 
 void J2DIndTexMtx::load(u8 slot) const {
-  GXSetIndTexMtx(static_cast<GXIndTexMtxID>(slot), mInfo.mMtx, mInfo.mScaleExp);
+  // The register holds each entry in 11 bits with 10 fraction bits; layout values outside that (or no
+  // number at all) are held at its ends before they reach GX.
+  f32 m[2][3];
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const f32 v = mInfo.mMtx[r][c];
+      m[r][c] = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1023.0f / 1024.0f);
+    }
+  }
+  GXSetIndTexMtx(static_cast<GXIndTexMtxID>(slot), m, mInfo.mScaleExp);
 }
 
 void J2DIndTexCoordScale::load(u8 stage) const {
-  GXSetIndTexCoordScale(static_cast<GXIndTexStageID>(stage), static_cast<GXIndTexScale>(mInfo.mScaleS),
-                        static_cast<GXIndTexScale>(mInfo.mScaleT));
+  // GX knows the scales 1 to 256 (0 to 8); anything else from a layout scales by 1.
+  const auto scale = [](u8 v) { return v <= GX_ITS_256 ? static_cast<GXIndTexScale>(v) : GX_ITS_1; };
+  GXSetIndTexCoordScale(static_cast<GXIndTexStageID>(stage), scale(mInfo.mScaleS), scale(mInfo.mScaleT));
 }
 
 J2DTexCoord::J2DTexCoord() : mInfo(j2dDefaultTexCoordInfo[0]) {}

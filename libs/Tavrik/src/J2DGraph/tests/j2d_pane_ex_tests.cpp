@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <memory>
 #include <vector>
@@ -442,7 +444,8 @@ TEST_F(J2DPaneExTest, ExtendedLoadingMakesMaterialPictures) {
   Bytes pic2 = LayoutFile::pane2_block(1, 32, 16, 0, 0);
   pic2.insert(pic2.end(), ext.begin(), ext.end());
   const uint8_t white[4] = {255, 255, 255, 255};
-  const Bytes file = LayoutFile("blo2").info(640, 480, white).block("MAT1", block.body()).block("PIC2", pic2).ext().build();
+  const Bytes file =
+      LayoutFile("blo2").info(640, 480, white).block("MAT1", block.body()).block("PIC2", pic2).ext().build();
   struct Loader : J2DScreen {
     using J2DScreen::private_set;
   };
@@ -833,6 +836,21 @@ TEST_F(J2DPaneExTest, ExtendedLoadingMakesMaterialWindowsAndTextBoxes) {
       screen.draw(0, 0, nullptr);
     }
   }
+}
+
+TEST_F(J2DPaneExTest, LayoutValuesGxCannotTakeAreHeldToItsRange) {
+  // Indirect scales past 256 scale by 1; matrix entries past the register's range are held at its ends.
+  J2DIndTexCoordScale wild(J2DIndTexCoordScaleInfo{255, 9});
+  J2DIndTexCoordScale one(J2DIndTexCoordScaleInfo{0, 0});
+  EXPECT_EQ(recorded([&] { wild.load(0); }), recorded([&] { one.load(0); }));
+  const f32 inf = std::numeric_limits<f32>::infinity();
+  J2DIndTexMtx huge(J2DIndTexMtxInfo{{{inf, -inf, std::nanf("")}, {5.0f, -5.0f, 0.5f}}, 1});
+  J2DIndTexMtx held(J2DIndTexMtxInfo{{{1023.0f / 1024.0f, -1.0f, 0.0f}, {1023.0f / 1024.0f, -1.0f, 0.5f}}, 1});
+  EXPECT_EQ(recorded([&] { huge.load(0); }), recorded([&] { held.load(0); }));
+  J2DPEBlock pe;
+  const Bytes standard = recorded([&] { pe.setGX(); });
+  pe.setBlend(J2DBlend(J2DBlendInfo{9, 200, 200, 99}));
+  EXPECT_EQ(recorded([&] { pe.setGX(); }), standard);
 }
 
 }  // namespace

@@ -590,20 +590,6 @@ void JASAramStream::updateLead(JASDsp::TChannel* record) {
   if (mPosition > mLoopEnd) {
     hasErrored = true;
   }
-  if (mLoopEndArmed == 0 && u64{mPosition} + kLoopEndLead >= mLoopEnd) {
-    if (mLoop != 0) {
-      const u32 slot = mLoopEndSlot + 1 < mUsableBlocks ? mLoopEndSlot + 1 : 0;
-      record->mLoopStart = mLoopStart % blockSamples + slot * blockSamples;
-      mOverrideMask |= 2;
-    } else {
-      record->mLoop = 0;
-      mOverrideMask |= 8;
-    }
-    record->mRemaining += mLoopEnd % blockSamples + (mLoopEndSlot - mUsableBlocks) * blockSamples;
-    mOverrideMask |= 1;
-    mLoopEndSlot += (mLoopEnd - 1) / blockSamples - mLoopStart / blockSamples + 1;
-    mLoopEndArmed = 1;
-  }
   const u32 waveAddress = mLead->mWaveAddress;
   u32 played = record->mReadAddress == waveAddress ? 0 : (record->mReadAddress - waveAddress - 1) / sBlockSize;
   // A read position past the usable slots (the file's end read on linearly) asks for no more than the ring.
@@ -623,13 +609,16 @@ void JASAramStream::updateLead(JASDsp::TChannel* record) {
   if (played < before) {
     mLoopEndSlot -= mUsableBlocks;
     if (mLoopEndInRing != 0) {
-      if (mLoopEndArmed == 0) {
-        record->mRemaining += blockSamples;
-        mOverrideMask |= 1;
+      // The ring grows by its spare slot once; a second pass of N loads keeps it as it is.
+      if (mUsableBlocks != mBlock) {
+        if (mLoopEndArmed == 0) {
+          record->mRemaining += blockSamples;
+          mOverrideMask |= 1;
+        }
+        record->mEnd += blockSamples;
+        mOverrideMask |= 4;
+        mUsableBlocks = mBlock;
       }
-      record->mEnd += blockSamples;
-      mOverrideMask |= 4;
-      mUsableBlocks = mBlock;
       mLoopEndInRing = 0;
     } else if (mUsableBlocks != mBlock - 1) {
       mUsableBlocks = mBlock - 1;
@@ -640,6 +629,22 @@ void JASAramStream::updateLead(JASDsp::TChannel* record) {
         mOverrideMask |= 1;
       }
     }
+  }
+  // Armed after the ring's own wrap is accounted, so a loop end just past the wrap is counted in this pass.
+  if (mLoopEndArmed == 0 && u64{mPosition} + kLoopEndLead >= mLoopEnd) {
+    if (mLoop != 0) {
+      const u32 slot = mLoopEndSlot + 1 < mUsableBlocks ? mLoopEndSlot + 1 : 0;
+      record->mLoopStart = mLoopStart % blockSamples + slot * blockSamples;
+      mOverrideMask |= 2;
+    } else {
+      record->mLoop = 0;
+      mOverrideMask |= 8;
+    }
+    // Samples of the loop end's block up to the loop end: a whole block when the end is block-aligned.
+    record->mRemaining += (mLoopEnd - 1) % blockSamples + 1 + (mLoopEndSlot - mUsableBlocks) * blockSamples;
+    mOverrideMask |= 1;
+    mLoopEndSlot += (mLoopEnd - 1) / blockSamples - mLoopStart / blockSamples + 1;
+    mLoopEndArmed = 1;
   }
   s32 pending;
   {

@@ -129,6 +129,9 @@ void JASDSPChannel::updateProc() {
     if (mStatus == STATUS_ACTIVE) {
       if (mCallback == nullptr || mCallback(REASON_FINISH, nullptr, mUser) < 0) {
         mPriority = -1;
+        // The owner is gone; a later drop must not call it.
+        mCallback = nullptr;
+        mUser = nullptr;
       }
     }
     mStatus = STATUS_FREE;

@@ -105,6 +105,8 @@ class AramStream : public jas_test::TrackTest {
   // Mounts the file and makes a stream with a ring of `ringBlocks` blocks.
   void make(const std::string& bytes, u32 blockSize, u32 ringBlocks, u32 channelMax = 2) {
     mStream.reset();
+    mOwner.prepared = 0;
+    mOwner.finished = 0;
     mBytes = bytes;
     mDisc.reset();
     mDisc = std::make_unique<testing_support::VirtualDisc>();
@@ -170,6 +172,22 @@ class AramStream : public jas_test::TrackTest {
   Owner mOwner;
   std::unique_ptr<JASAramStream> mStream;
 };
+
+// Largest difference between `out` and gain x `expected` after the first sub-frame (the voice's volume
+// ramps in there), with the gain fitted at the loudest sample.
+float fit_error(const std::vector<float>& out, const std::vector<s16>& expected) {
+  constexpr size_t kRamp = 80;
+  size_t loudest = kRamp;
+  for (size_t i = kRamp; i < expected.size(); ++i) {
+    if (std::abs(expected[i]) > std::abs(expected[loudest])) loudest = i;
+  }
+  const float gain = out[loudest] / expected[loudest];
+  float worst = 0.0f;
+  for (size_t i = kRamp; i < expected.size(); ++i) {
+    worst = std::max(worst, std::abs(out[i] - gain * expected[i]));
+  }
+  return gain > 0.0f ? worst : 1.0f;
+}
 
 TEST_F(AramStream, HeaderAndBlockChecks) {
   JASAramStream::initSystem(1600, 2);
@@ -258,6 +276,115 @@ TEST_F(AramStream, AFullCommandQueueRefusesCommands) {
   EXPECT_FALSE(stream.start());
   EXPECT_FALSE(stream.stop(0));
   EXPECT_FALSE(stream.pause(true));
+}
+
+TEST_F(AramStream, ALoopingStreamPlaysItsSamplesAcrossSeamsAndTheLoop) {
+  // Blocks of 800 samples, three of them usable in the ring (four when the loop end needs the spare slot).
+  struct Case {
+    u32 samples, loopStart, loopEnd;
+  };
+  const Case cases[] = {
+      {4000, 1000, 4000},  // loop start inside the second block, loop end on a block seam
+      {3700, 1000, 3700},  // loop end inside the fifth block
+      {6100, 500, 5950},   // a loop longer than the ring; samples after the loop end never play
+      {2000, 100, 2000},   // the whole loop fits in the ring
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loopEnd);
+    JASAramStream::hasErrored = false;
+    const StreamFile file = pcm_stream(c.samples, 2, true, c.loopStart, c.loopEnd);
+    make(testing_support::stream_file(file, 1600), 1600, 8);
+    mStream->setPan(0, 0.0f);
+    mStream->setPan(1, 1.0f);
+    startPlaying();
+    std::vector<float> left, right;
+    for (int i = 0; i < 200; ++i) {
+      subFrame(&left, &right);
+    }
+    EXPECT_EQ(mStream->getStatus(), 0);
+    EXPECT_FALSE(JASAramStream::hasErrored.load());
+    // Expected: the file up to the loop end, then the loop again and again.
+    constexpr size_t kCompared = 15000;
+    std::vector<s16> wantLeft, wantRight;
+    for (u32 i = 0; wantLeft.size() < kCompared; ++i) {
+      const u32 sample = i < c.loopEnd ? i : c.loopStart + (i - c.loopEnd) % (c.loopEnd - c.loopStart);
+      wantLeft.push_back(file.pcm[0][sample]);
+      wantRight.push_back(file.pcm[1][sample]);
+    }
+    // The voice starts in the sub-frame after the start command; find its first sample.
+    const auto first = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });
+    ASSERT_NE(first, left.end());
+    const long start = first - left.begin();
+    ASSERT_GE(left.size(), static_cast<size_t>(start) + kCompared);
+    const std::vector<float> gotLeft(left.begin() + start, left.begin() + start + kCompared);
+    const std::vector<float> gotRight(right.begin() + start, right.begin() + start + kCompared);
+    EXPECT_LT(fit_error(gotLeft, wantLeft), 1e-3f);
+    EXPECT_LT(fit_error(gotRight, wantRight), 1e-3f);
+    EXPECT_GE(mStream->getPosition(), c.loopStart);
+    EXPECT_LE(mStream->getPosition(), c.loopEnd);
+  }
+}
+
+TEST_F(AramStream, AOneShotStreamEndsAndFinishes) {
+  const StreamFile file = pcm_stream(4100, 1, false);
+  make(testing_support::stream_file(file, 1600), 1600, 4, 1);
+  startPlaying();
+  std::vector<float> left;
+  for (int i = 0; i < 80 && mOwner.finished.load() == 0; ++i) {
+    subFrame(&left);
+  }
+  EXPECT_EQ(mOwner.finished.load(), 1);
+  EXPECT_EQ(mStream->getChannel(0), nullptr);
+  const auto first = std::find_if(left.begin(), left.end(), [](float v) { return v != 0.0f; });
+  ASSERT_NE(first, left.end());
+  const size_t start = static_cast<size_t>(first - left.begin());
+  ASSERT_GE(left.size(), start + 4200);
+  const std::vector<float> got(left.begin() + static_cast<long>(start), left.begin() + static_cast<long>(start) + 4100);
+  EXPECT_LT(fit_error(got, file.pcm[0]), 1e-3f);
+  for (size_t i = start + 4100 + 80; i < left.size(); ++i) {
+    ASSERT_EQ(left[i], 0.0f) << "silent after the end, at " << i;
+  }
+}
+
+TEST_F(AramStream, StopWithReleaseZeroFadesThroughTheReleaseTable) {
+  make(testing_support::stream_file(pcm_stream(8000, 1, true, 0, 8000), 1600), 1600, 4, 1);
+  startPlaying();
+  subFrame();
+  subFrame();
+  ASSERT_NE(mStream->getChannel(0), nullptr);
+  ASSERT_TRUE(mStream->stop(0));
+  subFrame();
+  ASSERT_NE(mStream->getChannel(0), nullptr);
+  EXPECT_TRUE(mStream->getChannel(0)->mOscillators[0].isRelease());
+  for (int i = 0; i < 10 && mOwner.finished.load() == 0; ++i) {
+    subFrame();
+  }
+  EXPECT_EQ(mOwner.finished.load(), 1);
+}
+
+TEST_F(AramStream, AReadFailurePausesEveryStreamUntilTheSystemStartsAgain) {
+  make(testing_support::stream_file(pcm_stream(8000, 1, true, 0, 8000), 1600), 1600, 4, 1);
+  startPlaying();
+  subFrame();
+  JASAramStream other;
+  other.init(kRingBase + 0x10000, 4 * 1600, &Owner::callback, &mOwner);
+  mDisc->failing_reads(kPath, 1);
+  ASSERT_TRUE(other.prepare(DVDConvertPathToEntrynum(kPath), -1));
+  drain();
+  EXPECT_TRUE(JASAramStream::hasErrored.load());
+  subFrame();
+  subFrame();
+  EXPECT_EQ(mStream->getStatus() & JASAramStream::STATUS_ERROR, JASAramStream::STATUS_ERROR);
+  EXPECT_EQ(mStream->getChannel(0)->mPaused, 1);
+  const int reads = mDisc->reads(kPath);
+  for (int i = 0; i < 40; ++i) {
+    subFrame();
+  }
+  EXPECT_EQ(mDisc->reads(kPath), reads) << "no block is read after the error";
+  EXPECT_TRUE(other.cancel());
+  drain();
+  JASAramStream::initSystem(1600, 1);
+  EXPECT_FALSE(JASAramStream::hasErrored.load());
 }
 
 TEST_F(AramStream, AMalformedFileIsRefusedWithoutTheGlobalError) {

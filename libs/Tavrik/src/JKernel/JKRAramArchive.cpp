@@ -103,7 +103,9 @@ bool JKRAramArchive::open(s32 entryNum) {
     }
   }
   if (ok) {
-    initFileDataPointers();
+    ok = initFileDataPointers();
+  }
+  if (ok) {
     bool anyCompressed = false;
     for (u32 i = 0; i < mFileCount; ++i) {
       anyCompressed |= mFiles[i].isFile() && mFiles[i].isCompressed();

@@ -237,7 +237,8 @@ class JKRArchive : public JKRFileLoader {
   // Takes the directory part (the info block and its tables, `infoLength` bytes) after checking that
   // its tables and the root lie inside it; false for a malformed directory part.
   bool setDirectory(u8* infoBlock, u32 infoLength);
-  void initFileDataPointers();
+  // False when the table of member data could not be allocated: the archive must not mount.
+  bool initFileDataPointers();
   // Joins the volume list under the root directory's name.
   void registerVolume();
   // The entries [first, first + count) of a node, cut to the file table.

@@ -89,19 +89,20 @@ bool JKRArchive::setDirectory(u8* infoBlock, u32 infoLength) {
   return true;
 }
 
-void JKRArchive::initFileDataPointers() {
+bool JKRArchive::initFileDataPointers() {
   if (mFileDataPointers != nullptr) {
     JKRHeap::free(mFileDataPointers, nullptr);
   }
   const u32 bytes = mFileCount * 8;
   mFileDataPointers = static_cast<void**>(JKRHeap::alloc(bytes != 0 ? bytes : 8, 8, JKRHeap::getSystemHeap()));
   if (mFileDataPointers == nullptr) {
-    return;
+    return false;
   }
   for (u32 i = 0; i < mFileCount; ++i) {
     mFileDataPointers[i] = nullptr;
     mFiles[i].setIndex(i);
   }
+  return true;
 }
 
 void JKRArchive::registerVolume() {

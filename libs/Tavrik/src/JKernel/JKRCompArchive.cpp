@@ -164,7 +164,9 @@ bool JKRCompArchive::open(s32 entryNum) {
   if (ok) {
     mMemPart = directory + infoLength;
     mDataOffset = static_cast<s32>(headerLength + infoLength);
-    initFileDataPointers();
+    ok = initFileDataPointers();
+  }
+  if (ok) {
     bool anyCompressed = false;
     for (u32 i = 0; i < mFileCount; ++i) {
       const u8 flags = mFiles[i].getFlags();

@@ -85,7 +85,9 @@ bool JKRDvdArchive::open(s32 entryNum) {
     }
   }
   if (ok) {
-    initFileDataPointers();
+    ok = initFileDataPointers();
+  }
+  if (ok) {
     bool anyCompressed = false;
     for (u32 i = 0; i < mFileCount; ++i) {
       anyCompressed |= mFiles[i].isFile() && mFiles[i].isCompressed();

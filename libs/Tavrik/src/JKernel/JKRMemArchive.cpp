@@ -87,8 +87,12 @@ bool JKRMemArchive::open(s32 entryNum, EMountDirection direction) {
     JKRHeap::free(buffer, mArchiveHeap);
     return false;
   }
+  if (!initFileDataPointers()) {
+    JKRHeap::free(buffer, mArchiveHeap);
+    mArchiveBuffer = nullptr;
+    return false;
+  }
   JKRReportMountedArchive(entryNum, buffer, size);
-  initFileDataPointers();
   mOwnsBuffer = true;
   return true;
 }
@@ -118,7 +122,10 @@ bool JKRMemArchive::open(void* buffer, u32 size, JKRMemBreakFlag flag) {
     mArchiveHeap = holder;
   }
   mCompression = COMPRESSION_NONE;
-  initFileDataPointers();
+  if (!initFileDataPointers()) {
+    mArchiveBuffer = nullptr;
+    return false;
+  }
   mOwnsBuffer = flag == JKRMEMBREAK_FLAG_UNKNOWN1;
   return true;
 }

@@ -280,6 +280,25 @@ TEST_F(KindsTest, ArchiveWhoseDirectoryDoesNotFitItsHeapIsNotMounted) {
   }
 }
 
+TEST_F(KindsTest, ArchiveWithoutRoomForItsMemberTableIsNotMounted) {
+  // Member tables come from the system heap: a system heap too small for 60 entries refuses every kind,
+  // and what the failed mounts took from the archive heap is given back.
+  JKRSolidHeap* tiny = keep(JKRSolidHeap::create(0x400, nullptr, false));
+  ASSERT_NE(tiny, nullptr);
+  ASSERT_NE(tiny->alloc(tiny->getFreeSize() - 0x40, 4), nullptr);
+  tiny->becomeSystemHeap();
+  JKRHeap* root = JKRHeap::getRootHeap();
+  const s32 freeBefore = root->getTotalFreeSize();
+  for (JKRArchive::EMountMode mode :
+       {JKRArchive::MOUNT_MEM, JKRArchive::MOUNT_DVD, JKRArchive::MOUNT_ARAM, JKRArchive::MOUNT_COMP}) {
+    EXPECT_EQ(open("/res/wide.arc", mode, root), nullptr) << int(mode);
+    EXPECT_EQ(JKRFileLoader::getVolumeList().getNumVorus(), 0u) << int(mode);
+    EXPECT_EQ(root->getTotalFreeSize(), freeBefore) << int(mode);
+  }
+  root->becomeSystemHeap();
+  EXPECT_NE(open("/res/wide.arc", JKRArchive::MOUNT_MEM, root), nullptr);
+}
+
 TEST_F(KindsTest, BrokenArchiveFilesAreNotMounted) {
   JKRDvdRipper::errorRetry = false;
   disc.file("/res/short.arc", "RARC").file("/res/notarc.arc", std::string(64, 'z'));

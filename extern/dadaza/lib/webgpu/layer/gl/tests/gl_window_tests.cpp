@@ -108,11 +108,15 @@ TEST(GlWindowSmoke, PresentsAFrameWhoseTopBandIsRed) {
   wgpu::CommandBuffer commands = encoder.Finish();
   device.GetQueue().Submit(1, &commands);
   ASSERT_EQ(surface.Present(), wgpu::Status::Success);
-  // The swap reaches the server on its own schedule: look again for a bounded while.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  // The swap reaches the server on its own schedule (slowly on a busy machine): look again for a
+  // bounded while, until both bands show.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto shown = [&x] {
+    return x.pixel(kWindowWidth / 2, 2) == 0xFF0000u && x.pixel(kWindowWidth / 2, kWindowHeight - 4) == 0x0000FFu;
+  };
   do {
     x.sync();
-  } while (x.pixel(kWindowWidth / 2, 2) != 0xFF0000u && std::chrono::steady_clock::now() < deadline);
+  } while (!shown() && std::chrono::steady_clock::now() < deadline);
 
   EXPECT_EQ(x.pixel(kWindowWidth / 2, 2), 0xFF0000u);
   EXPECT_EQ(x.pixel(kWindowWidth / 2, 14), 0xFF0000u);

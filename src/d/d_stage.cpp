@@ -539,14 +539,6 @@ void dStage_roomControl_c::initZone() {
   }
 }
 
-void dStage_roomControl_c::init() {
-  mStayNo = -1;
-  for (dStage_roomStatus_c& status : mStatus) {
-    status.mRoomDt.init();
-    status.mRoomDt.initFileList2();
-    status.mMemBlockID = -1;
-  }
-}
 
 JKRExpHeap* dStage_roomControl_c::createMemoryBlock(int block, u32 size) {
   if (block < 0 || block >= MEMORY_BLOCK_MAX) {

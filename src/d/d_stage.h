@@ -447,12 +447,19 @@ class dStage_roomDt_c : public dStage_dt_c {
   dStage_dtRefs_c m;
 };
 
+class dBgW;
+class cBgS_GndChk;
+
 struct dStage_roomStatus_c {
   dStage_roomDt_c mRoomDt;
   s8 mZoneCount = 0;  // zone keep count
   s8 mZoneNo = -1;    // the save's zone of the room, -1 for none
   s8 mMemBlockID = -1;  // the room's memory block, -1 for none
   u32 mProcID = 0xFFFFFFFF;  // the room scene's process id
+  u8 mFlag = 0;        // dStage_roomControl_c::FLAG_*
+  u8 mStayed = 0;      // 1 once the room has been the stay room
+  u8 mRegion = 0xFF;   // the field region of the room, 0xFF for none
+  dBgW* mBgW = nullptr;  // the room's background collision, set by its background actor
 };
 
 // The stage being played: name, start point, room, layer and dark area.
@@ -525,7 +532,105 @@ class dStage_roomControl_c {
   }
   static void destroyMemoryBlock();
   static JKRExpHeap* mMemoryBlock[MEMORY_BLOCK_MAX];
+
+  // Status flag bits of a room.
+  enum {
+    FLAG_EXIST = 0x01,      // the room's scene exists
+    FLAG_CREATING = 0x02,   // its scene is being created
+    FLAG_DELETE = 0x04,     // its scene is to be deleted
+    FLAG_HIDE = 0x08,       // the room is hidden
+    FLAG_BG = 0x10,         // its background actor exists
+    FLAG_DOOR_LEAVE = 0x20, // the player is leaving it through a door
+    FLAG_NO_SHOW = 0x40,    // loaded only because a room list names it without its show bit
+  };
+  static constexpr int BANK_MAX = 32;
+
+  static s8 mOldStayNo;
+  static s8 mNextStayNo;
+  static u8 mNoChangeRoom;
+  static s8 mRoomReadId;
+  static char mArcBank[BANK_MAX][10];
+  static char mDemoArcName[10];
+  static u8 mTimePass;
+
+  static void setStayNo(int room);
+  static void setNextStayNo(int room) { mNextStayNo = static_cast<s8>(room); }
+  static int getNextStayNo() { return mNextStayNo; }
+  static int getOldStayNo() { return mOldStayNo; }
+  static void onNoChangeRoom() { mNoChangeRoom = 1; }
+  static void offNoChangeRoom() { mNoChangeRoom = 0; }
+  static void setRoomReadId(int room) { mRoomReadId = static_cast<s8>(room); }
+  static int getRoomReadId() { return mRoomReadId; }
+
+  static u8 getStatusFlag(int room) { return room >= 0 && room < ROOM_MAX ? mStatus[room].mFlag : 0; }
+  static void onStatusFlag(int room, u8 bits) {
+    if (room >= 0 && room < ROOM_MAX) {
+      mStatus[room].mFlag |= bits;
+    }
+  }
+  static void offStatusFlag(int room, u8 bits) {
+    if (room >= 0 && room < ROOM_MAX) {
+      mStatus[room].mFlag &= static_cast<u8>(~bits);
+    }
+  }
+  // Shown: the background actor exists and the room is not hidden.
+  static bool checkRoomDisp(int room) { return (getStatusFlag(room) & (FLAG_BG | FLAG_HIDE)) == FLAG_BG; }
+  static dBgW* getBgW(int room) { return room >= 0 && room < ROOM_MAX ? mStatus[room].mBgW : nullptr; }
+  static void setBgW(int room, dBgW* bgw) {
+    if (room >= 0 && room < ROOM_MAX) {
+      mStatus[room].mBgW = bgw;
+    }
+  }
+  static int getRegion(int room) { return room >= 0 && room < ROOM_MAX ? mStatus[room].mRegion : 0xFF; }
+  static void setRegion(int room, int region) {
+    if (room >= 0 && room < ROOM_MAX) {
+      mStatus[room].mRegion = static_cast<u8>(region);
+    }
+  }
+  // The heap of the room's memory block, or null when the room has none.
+  static JKRExpHeap* getMemoryBlock(int room) { return getMemoryBlockHeap(getMemoryBlockID(room)); }
+
+  // Object archive banks: the archive name each of the 32 banks holds ("" for a free bank).
+  static void setArcBank(int bank, const char* name);
+  static const char* getArcBank(int bank);
+  // The stage archive's "name.bin" and "bank.bin" with their sizes; "bank.bin" is dropped without "name.bin".
+  static void setArcBankFiles(const void* names, u32 namesSize, const void* banks, u32 banksSize);
+  // The "bank.bin" record of the room in the layer, or null.
+  static const u8* getBankRecord(int room, int layer);
+  // The archive the room wants in a bank in the current layer ("" for none); false when it wants no change
+  // there (no record, or no "name.bin").
+  static bool getWantedArcBank(int room, int bank, char (&name)[10]);
+  // The first bank whose archive differs from what the room wants in the current layer: 32 when all match,
+  // 0 without a record or "name.bin".
+  static int getFirstChangeBank(int room);
+  // Releases the object archives of banks `first`..31; false while one is still loading.
+  static bool resetArchiveBank(int first);
+
+  // Applies a room list: 1 when applied, 0 when it must be tried again in a later step.
+  static int loadRoom(int count, const u8* list, bool initial);
+  // Requests the room's scene; false when the request could not be made.
+  static bool createRoomScene(int room);
+  static void zoneCountCheck(int room);
+
+  static void setDemoArcName(const char* name);
+  static const char* getDemoArcName() { return mDemoArcName; }
+  static void setTimePass(int mode) { mTimePass = static_cast<u8>(mode); }
+  static int getTimePass() { return mTimePass; }
+
+ private:
+  static const u8* mArcBankName;
+  static u32 mArcBankNameSize;
+  static const u8* mArcBankData;
+  static u32 mArcBankDataSize;
 };
+
+// The start room becomes the stay room and its room list is requested whole.
+void dStage_roomInit(int room);
+// The player's room check with the ground under it (null: the read override stands for it): 0 when no room
+// is known, 1 when there is nothing to load, else what `loadRoom` answered.
+int dStage_RoomCheck(cBgS_GndChk* gndChk);
+// The same with the room id already taken from the ground.
+int dStage_RoomCheck(int roomId);
 
 // The per-room data images of the multi-room list; the room control fills them from the field map.
 class roomDzs_c {

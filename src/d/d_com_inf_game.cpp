@@ -643,11 +643,6 @@ bool dComIfGp_getMapTrans(int room, f32* x, f32* y, s16* angle) {
   return false;
 }
 
-int dComIfG_play_c::getLayerNo(int) {
-  const int layer = g_dComIfG_gameInfo.play.mStartStage.getLayer();
-  return layer > 0 ? layer : 0;
-}
-
 int dComIfGp_event_moveApproval(const void* actor) { return g_dComIfG_gameInfo.play.mEvent.moveApproval(actor); }
 u8 dComIfGp_isPauseFlag() { return g_dComIfG_gameInfo.play.mItem.mPauseFlag; }
 void dComIfGp_onPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 1; }

@@ -126,8 +126,12 @@ class dComIfG_play_c {
   void entrySimpleModel(const void* model, int room);
   void setStartStage(const dStage_startStage_c* stage);
   void setWarpItemData(const char* stage, const cXyz& pos, s16 angle, s8 room, u8 a, u8 b);
-  // The layer of the current position: the start stage's layer, 0 when it asks for a choice.
+  // The layer of the current position: the stay room (else the start room) of the start stage.
   static int getLayerNo(int);
+  // The chosen layer for a stage, room and requested layer (negative: choose), -1 when no rule applies.
+  static int getLayerNo_common_common(const char* stage, int room, int layer);
+  // The same with no-rule and negative results as 0.
+  static int getLayerNo_common(const char* stage, int room, int layer);
 
   void setTimerNowTimeMs(s32 ms) { mTimerNowTimeMs = ms; }
   s32 getTimerNowTimeMs() const { return mTimerNowTimeMs; }
@@ -372,6 +376,8 @@ void dComIfGp_setMsgExpHeap(JKRExpHeap* heap);
 u8 dComIfGp_getWindowNum();
 void dComIfGp_setWindowNum(u8 num);
 s8 dComIfGp_getLayerOld();
+// Adds 1 to the layer at night.
+void dComIfG_get_timelayer(int* layer);
 BOOL dComIfGp_checkStatus(u16 mask);
 void dComIfGp_setStatus(u16 status);
 void dComIfGp_onStatus(u16 mask);

@@ -73,3 +73,15 @@ dKydata_BloomInfo_c l_bloomInfo_tbl[64] = {
 }  // namespace
 
 dKydata_BloomInfo_c* dKyd_BloomInf_tbl_getp(int i) { return &l_bloomInfo_tbl[i]; }
+
+namespace d_kankyo_data {
+const dKydata_darkworldInfo_c l_darkworld_tbl[dKydata_darkworld_NUM] = {
+    {"R_SP30", 6},  {"T_SP05", 5},  {"T_SP05A", 5}, {"T_WARP2", 5}, {"Z_EZIR", 5},  {"V_EZIV0", 5}, {"V_AZIV", 5},
+    {"V_AZIV", 5},  {"V_AZIV", 5},  {"V_EVIR1", 5}, {"F_SP105", 0}, {"F_SP05", 5},  {"R_SP107", 2}, {"F_SP108", 0},
+    {"R_SP108", 0}, {"TEST11", 5},  {"F_SP109", 1}, {"F_SP110", 1}, {"R_SP109", 1}, {"F_SP111", 1}, {"F_SP112", 2},
+    {"F_SP113", 2}, {"F_SP115", 2}, {"F_SP116", 2}, {"F_SP122", 2}, {"F_SP121", 1}, {"F_SP126", 2}, {"R_SP209", 1},
+    {"R_SP116", 2}, {"D_MN08", 6},  {"D_MN08B", 6}, {"D_MN08C", 6}, {"D_MN08A", 6}, {"D_SB10", 0},
+};
+}  // namespace d_kankyo_data
+
+const dKydata_darkworldInfo_c* dKyd_darkworld_tbl_getp() { return d_kankyo_data::l_darkworld_tbl; }

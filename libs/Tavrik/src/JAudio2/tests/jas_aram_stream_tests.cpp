@@ -387,6 +387,27 @@ TEST_F(AramStream, AReadFailurePausesEveryStreamUntilTheSystemStartsAgain) {
   EXPECT_FALSE(JASAramStream::hasErrored.load());
 }
 
+TEST_F(AramStream, ADriveThatIsNotReadyPausesTheStreamUntilItIsReady) {
+  make(testing_support::stream_file(pcm_stream(8000, 1, true, 0, 8000), 1600), 1600, 4, 1);
+  startPlaying();
+  subFrame();
+  subFrame();
+  ASSERT_EQ(mStream->getStatus(), 0);
+  mDisc.reset();  // no disc in the drive
+  subFrame();
+  subFrame();
+  EXPECT_EQ(mStream->getStatus(), JASAramStream::STATUS_DRIVE_NOT_READY);
+  EXPECT_EQ(mStream->getChannel(0)->mPaused, 1);
+  EXPECT_FALSE(JASAramStream::hasErrored.load());
+  mDisc = std::make_unique<testing_support::VirtualDisc>();
+  mDisc->file(kPath, mBytes);
+  ASSERT_TRUE(mDisc->mount());
+  subFrame();
+  subFrame();
+  EXPECT_EQ(mStream->getStatus(), 0);
+  EXPECT_EQ(mStream->getChannel(0)->mPaused, 0);
+}
+
 TEST_F(AramStream, AMalformedFileIsRefusedWithoutTheGlobalError) {
   struct Case {
     const char* name;

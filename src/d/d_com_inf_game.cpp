@@ -736,6 +736,10 @@ JKRExpHeap* dComIfGp_getSubHeap2D(int user) {
 u8 dComIfGp_getSubHeapLockFlag(int index) { return g_dComIfG_gameInfo.play.mItem.mSubHeapLockFlag[index & 1]; }
 JKRExpHeap* dComIfGp_getSubExpHeap2D(int index) { return g_dComIfG_gameInfo.play.mItem.mSubExpHeap2D[index & 1]; }
 
+void dComIfGp_event_setTalkPartner(fopAc_ac_c* actor) { g_dComIfG_gameInfo.play.mEvent.setTalkPartner(actor); }
+fopAc_ac_c* dComIfGp_event_getTalkPartner() {
+  return static_cast<fopAc_ac_c*>(g_dComIfG_gameInfo.play.mEvent.getTalkPartner());
+}
 void dComIfGp_setItemArrowNumCount(s16 count) { g_dComIfG_gameInfo.play.mItem.mItemArrowNumCount += count; }
 s16 dComIfGp_getItemArrowNumCount() { return g_dComIfG_gameInfo.play.mItem.mItemArrowNumCount; }
 void dComIfGp_setMesgCameraAttrInfo(u8 attr) { g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo = attr; }

@@ -931,6 +931,9 @@ JKRExpHeap* dComIfGp_getSubHeap2D(int user);
 u8 dComIfGp_getSubHeapLockFlag(int index);
 JKRExpHeap* dComIfGp_getSubExpHeap2D(int index);
 
+// The event system's talk partner.
+void dComIfGp_event_setTalkPartner(fopAc_ac_c* actor);
+fopAc_ac_c* dComIfGp_event_getTalkPartner();
 // Arrows to add over the next steps.
 void dComIfGp_setItemArrowNumCount(s16 count);
 s16 dComIfGp_getItemArrowNumCount();

@@ -31,5 +31,10 @@ class dEvt_control_c {
     return 1;
   }
 
+  // The actor the player talks to, handed over by the message object.
+  void setTalkPartner(void* actor) { mTalkPartner = actor; }
+  void* getTalkPartner() const { return mTalkPartner; }
+
   u8 mEventStatus = 0;
+  void* mTalkPartner = nullptr;
 };

@@ -17,8 +17,37 @@ class jmessage_tReference : public JMessage::TReference {
   jmessage_tReference();
   ~jmessage_tReference() override;
 
-  // Clears the characters typed and rendered and the count history.
+  // Clears the speech record; empties the word slots; clears the characters typed and rendered and the
+  // count history; clears the page layout state.
+  void resetCharactor();
+  void resetWord();
   void resetCharCountBuffer();
+  void resetReference();
+  // Lines per page for the current window.
+  s16 getLineMax();
+  // Message kinds, false without a message process.
+  bool isKanban();
+  bool isBook();
+  bool isStaffRoll();
+  bool isSaveSeq();
+  bool isPlaceName();
+  bool isBossName();
+  bool isHowl();
+  bool isDavova();
+  // The text scale from the speaker's distance.
+  void calcDistance() { mDistanceScale = 1.0f; }
+  // The speech record of the measured text.
+  void setCharactor(u16 code);
+  void addCharactor(u16 code);
+  // Fills the count history with the characters typed.
+  void allsetCharCountBuffer();
+  // Whether the newest character may be drawn, may start its glint, and whether the glints ended.
+  bool isCharSend();
+  bool isLightSend();
+  // Moves the newest character's alpha toward 255.
+  void addCharAlpha();
+  // A word slot's text span.
+  char* getWord(int slot) { return slot >= 0 && slot < 10 ? mWord[slot] : nullptr; }
   // Moves the count history one place older, the characters typed as its newest entry.
   void shiftCharCountBuffer();
   // Raises the page alpha by the page fade rate, up to 1.
@@ -29,7 +58,7 @@ class jmessage_tReference : public JMessage::TReference {
   void selectMessage();
   void inputNumber();
   // Whether the page's light ended (glints of the typed characters are over).
-  bool isLightEnd() const { return true; }
+  bool isLightEnd();
   // Empties the text buffers of the window's text boxes.
   void clearTextBuffers();
 
@@ -48,6 +77,14 @@ class jmessage_tReference : public JMessage::TReference {
   u8 getGlintMode() const { return mGlintMode; }
   u8 getWindowPos() const { return mWindowPos; }
 
+  u16 mSpeech[528] = {};
+  u16 mSpeechCount = 0;
+  u16 mSpeechTyped = 0;
+  u16 mSpeechExtra = 0;
+  f32 mSpeakerPos[3] = {};
+  f32 mDistanceScale = 1.0f;
+  f32 mCharAlphaStep = 0.0f;
+  f32 mCharAlpha = 0.0f;
   u32 mPageEndCount = 0;     // the page-wait count of a counting page end
   u32 mNextMessageCode = 0;  // group << 16 | index of a message to load next; 0 none
   u16* mpStatus = nullptr;   // the message process's status word
@@ -56,12 +93,20 @@ class jmessage_tReference : public JMessage::TReference {
   f32 mOptionBoxWidth = 0.0f;
   f32 mPageFadeRate = 0.0f;
   f32 mCharAllAlphaRate = 0.0f;  // page alpha, 0 to 1
+  s16 mTopLineOfPage = 0;
+  s16 mLinesTyped = 0;
+  s16 mLinesTypedOnPage = 0;
   s16 mPage = 0;
+  s16 mLastPage = 0;
   s16 mPageWait = 0;
+  s16 mVisibleChars = 0;
   s16 mProcessPage = 0;
   u8 mCharCnt = 0;       // characters typed
   u8 mCharRendered = 0;  // characters rendered
   u16 mMessageNumber = 0;
+  u16 mPageScale = 0;
+  u16 mNextPageScale = 0;
+  char mWord[10][100] = {};
   char mText[kTextSize] = {};
   char mTextCopy[kTextSize] = {};
   char mRubyText[kTextSize] = {};
@@ -77,6 +122,15 @@ class jmessage_tReference : public JMessage::TReference {
   u8 mPageEndMode = 0;
   u8 mPageState = 0;
   u8 mOptionRubyBits = 0;
+  u8 mNumberDigit = 0;
+  u8 mWordsUsed = 0;
+  u8 mWordsUsedAtPage = 0;
+  u8 mNextPageColor = 0;
+  u8 mPageColor = 0;
+  u32 mNextPageFullColor[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+  u32 mPageFullColor[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+  u8 mNextPageFullColorFlag = 0;
+  u8 mPageFullColorFlag = 0;
   u8 mCharCountHistory[kCountHistory] = {};
   u8 mRemeasuring = 0;
 };

@@ -41,6 +41,13 @@ struct dMsgObject_HIO_c {
   u8 mTestMode = 0;
   // Set: a message code left in the reference is loaded into the control at the next step.
   u8 mTestControl = 0;
+  // Steps between a character's typing and its drawing (negative) or its glint (positive), for window
+  // kind 8 and for the others.
+  s16 mCharDelayKind8 = 0;
+  s16 mCharDelay = 0;
+  // Page fade-in frames of glint modes 8 and 9.
+  s16 mGlintFadeFrame8 = 10;
+  s16 mGlintFadeFrame9 = 30;
   dMsgObject_HowlHIO_c mHowlHIO;
 };
 

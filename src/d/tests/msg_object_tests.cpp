@@ -331,6 +331,7 @@ class MsgNumberInput : public MsgObject {
     MsgObject::SetUp();
     vesk::mods::svc::actor_impl::publish_profile(fpcNm_OBJ_SSITEM_e, &sSSItem.base);
     dComIfGp_setPlayer(0, &player);
+    dComIfGs_setGem(300);
     ASSERT_NE(create(), nullptr);
     openTalk(1);
     reference().setPageState(6);

@@ -88,6 +88,8 @@ void MsgRig::SetUp() {
   SaveTest::SetUp();
   vesk::config::Register(vesk::getSettings().game.instantText);
   vesk::getSettings().game.instantText.setValue(false);
+  vesk::config::Register(vesk::getSettings().game.enableMirrorMode);
+  vesk::getSettings().game.enableMirrorMode.setValue(false);
   start_framework();
   fpcLy_SetCurrentLayer(fpcLy_RootLayer());
   msgHeap = JKRExpHeap::create(0x80000, JKRHeap::getRootHeap(), false);

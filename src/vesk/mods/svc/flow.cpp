@@ -23,4 +23,16 @@ void release_message_control(JMessage::TControl*) {}
 
 void release_message_processor(JMessage::TProcessor*) {}
 
+void bind_resource(const void*, s16) {}
+
+bool custom_message_group(u32, s16*) { return false; }
+
+bool custom_message_for_control(JMessage::TControl*, u32, const void**, const char**) { return false; }
+
 }  // namespace vesk::flow
+
+namespace vesk::mods {
+
+u32 item_check_message(s16, u32 messageId) { return messageId; }
+
+}  // namespace vesk::mods

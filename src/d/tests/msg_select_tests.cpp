@@ -11,6 +11,7 @@
 #include "d/d_msg_data.h"
 #include "d/d_msg_object.h"
 #include "d/d_stage.h"
+#include "f_op/f_op_actor.h"
 #include "f_op/f_op_msg_mng.h"
 #include "m_Do/m_Do_dvd_thread.h"
 #include "msg_rig.h"

@@ -579,9 +579,9 @@ dPa_control_c* dComIfGp_particle_get() { return g_dComIfG_gameInfo.play.mParticl
 dSmplMdl_draw_c* dComIfGp_createSimpleModel() { return g_dComIfG_gameInfo.play.createSimpleModel(); }
 void dComIfGp_deleteSimpleModel() { g_dComIfG_gameInfo.play.deleteSimpleModel(); }
 void dComIfGp_drawSimpleModel() { g_dComIfG_gameInfo.play.drawSimpleModel(); }
-// The particle control keeps no menu group yet, and no depth read can be asked for yet.
+// The particle control keeps no menu group yet.
 void dComIfGp_particle_calcMenu() {}
-void dComIfGd_peekZdata() {}
+void dComIfGd_peekZdata() { g_dComIfG_gameInfo.drawlist.peekZdata(); }
 int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags) { return g_dComIfG_gameInfo.play.addSimpleModel(modelData, room, flags); }
 int dComIfGp_removeSimpleModel(const void* modelData, int room) { return g_dComIfG_gameInfo.play.removeSimpleModel(modelData, room); }
 void dComIfGp_entrySimpleModel(const void* model, int room) { g_dComIfG_gameInfo.play.entrySimpleModel(model, room); }
@@ -1051,3 +1051,27 @@ const dComIfGp_hitMarkRequest* dComIfGp_getHitMarkRequests(int* count) {
 }
 
 void dComIfGp_clearHitMarkRequests() { d_com_inf_game::hitMarkCount = 0; }
+
+void dComIfGd_init() { g_dComIfG_gameInfo.drawlist.init(); }
+void dComIfGd_reset() { g_dComIfG_gameInfo.drawlist.reset(); }
+bool dComIfGd_peekZ(s16 x, s16 y, u32* dest) { return g_dComIfG_gameInfo.drawlist.peekZ(x, y, dest); }
+void dComIfGd_setList() { g_dComIfG_gameInfo.drawlist.setDrawList(dDlst_list_c::kMainOpa, dDlst_list_c::kMainXlu); }
+void dComIfGd_setListBG() { g_dComIfG_gameInfo.drawlist.setDrawList(dDlst_list_c::kBgOpa, dDlst_list_c::kBgXlu); }
+void dComIfGd_setListDark() { g_dComIfG_gameInfo.drawlist.setDrawList(dDlst_list_c::kDarkOpa, dDlst_list_c::kDarkXlu); }
+void dComIfGd_setListSky() { g_dComIfG_gameInfo.drawlist.setDrawList(dDlst_list_c::kSkyOpa, dDlst_list_c::kSkyXlu); }
+J3DDrawBuffer* dComIfGd_getOpaList() { return g_dComIfG_gameInfo.drawlist.getBuffer(dDlst_list_c::kMainOpa); }
+J3DDrawBuffer* dComIfGd_getListPacket() { return g_dComIfG_gameInfo.drawlist.getBuffer(dDlst_list_c::kPacket); }
+int dComIfGd_entryZSortXluList(J3DPacket* packet, const Vec& position) {
+  return dDlst_list_c::entryZSortXluDrawList(g_dComIfG_gameInfo.drawlist.getBuffer(dDlst_list_c::kMainXlu), packet,
+                                             position);
+}
+void dComIfGd_drawOpaList() { dDlst_list_c::drawOpaDrawList(g_dComIfG_gameInfo.drawlist.getBuffer(dDlst_list_c::kMainOpa)); }
+void dComIfGd_drawXluList() { dDlst_list_c::drawXluDrawList(g_dComIfG_gameInfo.drawlist.getBuffer(dDlst_list_c::kMainXlu)); }
+bool dComIfGd_setCopy2D(dDlst_base_c* entry) { return g_dComIfG_gameInfo.drawlist.setCopy2D(entry); }
+bool dComIfGd_set2DOpaTop(dDlst_base_c* entry) { return g_dComIfG_gameInfo.drawlist.set2DOpaTop(entry); }
+bool dComIfGd_set2DOpa(dDlst_base_c* entry) { return g_dComIfG_gameInfo.drawlist.set2DOpa(entry); }
+bool dComIfGd_set2DXlu(dDlst_base_c* entry) { return g_dComIfG_gameInfo.drawlist.set2DXlu(entry); }
+void dComIfGd_drawCopy2D() { g_dComIfG_gameInfo.drawlist.drawCopy2D(); }
+void dComIfGd_draw2DOpaTop() { g_dComIfG_gameInfo.drawlist.draw2DOpaTop(); }
+void dComIfGd_draw2DOpa() { g_dComIfG_gameInfo.drawlist.draw2DOpa(); }
+void dComIfGd_draw2DXlu() { g_dComIfG_gameInfo.drawlist.draw2DXlu(); }

@@ -461,6 +461,29 @@ void dComIfGp_drawSimpleModel();
 void dComIfGp_particle_calcMenu();
 // Carries out the depth reads that game code asked for in this step.
 void dComIfGd_peekZdata();
+// The draw lists: made once with the graphics, emptied before every draw phase.
+void dComIfGd_init();
+void dComIfGd_reset();
+// Asks for the depth at a screen point; the value arrives at the start of the next step.
+bool dComIfGd_peekZ(s16 x, s16 y, u32* dest);
+// Select the pair of buffers that models enter.
+void dComIfGd_setList();
+void dComIfGd_setListBG();
+void dComIfGd_setListDark();
+void dComIfGd_setListSky();
+J3DDrawBuffer* dComIfGd_getOpaList();
+J3DDrawBuffer* dComIfGd_getListPacket();
+int dComIfGd_entryZSortXluList(J3DPacket* packet, const Vec& position);
+void dComIfGd_drawOpaList();
+void dComIfGd_drawXluList();
+bool dComIfGd_setCopy2D(dDlst_base_c* entry);
+bool dComIfGd_set2DOpaTop(dDlst_base_c* entry);
+bool dComIfGd_set2DOpa(dDlst_base_c* entry);
+bool dComIfGd_set2DXlu(dDlst_base_c* entry);
+void dComIfGd_drawCopy2D();
+void dComIfGd_draw2DOpaTop();
+void dComIfGd_draw2DOpa();
+void dComIfGd_draw2DXlu();
 int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags);
 int dComIfGp_removeSimpleModel(const void* modelData, int room);
 void dComIfGp_entrySimpleModel(const void* model, int room);

@@ -1,5 +1,103 @@
 #include "d/d_drawlist.h"
 
+#include <cstdlib>
+
+#include "J3DGraphBase/J3DDrawBuffer.h"
+#include "J3DGraphBase/J3DPacket.h"
+#include "J3DGraphBase/J3DShape.h"
+#include "J3DGraphBase/J3DSys.h"
+#include "JKernel/JKRArchive.h"
+#include "JKernel/JKRHeap.h"
+#include "JUtility/JUTVideo.h"
+#include "JUtility/ResTIMG.h"
+#include "d/d_com_inf_game.h"
+#include "d/d_menu_collect.h"
+#include "m_Do/m_Do_graphic.h"
+#include "narwick/os.h"
+#include "vesk/game_clock/game_clock.hpp"
+
+namespace d_drawlist {
+
+// Resource type of texture images, "TIMG".
+constexpr u32 kTextureType = 0x54494D47u;
+
+struct BufferShape {
+  u32 buckets;
+  u32 sortMode;
+};
+
+constexpr BufferShape kBufferShapes[dDlst_list_c::kBufferCount] = {
+    {1, J3DDrawBufSortMode_Non},   {1, J3DDrawBufSortMode_Non},   {1, J3DDrawBufSortMode_Non},
+    {128, J3DDrawBufSortMode_Mat}, {1, J3DDrawBufSortMode_Non},   {1, J3DDrawBufSortMode_Non},
+    {1, J3DDrawBufSortMode_Non},   {128, J3DDrawBufSortMode_Mat}, {256, J3DDrawBufSortMode_Z},
+    {1, J3DDrawBufSortMode_Non},   {256, J3DDrawBufSortMode_Z},   {1, J3DDrawBufSortMode_Mat},
+    {32, J3DDrawBufSortMode_Z},    {16, J3DDrawBufSortMode_Non},  {16, J3DDrawBufSortMode_Z},
+    {32, J3DDrawBufSortMode_Mat},  {32, J3DDrawBufSortMode_Z},    {256, J3DDrawBufSortMode_Z},
+    {1, J3DDrawBufSortMode_Non},   {4, J3DDrawBufSortMode_Mat},   {4, J3DDrawBufSortMode_Mat},
+};
+
+// Stands in the slot of a buffer whose buckets could not be allocated: without buckets it takes no
+// entry and draws nothing.
+J3DDrawBuffer& refusingBuffer() {
+  static J3DDrawBuffer buffer;
+  buffer.mpBuffer = nullptr;
+  buffer.mBufSize = 0;
+  return buffer;
+}
+
+// Bucket arrays live as long as the program: they come from the system heap alone, or from the C runtime
+// before there is one.
+bool allocBuckets(J3DDrawBuffer& buffer, u32 count, bool& fromRuntime) {
+  const u32 bytes = static_cast<u32>(sizeof(J3DPacket*) * count);
+  void* block = nullptr;
+  if (JKRHeap* heap = JKRHeap::getSystemHeap()) {
+    // A heap that runs out ends the program: ask only what its largest free block holds, with room to align.
+    if (heap->getFreeSize() >= 0 && static_cast<u32>(heap->getFreeSize()) >= bytes + 32u) {
+      block = heap->alloc(bytes, 32);
+    }
+  } else {
+    block = std::aligned_alloc(32, (bytes + 31u) & ~31u);
+    fromRuntime = block != nullptr;
+  }
+  if (block == nullptr) {
+    return false;
+  }
+  buffer.mpBuffer = static_cast<J3DPacket**>(block);
+  buffer.mBufSize = count;
+  buffer.frameInit();
+  buffer.mZRatio = (buffer.mZFar - buffer.mZNear) / static_cast<f32>(count);
+  return true;
+}
+
+}  // namespace d_drawlist
+
+u8 dDlst_list_c::mWipe;
+f32 dDlst_list_c::mWipeRate;
+f32 dDlst_list_c::mWipeSpeed;
+GXColor dDlst_list_c::mWipeColor;
+dDlst_2DT2_c dDlst_list_c::mWipeDlst;
+
+dDlst_2DT2_c::dDlst_2DT2_c() {
+  mImage = nullptr;
+  mColor1 = {0, 0, 0, 0};
+}
+
+void dDlst_2DT2_c::init(ResTIMG* image, f32 x, f32 y, f32 width, f32 height, u8 constAlpha, u8 mirrorS, u8 mirrorT,
+                        f32 scaleS, f32 scaleT) {
+  mImage = image;
+  mX = x;
+  mY = y;
+  mWidth = width;
+  mHeight = height;
+  mScaleS = scaleS;
+  mScaleT = scaleT;
+  mColor0 = {0, 0, 0, 255};
+  // A texture that mirrors itself needs no split.
+  mMirrorS = image != nullptr && image->wrapS == GX_MIRROR ? 0 : mirrorS;
+  mMirrorT = image != nullptr && image->wrapT == GX_MIRROR ? 0 : mirrorT;
+  mConstAlpha = constAlpha;
+}
+
 void dDlst_window_c::setViewPort(f32 x, f32 y, f32 width, f32 height, f32 nearZ, f32 farZ) {
   mViewPort[0] = x;
   mViewPort[1] = y;
@@ -16,12 +114,174 @@ void dDlst_window_c::setScissor(f32 x, f32 y, f32 width, f32 height) {
   mScissor[3] = height;
 }
 
+bool dDlst_peekZ_c::newData(s16 x, s16 y, u32* dest) {
+  if (static_cast<u16>(x) >= 608 || static_cast<u16>(y) >= 448 || mCount >= kCapacity) {
+    return false;
+  }
+  mEntries[mCount++] = {static_cast<u16>(x), static_cast<u16>(y), dest};
+  return true;
+}
+
+void dDlst_peekZ_c::peekData() {
+  for (int i = 0; i < mCount; ++i) {
+    GXPeekZ(mEntries[i].x, mEntries[i].y, mEntries[i].dest);
+  }
+  mCount = 0;
+}
+
+dDlst_list_c::dDlst_list_c() {
+  for (J3DDrawBuffer*& slot : mDrawBuffers) {
+    slot = &d_drawlist::refusingBuffer();
+  }
+  rewind2D();
+}
+
+// Heap blocks stay with their heap, which may be gone before the lists are (at exit).
+dDlst_list_c::~dDlst_list_c() { releaseBuffers(); }
+
+void dDlst_list_c::releaseBuffers() {
+  J3DDrawBuffer* refusing = &d_drawlist::refusingBuffer();
+  for (int i = 0; i < kBufferCount; ++i) {
+    J3DDrawBuffer*& slot = mDrawBuffers[i];
+    if (slot != refusing) {
+      if (mRuntimeBuckets[i]) {
+        std::free(slot->mpBuffer);
+      }
+      slot->mpBuffer = nullptr;
+      delete slot;
+    }
+    slot = refusing;
+    mRuntimeBuckets[i] = false;
+  }
+}
+
+void dDlst_list_c::rewind2D() {
+  mCopy2DCursor = mCopy2D;
+  m2DOpaTopCursor = m2DOpaTop;
+  m2DOpaCursor = m2DOpa;
+  m2DXluCursor = m2DXlu;
+  m2DListCount = 0;
+}
+
 void dDlst_list_c::init() {
-  reset();
+  releaseBuffers();
+  for (int i = 0; i < kBufferCount; ++i) {
+    auto* buffer = new J3DDrawBuffer();
+    if (!d_drawlist::allocBuckets(*buffer, d_drawlist::kBufferShapes[i].buckets, mRuntimeBuckets[i])) {
+      OSReport_Error("draw list %d: no memory for %u buckets; it takes no entries\n", i,
+                     d_drawlist::kBufferShapes[i].buckets);
+      delete buffer;
+      continue;
+    }
+    buffer->setSortMode(d_drawlist::kBufferShapes[i].sortMode);
+    mDrawBuffers[i] = buffer;
+  }
+  setDrawList(kMainOpa, kMainXlu);
+  rewind2D();
+  mPeekZ.mCount = 0;
   mView = nullptr;
   mViewport = nullptr;
   mWindow = nullptr;
+  mWipe = 0;
   mWipeRate = 0.0f;
 }
 
-void dDlst_list_c::reset() { m2DListCount = 0; }
+void dDlst_list_c::reset() {
+  dMenu_Collect3D_c::mViewOffsetY = -100.0f;
+  for (J3DDrawBuffer* buffer : mDrawBuffers) {
+    buffer->frameInit();
+  }
+  setDrawList(kMainOpa, kMainXlu);
+  rewind2D();
+}
+
+void dDlst_list_c::setOpaDrawList(J3DDrawBuffer* buffer) { j3dSys.setDrawBuffer(buffer, 0); }
+void dDlst_list_c::setXluDrawList(J3DDrawBuffer* buffer) { j3dSys.setDrawBuffer(buffer, 1); }
+
+void dDlst_list_c::setDrawList(int opa, int xlu) {
+  setOpaDrawList(mDrawBuffers[opa]);
+  setXluDrawList(mDrawBuffers[xlu]);
+}
+
+bool dDlst_list_c::set(dDlst_base_c**& cursor, dDlst_base_c** end, dDlst_base_c* entry) {
+  if (cursor >= end || !vesk::game_clock::is_sim_frame()) {
+    return false;
+  }
+  *cursor++ = entry;
+  ++m2DListCount;
+  return true;
+}
+
+void dDlst_list_c::draw(dDlst_base_c** first, dDlst_base_c** last) {
+  for (dDlst_base_c** it = first; it < last; ++it) {
+    (*it)->draw();
+  }
+}
+
+void dDlst_list_c::drawOpaDrawList(J3DDrawBuffer* buffer) {
+  J3DShape::sOldVcdVatCmd = nullptr;
+  j3dSys.mDrawMode = 3;
+  buffer->draw();
+}
+
+void dDlst_list_c::drawXluDrawList(J3DDrawBuffer* buffer) {
+  J3DShape::sOldVcdVatCmd = nullptr;
+  j3dSys.mDrawMode = 4;
+  buffer->draw();
+}
+
+int dDlst_list_c::entryZSortXluDrawList(J3DDrawBuffer* buffer, J3DPacket* packet, const Vec& position) {
+  const u32 count = buffer->getBufSize();
+  if (buffer->mpBuffer == nullptr || count == 0) {
+    return 0;
+  }
+  MtxP view = j3dSys.getViewMtx();
+  const f32 depth = -(view[2][0] * position.x + view[2][1] * position.y + view[2][2] * position.z + view[2][3]);
+  const f32 step = 9999.0f / static_cast<f32>(count);
+  u32 bucket;
+  if (!(depth > 1.0f + step)) {
+    bucket = count - 1;
+  } else if (depth >= 10000.0f - step) {
+    bucket = 0;
+  } else {
+    bucket = count - 1 - static_cast<u32>(depth / step);
+  }
+  return buffer->entryImm(packet, static_cast<u16>(bucket));
+}
+
+void dDlst_list_c::wipeIn(f32 speed, GXColor& color) {
+  mWipe = 1;
+  mWipeSpeed = speed;
+  mWipeColor = color;
+  mWipeRate = speed >= 0.0f ? 0.0f : 1.0f;
+  auto* image = static_cast<ResTIMG*>(
+      JKRArchive::getGlbResource(d_drawlist::kTextureType, "wipe_00.bti", dComIfGp_getMain2DArchive()));
+  f32 width = 0.0f;
+  f32 height = 0.0f;
+  if (JUTVideo* video = JUTVideo::getManager()) {
+    width = static_cast<f32>(video->getFbWidth());
+    height = static_cast<f32>(video->getEfbHeight());
+  }
+  mWipeDlst.init(image, mDoGph_gInf_c::getMinXF(), mDoGph_gInf_c::getMinYF(), width, height, 0, 1, 1, 2.0f,
+                 2.436f);
+}
+
+void dDlst_list_c::wipeIn(f32 speed) {
+  GXColor black = {0, 0, 0, 255};
+  wipeIn(-speed, black);
+}
+
+void dDlst_list_c::calcWipe() {
+  if (mWipe != 1) {
+    return;
+  }
+  mWipeRate += mWipeSpeed * vesk::game_clock::original_frames();
+  if (mWipeRate < 0.0f) {
+    mWipeRate = 0.0f;
+  } else if (mWipeRate > 1.0f) {
+    mWipeRate = 1.0f;
+    mWipe = 0;
+  }
+  mWipeDlst.setScale(2.0f * mWipeRate, 2.0f * mWipeRate * 1.218f);
+  g_dComIfG_gameInfo.drawlist.set2DXlu(&mWipeDlst);
+}

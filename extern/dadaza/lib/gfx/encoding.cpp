@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -229,6 +230,9 @@ bool is_depth_copy_format(uint32_t format) {
 
 // The EFB copy after a pass: a conversion pass for formats that need one, a blit when the copy scales, forces
 // alpha to one or changes format, otherwise a plain texture copy of the rectangle.
+// Depth copy formats already warned about, one bit per format.
+std::atomic<uint64_t> g_skippedDepthCopyFormats{0};
+
 void encode_efb_copy(const wgpu::CommandEncoder& encoder, const RenderPass& pass) {
   const TextureRef& target = *pass.copyTarget;
   const ClipRect& rect = pass.copyRect;
@@ -248,10 +252,17 @@ void encode_efb_copy(const wgpu::CommandEncoder& encoder, const RenderPass& pass
     tex_copy_conv::run(encoder, request);
     return;
   }
-  if (scaled || (!depthCopy && pass.copyPixelFormat != 1) || target.format != pass.colorAttachments[0].format) {
-    if (!depthCopy) {
-      tex_copy_conv::blit(encoder, request);
+  if (depthCopy) {
+    // Neither the colour texture nor the colour blit holds depth: the destination stays as created.
+    const uint64_t bit = uint64_t{1} << (pass.copyFormat & 63);
+    if ((g_skippedDepthCopyFormats.fetch_or(bit) & bit) == 0) {
+      EncodingLog.report(DADAZA_LOG_WARNING, "EFB copy: no conversion pipeline for depth format {}, copy skipped",
+                         tex_copy_conv::format_as(pass.copyFormat));
     }
+    return;
+  }
+  if (scaled || pass.copyPixelFormat != 1 || target.format != pass.colorAttachments[0].format) {
+    tex_copy_conv::blit(encoder, request);
     return;
   }
   if (!pass.colorTexture || !target.texture) {

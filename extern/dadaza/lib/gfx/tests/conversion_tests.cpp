@@ -215,6 +215,33 @@ TEST_F(Conversion, EfbCopiesTakeTheCheapestPath) {
   }
 }
 
+TEST_F(Conversion, DepthCopiesWithoutAConversionPipelineAreSkippedWithOneWarningPerFormat) {
+  struct Case {
+    uint32_t format;
+    uint32_t targetWidth;
+    bool renderTarget;
+  };
+  // Unscaled into a target in the scene format would otherwise copy the colour texture.
+  const Case cases[] = {{GX_TF_Z24X8, 640, true}, {GX_TF_Z24X8, 320, true}, {GX_CTF_Z8M, 640, false}};
+  std::vector<std::string> warnings;
+  for (const Case& c : cases) {
+    null::clear_call_log();
+    auto target = c.renderTarget ? gfx::new_render_texture(c.targetWidth, c.targetWidth * 3 / 4, c.format, "Resolved")
+                                 : gfx::new_conv_texture(c.targetWidth, c.targetWidth * 3 / 4, c.format, "Conv");
+    gfx::RenderPass pass = copy_pass(target, {0, 0, 640, 480}, c.format, 1);
+    testing_support::SdkLogCapture log;
+    gfx::detail::encode_pass(encoder, pass, 0);
+    EXPECT_EQ(pass_labels(), (std::vector<std::string>{"EFB 0"})) << c.format;
+    EXPECT_EQ(null::count_calls("CommandEncoderCopyTextureToTexture"), 0u) << c.format;
+    for (const std::string& line : log.messages(DADAZA_LOG_WARNING)) {
+      warnings.push_back(line);
+    }
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "EFB copy: no conversion pipeline for depth format GX_TF_Z24X8, copy skipped",
+                          "EFB copy: no conversion pipeline for depth format GX_CTF_Z8M, copy skipped"}));
+}
+
 TEST_F(Conversion, DepthCopiesFromMultisampledTargetsAreFatal) {
   auto target = gfx::new_conv_texture(640, 480, GX_TF_Z16, "Copy Conv Texture");
   gfx::RenderPass pass = copy_pass(target, {0, 0, 640, 480}, GX_TF_Z16, 1);

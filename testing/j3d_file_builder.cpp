@@ -108,9 +108,11 @@ Bytes name_table(const std::vector<std::string>& names) {
   return be.pad(4).data;
 }
 
-Bytes model_file(const char* type, const std::vector<Bytes>& blocks) {
+namespace {
+
+Bytes j3d_file(const char* magic, const char* type, const std::vector<Bytes>& blocks) {
   Be be;
-  be.bytes(Bytes{'J', '3', 'D', '2'}).bytes(Bytes(type, type + 4)).u32(0).u32(static_cast<uint32_t>(blocks.size()));
+  be.bytes(Bytes(magic, magic + 4)).bytes(Bytes(type, type + 4)).u32(0).u32(static_cast<uint32_t>(blocks.size()));
   be.zeros(16);
   for (const Bytes& block : blocks) {
     be.bytes(block);
@@ -118,6 +120,12 @@ Bytes model_file(const char* type, const std::vector<Bytes>& blocks) {
   write_be32(be.data, 8, be.size());
   return be.data;
 }
+
+}  // namespace
+
+Bytes model_file(const char* type, const std::vector<Bytes>& blocks) { return j3d_file("J3D2", type, blocks); }
+
+Bytes anim_file(const char* type, const std::vector<Bytes>& blocks) { return j3d_file("J3D1", type, blocks); }
 
 uint32_t block_offset(const Bytes& file, uint32_t index) {
   uint32_t at = 32;

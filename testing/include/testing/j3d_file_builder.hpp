@@ -57,6 +57,8 @@ Bytes name_table(const std::vector<std::string>& names);
 
 // The 32-byte file header ("J3D2", the type, the file size, the block count) followed by the blocks.
 Bytes model_file(const char* type, const std::vector<Bytes>& blocks);
+// An animation file: the same header with "J3D1" and an animation type ("bck1", "bpk1" ...).
+Bytes anim_file(const char* type, const std::vector<Bytes>& blocks);
 // File offset of block `index` of a written file.
 uint32_t block_offset(const Bytes& file, uint32_t index);
 

@@ -7,6 +7,7 @@
 #include "J3DGraphAnimator/J3DJoint.h"
 #include "J3DGraphAnimator/J3DModelData.h"
 #include "J3DGraphBase/J3DMaterial.h"
+#include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DShape.h"
 #include "J3DGraphBase/J3DShapeDraw.h"
 #include "J3DGraphBase/J3DTexture.h"

@@ -162,8 +162,9 @@ TEST_F(SeqBlocksTest, ALoadCompletesOnTheLoaderThread) {
   JAISeqData data;
   EXPECT_EQ(blocks.getSeqData(0x01000002, nullptr, &data, false), 1);
   EXPECT_EQ(blocks.getSeqData(0x01000002, nullptr, &data, false), 1) << "still loading, or just loaded";
+  // Bounded, but generous: the loader thread may wait long for a core on a busy machine.
   ASSERT_TRUE(testing_support::wait_until([&] { return blocks.getSeqData(0x01000002, nullptr, &data, false) == 2; },
-                                          std::chrono::milliseconds(500)));
+                                          std::chrono::seconds(5)));
   EXPECT_EQ(data.mBase, mMemory[0]->data());
   EXPECT_EQ(data.mOffset, 0u);
   EXPECT_EQ(data.mSize, 100u) << "the bytes the load read";

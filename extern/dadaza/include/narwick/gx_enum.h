@@ -292,6 +292,23 @@ typedef enum _GXFogType {
   GX_FOG_REVEXP2 = GX_FOG_PERSP_REVEXP2,
 } GXFogType;
 
+typedef enum _GXDistAttnFn {
+  GX_DA_OFF = 0,
+  GX_DA_GENTLE,
+  GX_DA_MEDIUM,
+  GX_DA_STEEP,
+} GXDistAttnFn;
+
+typedef enum _GXSpotFn {
+  GX_SP_OFF = 0,
+  GX_SP_FLAT,
+  GX_SP_COS,
+  GX_SP_COS2,
+  GX_SP_SHARP,
+  GX_SP_RING1,
+  GX_SP_RING2,
+} GXSpotFn;
+
 typedef enum _GXBlendMode {
   GX_BM_NONE,
   GX_BM_BLEND,

@@ -1,0 +1,7 @@
+#include "JStage/JSGActor.h"
+
+namespace JStage {
+
+TActor::~TActor() {}
+
+}  // namespace JStage

@@ -1,0 +1,7 @@
+#include "JStage/JSGAmbientLight.h"
+
+namespace JStage {
+
+TAmbientLight::~TAmbientLight() {}
+
+}  // namespace JStage

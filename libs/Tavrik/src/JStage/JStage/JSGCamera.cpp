@@ -1,0 +1,7 @@
+#include "JStage/JSGCamera.h"
+
+namespace JStage {
+
+TCamera::~TCamera() {}
+
+}  // namespace JStage

@@ -1,0 +1,7 @@
+#include "JStage/JSGFog.h"
+
+namespace JStage {
+
+TFog::~TFog() {}
+
+}  // namespace JStage

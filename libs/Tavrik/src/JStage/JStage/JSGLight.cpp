@@ -1,0 +1,7 @@
+#include "JStage/JSGLight.h"
+
+namespace JStage {
+
+TLight::~TLight() {}
+
+}  // namespace JStage

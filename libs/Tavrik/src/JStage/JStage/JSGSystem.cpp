@@ -1,0 +1,7 @@
+#include "JStage/JSGSystem.h"
+
+namespace JStage {
+
+TSystem::~TSystem() {}
+
+}  // namespace JStage

@@ -424,7 +424,8 @@ TEST(WsDeadlines, AHandshakeThatNeverEndsTimesOut) {
   EXPECT_EQ(event.kind, EventKind::Closed);
   EXPECT_EQ(event.error, Error::TimedOut);
   EXPECT_EQ(event.error_message, "WebSocket handshake timed out");
-  EXPECT_EQ(f.script->abort_count(), 1);
+  // The deadline thread aborts the transport just after it posts the event.
+  EXPECT_TRUE(wait_until([&] { return f.script->abort_count() == 1; }));
 
   Options zero = options();
   zero.connect_timeout_ms = 0;
@@ -441,7 +442,7 @@ TEST(WsDeadlines, ACloseThatIsNeverAnsweredTimesOut) {
   Event event = wait_event(f.connection);
   EXPECT_EQ(event.error, Error::TimedOut);
   EXPECT_EQ(event.error_message, "Close handshake timed out");
-  EXPECT_EQ(f.script->abort_count(), 1);
+  EXPECT_TRUE(wait_until([&] { return f.script->abort_count() == 1; }));
 
   Fixture bad(o);
   bad.open();

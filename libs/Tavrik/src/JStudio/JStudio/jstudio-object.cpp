@@ -52,7 +52,7 @@ const TOutputVariableValue_BOOL_<TAdaptor_sound> soovv_sound_ON_EXIT_NOT_END_(
     &TAdaptor_sound::adaptor_do_ON_EXIT_NOT_END);
 
 u8 channel(f32 value) {
-  if (value <= 0) {
+  if (!(value > 0)) {  // NaN too
     return 0;
   }
   if (value >= 255) {

@@ -1,5 +1,6 @@
 #include "JStudio_JParticle/object-particle.h"
 
+#include <cmath>
 #include <string>
 
 #include "JParticle/JPAMath.h"
@@ -25,7 +26,14 @@ u32 framesOf(f32 value) {
 }
 
 // Degrees to the 16-bit angle units of the particle library.
-s16 toAngle16(f32 degrees) { return static_cast<s16>(static_cast<s32>(degrees / 360.0f * 65536.0f)); }
+s16 toAngle16(f32 degrees) {
+  f32 units = degrees / 360.0f * 65536.0f;
+  if (!(std::fabs(units) < 2147483648.0f)) {
+    // Past what a 32-bit integer holds (or not a number): whole turns dropped first.
+    units = std::isfinite(units) ? std::fmod(units, 65536.0f) : 0.0f;
+  }
+  return static_cast<s16>(static_cast<s32>(units));
+}
 
 }  // namespace jparticle_particle
 
@@ -206,7 +214,7 @@ void TAdaptor_particle::execute_(JPABaseEmitter* emitter) {
     }
   }
   f32 alpha = adaptor_getVariableValue_float(12);
-  alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+  alpha = alpha > 0 ? (alpha > 255 ? 255 : alpha) : 0;  // NaN as 0
   const f32 level = factor * alpha;
   emitter->mGlobalPrmClr.a = static_cast<u8>(level > 255 ? 255 : level);
   if (mCallback.mPrevious != nullptr) {

@@ -115,4 +115,34 @@ u16 find_vtx_entry(const J2DAnmVtxColor* anm, u16 index) {
   return 0xFFFF;
 }
 
+u8 bind_vtx_corners(const J2DAnmVtxColor* anm, const u16 (&index)[4]) {
+  u8 binding = 0;
+  if (anm == nullptr) {
+    return binding;
+  }
+  for (u8 corner = 0; corner < 4; ++corner) {
+    if (index[corner] != 0xFFFF && find_vtx_entry(anm, index[corner]) != 0xFFFF) {
+      binding |= static_cast<u8>(1u << corner);
+    }
+  }
+  return binding;
+}
+
+void apply_vtx_colors(const J2DAnmVtxColor* anm, u8 binding, const u16 (&index)[4], JUtility::TColor (&colors)[4]) {
+  if (anm == nullptr) {
+    return;
+  }
+  for (u8 corner = 0; corner < 4; ++corner) {
+    if ((binding & (1u << corner)) == 0) {
+      continue;
+    }
+    const u16 entry = find_vtx_entry(anm, index[corner]);
+    if (entry != 0xFFFF) {
+      GXColor c{};
+      anm->getColor(0, entry, &c);
+      colors[corner] = JUtility::TColor(c.r, c.g, c.b, c.a);
+    }
+  }
+}
+
 }  // namespace j2d_material_pane

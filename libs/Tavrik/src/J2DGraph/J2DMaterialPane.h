@@ -49,5 +49,9 @@ void reset_pass_colour();
 
 // The first entry of vertex colour set 0 whose index list holds `index`; 0xFFFF when none does.
 u16 find_vtx_entry(const J2DAnmVtxColor* anm, u16 index);
+// One bit per corner whose index `anm` animates (0 for none or no animation).
+u8 bind_vtx_corners(const J2DAnmVtxColor* anm, const u16 (&index)[4]);
+// The animated colours of the bound corners into `colors`.
+void apply_vtx_colors(const J2DAnmVtxColor* anm, u8 binding, const u16 (&index)[4], JUtility::TColor (&colors)[4]);
 
 }  // namespace j2d_material_pane

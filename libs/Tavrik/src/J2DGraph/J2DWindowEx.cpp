@@ -515,20 +515,8 @@ void J2DWindowEx::setAnimation(J2DAnmTexPattern* anm) { j2d_window_ex::bind_all(
 void J2DWindowEx::setAnimation(J2DAnmTevRegKey* anm) { j2d_window_ex::bind_all(*this, anm); }
 
 void J2DWindowEx::setAnimation(J2DAnmVtxColor* anm) {
-  mVtxColorAnm = nullptr;
-  mVtxColorBinding = 0;
-  if (anm == nullptr) {
-    return;
-  }
-  for (u8 corner = 0; corner < 4; ++corner) {
-    if (mAnmVtxColorIndex[corner] != 0xFFFF &&
-        j2d_material_pane::find_vtx_entry(anm, mAnmVtxColorIndex[corner]) != 0xFFFF) {
-      mVtxColorBinding |= static_cast<u8>(1u << corner);
-    }
-  }
-  if (mVtxColorBinding != 0) {
-    mVtxColorAnm = anm;
-  }
+  mVtxColorBinding = j2d_material_pane::bind_vtx_corners(anm, mAnmVtxColorIndex);
+  mVtxColorAnm = mVtxColorBinding != 0 ? anm : nullptr;
 }
 
 const J2DAnmTransform* J2DWindowEx::animationPane(const J2DAnmTransform* anm) {
@@ -537,18 +525,6 @@ const J2DAnmTransform* J2DWindowEx::animationPane(const J2DAnmTransform* anm) {
     mVisibilityAnm->getVisibility(mAnmVisibilityIndex, &visible);
     mVisible = visible != 0 ? 1 : 0;
   }
-  if (mVtxColorAnm != nullptr) {
-    for (u8 corner = 0; corner < 4; ++corner) {
-      if ((mVtxColorBinding & (1u << corner)) == 0) {
-        continue;
-      }
-      const u16 entry = j2d_material_pane::find_vtx_entry(mVtxColorAnm, mAnmVtxColorIndex[corner]);
-      if (entry != 0xFFFF) {
-        GXColor c{};
-        mVtxColorAnm->getColor(0, entry, &c);
-        mContentsColor[corner] = JUtility::TColor(c.r, c.g, c.b, c.a);
-      }
-    }
-  }
+  j2d_material_pane::apply_vtx_colors(mVtxColorAnm, mVtxColorBinding, mAnmVtxColorIndex, mContentsColor);
   return J2DPane::animationPane(anm);
 }

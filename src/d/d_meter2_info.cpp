@@ -1,6 +1,13 @@
 #include "d/d_meter2_info.h"
 
+#include <cstring>
+
+#include "J2DGraph/J2DTextBox.h"
+#include "JKernel/JKRArchive.h"
+#include "JUtility/JUTFont.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_msg_data.h"
+#include "vesk/content/version.hpp"
 
 namespace d_meter2_info {
 namespace {
@@ -94,8 +101,173 @@ s16 dMeter2Info_getHotSpringTimer(u8 slot) {
   return slot >= 11 && slot < 15 ? d_meter2_info::l_hotSpringTimer[slot - 11] : 0;
 }
 
-void dMeter2Info_getString(u32, char* out, size_t size) {
-  if (out != nullptr && size > 0) {
-    out[0] = '\0';
+u32 JMSMesgEntry_c::getStringOffset() const {
+  return (u32(mData[0]) << 24) | (u32(mData[1]) << 16) | (u32(mData[2]) << 8) | mData[3];
+}
+
+u16 JMSMesgEntry_c::getMessageNo() const { return u16((mData[4] << 8) | mData[5]); }
+
+namespace d_meter2_info {
+namespace {
+enum class TextForm { Raw, Kana, Kanji };
+
+// The escape byte that starts a control sequence: escape, total length, group, 16-bit tag.
+constexpr u8 kControlEscape = 0x1A;
+constexpr u8 kRubyGroup = 0xFF;
+constexpr u16 kRubyTag = 0x0002;
+// Message text read per look-up (readings and plain texts).
+constexpr u32 kMaxTextRead = 512;
+// The resource type "ROOT".
+constexpr u32 kRootResourceType = 0x524F4F54;
+
+// Writes into a span, cutting the text where the span ends and always closing it with a zero.
+class SpanWriter {
+ public:
+  explicit SpanWriter(TextSpan span) : mSpan(span) {}
+  void put(char c) {
+    if (mUsed + 1 < mSpan.size()) {
+      mSpan.data()[mUsed++] = c;
+    }
   }
+  void finish() {
+    if (!mSpan.empty()) {
+      mSpan.data()[mUsed] = '\0';
+    }
+  }
+
+ private:
+  TextSpan mSpan;
+  size_t mUsed = 0;
+};
+
+void produceText(const u8* text, u32 length, TextForm form, SpanWriter& out) {
+  u32 limit = form == TextForm::Raw || length < kMaxTextRead ? length : kMaxTextRead;
+  u32 i = 0;
+  while (i < limit && text[i] != 0) {
+    if (text[i] != kControlEscape) {
+      out.put(char(text[i]));
+      ++i;
+      continue;
+    }
+    s8 sequenceLength = i + 1 < limit ? s8(text[i + 1]) : 0;
+    if (sequenceLength < 5) {
+      // Too short to hold its own frame: the text ends here rather than stepping back or in place.
+      break;
+    }
+    bool ruby = form == TextForm::Kana && sequenceLength >= 7 && i + 5 < limit && text[i + 2] == kRubyGroup &&
+                u16((text[i + 3] << 8) | text[i + 4]) == kRubyTag;
+    if (ruby) {
+      s8 annotated = s8(text[i + 5]);
+      for (u32 k = 6; k < u32(sequenceLength) && i + k < limit; ++k) {
+        if (text[i + k] == 0) {
+          return;
+        }
+        out.put(char(text[i + k]));
+      }
+      i += u32(sequenceLength);
+      if (annotated > 0) {
+        i += 2 * u32(annotated);
+      }
+      continue;
+    }
+    if (form == TextForm::Raw) {
+      // As stored: the sequence's own bytes may hold zeros.
+      for (u32 k = 0; k < u32(sequenceLength) && i + k < limit; ++k) {
+        out.put(char(text[i + k]));
+      }
+    }
+    i += u32(sequenceLength);
+  }
+}
+
+void lookUpString(u32 messageNo, TextSpan span, JMSMesgEntry_c* entry, TextForm form) {
+  SpanWriter out(span);
+  out.finish();
+  const void* data = l_msgResource.data;
+  u32 size = l_msgResource.size;
+  JKRArchive* archive = nullptr;
+  if (data == nullptr) {
+    archive = dComIfGp_getMsgDtArchive(0);
+    if (archive == nullptr) {
+      return;
+    }
+    data = archive->getResource(kRootResourceType, "yel_00.bmg");
+    if (data == nullptr) {
+      return;
+    }
+    size = archive->getResSize(data);
+  }
+  dMsgData_c file(data, size);
+  for (u32 index = 0; index < file.getEntryNum(); ++index) {
+    if (file.getEntryID(index) != messageNo) {
+      continue;
+    }
+    u32 length = 0;
+    const char* text = file.getText(index, &length);
+    if (text != nullptr) {
+      produceText(reinterpret_cast<const u8*>(text), length, form, out);
+    }
+    out.finish();
+    if (entry != nullptr) {
+      std::memcpy(entry->mData, file.getEntry(index), sizeof(entry->mData));
+    }
+    return;
+  }
+  if (archive != nullptr) {
+    archive->removeResourceAll();
+  }
+}
+
+// Widest line of the text: each glyph adds its width over the cell width times the font size, plus
+// the spacing.
+f32 widestLine(JUTFont* font, f32 fontSizeX, f32 charSpace, const char* text) {
+  if (font == nullptr || text == nullptr) {
+    return 0.0f;
+  }
+  int cellWidth = font->getCellWidth();
+  bool japanese = vesk::language::is_japanese();
+  f32 widest = 0.0f;
+  f32 line = 0.0f;
+  for (const u8* p = reinterpret_cast<const u8*>(text); *p != 0; ++p) {
+    if (*p == '\n') {
+      widest = line > widest ? line : widest;
+      line = 0.0f;
+      continue;
+    }
+    int code = *p;
+    if (japanese && ((code >= 0x81 && code <= 0x9F) || (code >= 0xE0 && code <= 0xFC)) && p[1] != 0) {
+      code = code * 256 + p[1];
+      ++p;
+    }
+    JUTFont::TWidth width{};
+    font->getWidthEntry(code, &width);
+    f32 glyph = cellWidth != 0 ? f32(width.mWidth) / f32(cellWidth) : 0.0f;
+    line += glyph * fontSizeX + charSpace;
+  }
+  return line > widest ? line : widest;
+}
+}  // namespace
+}  // namespace d_meter2_info
+
+void dMeter2Info_getString(u32 messageNo, TextSpan out, JMSMesgEntry_c* entry) {
+  d_meter2_info::lookUpString(messageNo, out, entry, d_meter2_info::TextForm::Raw);
+}
+
+void dMeter2Info_getStringKana(u32 messageNo, TextSpan out, JMSMesgEntry_c* entry) {
+  d_meter2_info::lookUpString(messageNo, out, entry, d_meter2_info::TextForm::Kana);
+}
+
+void dMeter2Info_getStringKanji(u32 messageNo, TextSpan out, JMSMesgEntry_c* entry) {
+  d_meter2_info::lookUpString(messageNo, out, entry, d_meter2_info::TextForm::Kanji);
+}
+
+f32 dMeter2Info_getStringLength(J2DTextBox* box, const char* text) {
+  if (box == nullptr) {
+    return 0.0f;
+  }
+  return d_meter2_info::widestLine(box->getFont(), box->mFontSizeX, box->mCharSpace, text);
+}
+
+f32 dMeter2Info_getStringLength(JUTFont* font, f32 fontSizeX, f32 charSpace, const char* text) {
+  return d_meter2_info::widestLine(font, fontSizeX, charSpace, text);
 }

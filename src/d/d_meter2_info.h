@@ -3,7 +3,20 @@
 #include <cstddef>
 
 #include "f_op/f_op_msg.h"
+#include "helpers/text_span.h"
 #include "narwick/types.h"
+
+class J2DTextBox;
+class JUTFont;
+
+// A message's 20-byte information entry as the message file stores it (big-endian): the text offset,
+// the message number, then its attributes.
+struct JMSMesgEntry_c {
+  u8 mData[20];
+
+  u32 getStringOffset() const;
+  u16 getMessageNo() const;
+};
 
 class dMeter2_c : public msg_class {
  public:
@@ -55,5 +68,13 @@ void dMeter2Info_offShopTalkFlag();
 // Rumble of 2D screens; this program has none.
 void dMeter2Info_set2DVibration();
 
-// Writes the text of a HUD message into the buffer; empty while no message data is loaded.
-void dMeter2Info_getString(u32 messageNo, char* out, size_t size);
+// The text of a HUD message, written into the span: as stored, with ruby words replaced by their
+// readings, or without control sequences. The span gets an empty string when no message file is
+// loaded or the number is not in it; a text longer than the span is cut at the span's end. The
+// information entry is copied when `entry` is given and the message exists.
+void dMeter2Info_getString(u32 messageNo, TextSpan out, JMSMesgEntry_c* entry = nullptr);
+void dMeter2Info_getStringKana(u32 messageNo, TextSpan out, JMSMesgEntry_c* entry = nullptr);
+void dMeter2Info_getStringKanji(u32 messageNo, TextSpan out, JMSMesgEntry_c* entry = nullptr);
+// The width of the widest line of the text in the font (lines end at '\n').
+f32 dMeter2Info_getStringLength(J2DTextBox* box, const char* text);
+f32 dMeter2Info_getStringLength(JUTFont* font, f32 fontSizeX, f32 charSpace, const char* text);

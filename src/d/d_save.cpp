@@ -674,8 +674,8 @@ void dSv_player_info_c::init() {
   mDeathCount.set(0);
   std::memset(mPlayerName, 0, sizeof(mPlayerName));
   std::memset(mHorseName, 0, sizeof(mHorseName));
-  dMeter2Info_getString(898, mPlayerName, sizeof(mPlayerName));
-  dMeter2Info_getString(899, mHorseName, sizeof(mHorseName));
+  dMeter2Info_getString(898, TextSpan(mPlayerName));
+  dMeter2Info_getString(899, TextSpan(mHorseName));
   mClearCount = 0;
   mHeroMode = 0;
   std::memset(mReserved38, 0, sizeof(mReserved38));

@@ -185,6 +185,11 @@ u32 fopMsgM_messageSetDemo(u32 msgNo) {
   return fop_msg_mng::i_msgID;
 }
 
+TextSpan fopMsgM_messageGet(TextSpan text, u32 msgNo) {
+  dMeter2Info_getString(msgNo, text);
+  return text;
+}
+
 u8 fopMsgM_itemNumIdx(u8 index) {
   // Indices past the table have no item.
   return index < sizeof(fop_msg_mng::l_itemNumIdx) ? fop_msg_mng::l_itemNumIdx[index] : 255;

@@ -3,6 +3,7 @@
 #include "Morvex/SComponent/c_xyz.h"
 #include "f_op/f_op_msg.h"
 #include "f_pc/f_pc_stdcreate_req.h"
+#include "helpers/text_span.h"
 
 class JKRExpHeap;
 class JKRHeap;
@@ -25,6 +26,8 @@ u32 fopMsgM_getMessageID();
 u32 fopMsgM_messageSet(u32 msgNo, fopAc_ac_c* talkActor, u32 param);
 u32 fopMsgM_messageSet(u32 msgNo, u32 param);
 u32 fopMsgM_messageSetDemo(u32 msgNo);
+// Fills the span with the text of a system message and returns it.
+TextSpan fopMsgM_messageGet(TextSpan text, u32 msgNo);
 u8 fopMsgM_itemNumIdx(u8 index);
 f32 fopMsgM_valueIncrease(s32 max, s32 value, u8 curve);
 // A general-purpose heap of that size in parent (the game heap when null).

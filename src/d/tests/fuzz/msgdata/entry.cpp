@@ -1,8 +1,9 @@
 // libFuzzer entry point: the bytes as a message file; every entry's id, its text read to the end of
-// the text block, and id searches.
+// the text block, id searches, and the HUD's three text forms of the first entries.
 #include <cstddef>
 #include <cstdint>
 
+#include "d/d_meter2_info.h"
 #include "d/d_msg_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,5 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const u8* block = file.getBlock("MID1", &blockSize)) {
     sum += block[blockSize - 1];
   }
+  dMeter2Info_setMsgResource(data, length);
+  for (u32 i = 0; i < file.getEntryNum() && i < 4; ++i) {
+    char text[48];
+    JMSMesgEntry_c entry;
+    dMeter2Info_getString(file.getEntryID(i), TextSpan(text), &entry);
+    dMeter2Info_getStringKana(file.getEntryID(i), TextSpan(text), nullptr);
+    sum += static_cast<u8>(text[0]);
+    dMeter2Info_getStringKanji(file.getEntryID(i), TextSpan(text), nullptr);
+    sum += static_cast<u8>(text[0]) + entry.mData[19];
+  }
+  dMeter2Info_setMsgResource(nullptr, 0);
   return sum == 0xFFFFFFFFu ? 1 : 0;
 }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dMeter2Info_setMsgResource(data, length);
   for (u32 i = 0; i < file.getEntryNum() && i < 4; ++i) {
     char text[48];
-    JMSMesgEntry_c entry;
+    JMSMesgEntry_c entry{};
     dMeter2Info_getString(file.getEntryID(i), TextSpan(text), &entry);
     dMeter2Info_getStringKana(file.getEntryID(i), TextSpan(text), nullptr);
     sum += static_cast<u8>(text[0]);

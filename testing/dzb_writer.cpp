@@ -163,6 +163,11 @@ void add_wall_x(DzbWriter& w, float x, float y0, float y1, float z0, float z1, u
   w.add_tri({x, y1, z1}, {x, y1, z0}, {x, y0, z1}, inf);
 }
 
+void add_wall(DzbWriter& w, float ax, float az, float bx, float bz, float y0, float y1, uint16_t inf) {
+  w.add_tri({ax, y0, az}, {bx, y0, bz}, {ax, y1, az}, inf);
+  w.add_tri({bx, y1, bz}, {ax, y1, az}, {bx, y0, bz}, inf);
+}
+
 void finish_with_water(DzbWriter& w, uint16_t firstWater, uint16_t roomId) {
   w.finish_simple(roomId);
   w.blk = {0, firstWater};

@@ -98,4 +98,33 @@ std::vector<uint8_t> StageFile::build() const {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+MapToolLists write_map_tool_lists(const std::vector<MapToolCamera>& cameras, const std::vector<MapToolArrow>& arrows,
+                                  bool signedOffsets) {
+  StageBytes entries;
+  for (const MapToolCamera& c : cameras) {
+    entries.name(c.type, 16).u8(c.arrow).u8(c.over[0]).u8(c.over[1]).u8(c.over[2]).u16(c.word).u16(c.cache);
+  }
+  const uint32_t arrowEntriesAt = static_cast<uint32_t>(entries.size());
+  for (const MapToolArrow& a : arrows) {
+    entries.f32(a.pos[0]).f32(a.pos[1]).f32(a.pos[2]).u16(static_cast<uint16_t>(a.pitch))
+        .u16(static_cast<uint16_t>(a.heading)).u32(0);
+  }
+  MapToolLists out;
+  const uint32_t headers = signedOffsets ? static_cast<uint32_t>(entries.size()) : 0;
+  const uint32_t data = signedOffsets ? 0 : 16;
+  out.cameraAt = headers;
+  out.arrowAt = headers + 8;
+  auto offset = [&](uint32_t field, uint32_t target) {
+    const int64_t d = int64_t(target) - int64_t(field);
+    return signedOffsets ? (static_cast<uint32_t>(static_cast<int32_t>(d)) | 0x40000000u)
+                         : (static_cast<uint32_t>(d) | 0x80000000u);
+  };
+  StageBytes head;
+  head.u32(static_cast<uint32_t>(cameras.size())).u32(offset(out.cameraAt + 4, data));
+  head.u32(static_cast<uint32_t>(arrows.size())).u32(offset(out.arrowAt + 4, data + arrowEntriesAt));
+  const std::string all = signedOffsets ? entries.str() + head.str() : head.str() + entries.str();
+  out.image.assign(all.begin(), all.end());
+  return out;
+}
+
 }  // namespace testing_support

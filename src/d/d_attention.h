@@ -40,12 +40,22 @@ class dAttention_c {
     (void)n;
     return nullptr;
   }
+  // The n-th action and check-object targets; none until targets are gathered.
+  fopAc_ac_c* ActionTarget(s32 n) const {
+    (void)n;
+    return nullptr;
+  }
+  fopAc_ac_c* CheckObjectTarget(s32 n) const {
+    (void)n;
+    return nullptr;
+  }
   void setOwner(fopAc_ac_c* owner) { mpPlayer = owner; }
   void clearLock() { mLockState = 0; }
 
   fopAc_ac_c* mpPlayer = nullptr;
   s32 mLockState = 0;
   u8 mState = 0;  // bit 0x40: the camera blocks lock-on this step
+  u32 mFlags = 0;  // state word; bit 29: the player looks around without a target
   dAttDraw_c mDraw[2];
   dAttParam_c mParam;
 

@@ -167,7 +167,9 @@ void dCamera_c::initialize(camera_class* camera, fopAc_ac_c* player, u32 cameraI
     data.Clr();
   }
   setStageMapToolData();
-  if (const dStage_stageInfo_c* info = dComIfGp_getStage().getStagInfo()) {
+  if (mMapToolData[1].hasEntry()) {
+    mMapType = GetCameraTypeFromToolData(&mMapToolData[1]);
+  } else if (const dStage_stageInfo_c* info = dComIfGp_getStage().getStagInfo()) {
     switch (dStage_stagInfo_GetStType(info)) {
       case 1:
         mMapType = GetCameraTypeFromCameraName("DungeonS");
@@ -180,12 +182,19 @@ void dCamera_c::initialize(camera_class* camera, fopAc_ac_c* player, u32 cameraI
         break;
     }
   }
+  mMapToolData[2].Clr();
+  if (const dStage_roomDt_c* room = dStage_roomControl_c::getStatusRoomDt(mStayRoomNo)) {
+    if (const dStage_FileList_dt_c* list = room->getFileListInfo(); list != nullptr && list->mData[26] != 255) {
+      mMapToolData[2].Set(list->mData[26], mStayRoomNo, nullptr, 255, 255);
+    }
+  }
   checkGroundInfo();
   setMapToolData();
 
   // 6. The starting type and style.
-  if (mMapToolData[0].mpEntry != nullptr) {
-    mType = mMapToolData[0].mType;
+  if (mMapToolData[0].hasEntry()) {
+    const s32 type = GetCameraTypeFromToolData(&mMapToolData[0]);
+    mType = type != 255 ? type : mMapType;
   } else if (dComIfGp_checkPlayerStatus0(0, 0x8000000)) {
     mType = GetCameraTypeFromCameraName("Cave");
   } else {

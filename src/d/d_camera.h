@@ -26,20 +26,59 @@ class d2DBSplinePath {
   s32 mStep = 0;
 };
 
-// A map-tool camera entry in force (stage, room, tag or actor).
+// A map-tool camera entry in force (stage, room, tag or actor): copies of the list entry and its arrow.
 class dCamMapToolData {
  public:
-  void Clr() {
-    mCameraIndex = -1;
-    mpEntry = nullptr;
-    mType = 255;
-    mPriority = 255;
+  static constexpr u32 kEntrySize = 24;
+  static constexpr u32 kArrowSize = 20;
+  dCamMapToolData() { Clr(); }
+  void Clr();
+  // Loads entry `id` of the camera list of `room` (-1: the stage); false when refused.
+  bool Set(s32 id, s32 room, fopAc_ac_c* actor, u16 priority, u8 value);
+  bool hasEntry() const { return mCameraIndex != 255; }
+  // The copied entry's fields.
+  u8 ArrowIndex() const { return mCameraData[0x10]; }
+  u16 TypeCache() const { return static_cast<u16>(mCameraData[0x16] << 8 | mCameraData[0x17]); }
+  void SetTypeCache(u16 type) {
+    mCameraData[0x16] = static_cast<u8>(type >> 8);
+    mCameraData[0x17] = static_cast<u8>(type);
   }
-  s32 mCameraIndex = -1;
-  const u8* mpEntry = nullptr;
-  s32 mType = 255;
-  u8 mPriority = 255;
+
+  u8 mCameraData[kEntrySize];
+  u8 mArrowData[kArrowSize];
+  s32 mArrowIndex;
+  s32 mCameraIndex;
+  fopAc_ac_c* mpActor;
+  u16 mPriority;
+  u8 mFlags;  // the entry's kind bits (bits 14-15 of its word at 0x14), 0x10 for a yielding tag
+  u8 mValue;
 };
+
+// A camera or arrow list of stage or room data, checked against the file that holds it.
+struct dCamMapToolList {
+  const u8* mpEntries = nullptr;
+  s32 mNum = 0;
+};
+namespace d_camera {
+// The camera (24-byte entries) or arrow (20-byte) list of room `room` (-1: the stage); an empty list when
+// the data has none or the list does not lie inside its file (one log line).
+dCamMapToolList cameraList(s32 room);
+dCamMapToolList arrowList(s32 room);
+}  // namespace d_camera
+
+// Small geometry helpers of the camera engines.
+namespace dCamMath {
+f32 rationalBezierRatio(f32 x, f32 w);
+f32 zoomFovy(f32 fovy, f32 ratio);
+cXyz xyzRotateX(const cXyz& v, cSAngle a);
+cXyz xyzRotateY(const cXyz& v, cSAngle a);
+f32 xyzHorizontalDistance(const cXyz& p, const cXyz& q);
+}  // namespace dCamMath
+
+class dBgS_LinChk;
+class dBgS_SphChk;
+struct cBgD_Vtx_t;
+class cM3dGPla;
 
 class dCamera_c {
  public:
@@ -57,7 +96,7 @@ class dCamera_c {
     s16 mTag = 0;
   };
 
-  // The camera's two ground probes and their results.
+  // Ground information under the player and the state of background avoidance.
   class BG {
    public:
     struct Probe {
@@ -65,9 +104,31 @@ class dCamera_c {
       f32 mGroundY = -1e9f;
       bool mFound = false;
     };
+    // 0: the game ground under the player; 1: the camera ground near it (the higher of two probes).
     Probe mGround[2];
     u8 mGrounded = 0;      // the player stands on ground
     u8 mOnMoveBg = 0;      // that ground belongs to a moving background
+    u8 mCarried = 0;       // the camera moves with that background
+    fopAc_ac_c* mpMoveBgActor = nullptr;
+    cXyz mMoveBgPos{};
+    s16 mMoveBgAngle = 0;
+    cXyz mMoveBgPosDelta{};
+    s16 mMoveBgAngleDelta = 0;
+    s32 mMoveBgSteps = 0;
+    u32 mCamMoveBg = 0;
+    u32 mRoomCamId[2] = {255, 255};  // 0: the ground while swimming, 1: the camera ground (511 in the air)
+    // wall handling
+    s32 mWallState = 0;
+    s32 mReturnSteps = 0;
+    f32 mSlideFactor = 0.2f;
+    f32 mSlideRamp = 0.0f;
+    cXyz mWallHit{};
+    cXyz mCornerNormal{};
+    cXyz mCornerPos{};
+    f32 mSightPush = 0.0f;
+    u32 mLatOffsetOn = 0;
+    f32 mLatOffset = 0.0f;
+    u32 mResult = 0;  // the bits of the last bumpCheck
   };
 
   // A body that belongs to no process (tests and host tools place it by hand).
@@ -108,6 +169,10 @@ class dCamera_c {
 
   // Type, mode and style.
   s32 GetCameraTypeFromCameraName(const char* name) const;
+  s32 GetCameraTypeFromToolData(dCamMapToolData* data);
+  s32 GetCameraTypeFromMapToolID(s32 id, s32 room);
+  void SetTagData(fopAc_ac_c* actor, s32 id, u16 priority, u8 value);
+  fopAc_ac_c* getParamTargetActor(s32 type);
   s32 typeStyle(s32 type, s32 form, s32 mode) const;
   s32 nextType(s32 type);
   s32 nextMode(s32 mode);
@@ -124,6 +189,26 @@ class dCamera_c {
   void initPad();
   void updatePad();
   bool checkForceLockTarget();
+
+  // Geometry of actors and the picture.
+  f32 heightOf(fopAc_ac_c* actor) const;
+  cXyz relationalPos(fopAc_ac_c* actor, const cXyz& offset) const;
+  cXyz relationalPos(fopAc_ac_c* a1, fopAc_ac_c* a2, const cXyz& offset, f32 ratio) const;
+  bool pointInSight(const cXyz& point) const;
+  f32 radiusActorInSight(fopAc_ac_c* a1, fopAc_ac_c* a2, const cXyz& center, const cXyz& eye, f32 fovy, s16 bank,
+                         f32 margin) const;
+  f32 radiusActorInSight(fopAc_ac_c* a1, fopAc_ac_c* a2, fopAc_ac_c* a3) const;
+  f32 groundHeight(const cXyz& point) const;
+
+  // Background avoidance.
+  bool lineBGCheck(const cXyz* start, const cXyz* end, dBgS_LinChk* probe, u32 flags) const;
+  bool lineBGCheck(const cXyz* start, const cXyz* end, cXyz* out, u32 flags) const;
+  bool lineBGCheck(const cXyz* start, const cXyz* end, u32 flags) const;
+  bool lineBGCheckBoth(const cXyz* start, const cXyz* end, dBgS_LinChk* probe, u32 flags) const;
+  u32 lineCollisionCheckBush(const cXyz* start, const cXyz* end);
+  cXyz compWallMargin(const cXyz* point, const cXyz* reference, f32 margin) const;
+  void tooNearEscape(cXyz* eye) const;
+  int jutOutCheck(cXyz* point, f32 distance) const;
   void checkGroundInfo();
   bool bumpCheck(u32 flags);
   s16 forwardCheckAngle();
@@ -141,6 +226,9 @@ class dCamera_c {
   bool SetTrimSize(s32 size);
   bool SetTrimTypeForce(s32 size);
   int Draw() { return 1; }
+
+  // Adds `step` to `value` toward `end`; false (value clamped) when the result leaves [start, end].
+  static bool limited_range_addition(f32* value, f32 step, f32 start, f32 end);
 
   // Event cameras.
   bool eventCamera(s32 style);
@@ -231,6 +319,8 @@ class dCamera_c {
   u8 mDuvuzRiding = 0;
   s32 mTypeRequest = 255;
   dCamMapToolData mMapToolData[6];
+  u8 mAimHold = 0;
+  u8 mModeBlend = 0;
   // input
   struct PadState {
     f32 mMainX = 0.0f, mMainY = 0.0f, mMainMag = 0.0f;
@@ -277,6 +367,9 @@ class dCamera_c {
   s32 mEvForcedKind = -1;
   s32 mEvStaffIdx = -1;
   s32 mEvPrevType = -1;
+  s32 mEvRecoverSteps = 0;
+  s32 mEvRecoveryStep = 0;
+  cXyz mEvRecoveryPlayerPos{};
   // parameters
   dCamSetup_c mSetup;
   dCamParam_c mParam;
@@ -311,6 +404,9 @@ extern s32 Stage;
 // Type numbers of the special types by their fixed index, 255 for a type "camtype.dat" lacks.
 extern s32 specialType[42];
 }  // namespace d_camera
+
+// The sphere probe callback of `dCamera_c::compWallMargin`.
+int sph_chk_callback(dBgS_SphChk* probe, cBgD_Vtx_t* vtx, int i0, int i1, int i2, cM3dGPla* plane, void* user);
 
 extern camera_process_profile_definition g_profile_CAMERA;
 extern camera_process_profile_definition g_profile_CAMERA2;

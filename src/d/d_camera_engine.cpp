@@ -36,26 +36,6 @@ bool dCamera_c::railCamera(s32 style) { return letCamera(style); }
 bool dCamera_c::paraRailCamera(s32 style) { return letCamera(style); }
 bool dCamera_c::oneSideCamera(s32 style) { return letCamera(style); }
 
-// ---- Type, mode and map-tool data: the type and mode stay as set up.
-
-s32 dCamera_c::nextType(s32 type) { return type; }
-
-s32 dCamera_c::nextMode(s32 mode) { return mFixMode != 11 && typeStyle(mType, mForm, mFixMode) >= 0 ? mFixMode : mode; }
-
-bool dCamera_c::onTypeChange(s32, s32) { return true; }
-bool dCamera_c::onModeChange(s32, s32) { return true; }
-bool dCamera_c::onStyleChange(s32, s32) { return true; }
-
-bool dCamera_c::onRoomChange(s32 room) {
-  mStayRoomNo = room;
-  mFlags |= 0x1000;
-  return true;
-}
-
-void dCamera_c::setStageMapToolData() {}
-
-void dCamera_c::setMapToolData() {}
-
 // ---- Monitor and pad
 
 void dCamera_c::initMonitor() {
@@ -99,39 +79,6 @@ void dCamera_c::setUSOAngle() {
   mUsoAngle = cSAngle(mViewGlobe.longitude.Inv());
   mUsoStickAngle = mPad.mMainAngle;
 }
-
-// ---- Background
-
-void dCamera_c::checkGroundInfo() {
-  mBg.mGrounded = 0;
-  mBg.mOnMoveBg = 0;
-  mBg.mGround[0].mFound = false;
-  if (mpPlayer == nullptr) {
-    return;
-  }
-  dBgS_GndChk ground;
-  cXyz probe = mpPlayer->current.pos;
-  probe.y += mSetup.mBgTune.mVal[0];
-  ground.SetPos(probe);
-  const f32 height = dComIfG_Bgsp().GroundCross(&ground);
-  mBg.mGround[0].mPos = probe;
-  mBg.mGround[0].mGroundY = height;
-  mBg.mGround[0].mFound = height != -1e9f;
-  if (mBg.mGround[0].mFound && mpPlayer->current.pos.y - height <= mSetup.mBgTune.mVal[0]) {
-    mBg.mGrounded = 1;
-  }
-}
-
-bool dCamera_c::bumpCheck(u32) {
-  mViewCenter = mCenter;
-  mViewEye = mEye;
-  mViewGlobe.Val(mViewEye - mViewCenter);
-  return true;
-}
-
-s16 dCamera_c::forwardCheckAngle() { return 0; }
-
-f32 dCamera_c::getWaterSurfaceHeight(const cXyz&) { return -1e9f; }
 
 // ---- Effects and host cameras: none yet.
 

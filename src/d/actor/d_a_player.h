@@ -25,6 +25,22 @@ class daPy_py_c : public fopAc_ac_c {
   // The process id of the actor the player holds; the player actor answers for itself.
   virtual u32 getGrabActorID() const { return 0xFFFFFFFF; }
 
+  // Riding and action questions; until the player actor answers them, no.
+  virtual u32 checkHorseRide() const { return 0; }
+  virtual u32 checkBoarRide() const { return 0; }
+  virtual u32 checkCanoeRide() const { return 0; }
+  virtual u32 checkBoardRide() const { return 0; }
+  virtual u32 checkSpinnerRide() const { return 0; }
+  virtual bool checkFastShotTime() const { return false; }
+  virtual bool checkGoatThrow() const { return false; }
+  virtual bool checkGoatThrowAfter() const { return false; }
+  virtual bool checkHawkWait() const { return false; }
+  virtual bool checkChainBlockPushPull() const { return false; }
+  virtual bool checkWolfRope() const { return false; }
+  // The up vector of the iron boots' surface; null while the boots stand on nothing magnetic.
+  virtual const cXyz* getMagneBootsTopVec() const { return nullptr; }
+  virtual fopAc_ac_c* getThrowBoomerangActor() const { return nullptr; }
+
   // The companion; none while it is not part of the program.
   static fopAc_ac_c* m_duvuzActor;
 };

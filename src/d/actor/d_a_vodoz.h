@@ -6,5 +6,18 @@ class daVodoz_c : public daPy_py_c {
  public:
   f32 getGroundY() const { return mGroundY; }
 
+  // The statue the copy rod shows the camera, or null.
+  fopAc_ac_c* getCopyRodCameraActor() const { return mpCopyRodCameraActor; }
+  // Whether Duvuz points at a lock-jump point; whether the ball and chain is being thrown.
+  bool checkDuvuzLockJumpPoint() const { return false; }
+  bool checkIronBallThrowMode() const { return false; }
+
   f32 mGroundY;  // ground height below the player
+  f32 mHeight = 150.0f;       // the player's current height
+  s32 mProcID = 0;            // the current action number
+  s32 mProcVar0 = 0;          // the current action's first variable
+  u8 mSpecialMode = 0;        // the special movement mode
+  u8 mMagneBoots = 0;         // the magnetic boots hold the player to a surface
+  fopAc_ac_c* mpHookTargetActor = nullptr;  // the actor the hookshot holds
+  fopAc_ac_c* mpCopyRodCameraActor = nullptr;
 };

@@ -137,6 +137,9 @@ CameraRig::~CameraRig() {
   if (mFloor) {
     dComIfG_Bgsp().Release(mFloor.get());
   }
+  for (std::unique_ptr<dBgW>& mesh : mMeshes) {
+    dComIfG_Bgsp().Release(mesh.get());
+  }
   dComIfG_Bgsp().Ct();
   fpcLy_SetCurrentLayer(fpcLy_RootLayer());
   vesk::mods::svc::actor_impl::publish_profile(kSceneName, nullptr);
@@ -171,6 +174,19 @@ void CameraRig::floor(f32 y) {
   mFloor = std::make_unique<dBgW>();
   ASSERT_FALSE(mFloor->Set(mFloorImage.data(), static_cast<u32>(mFloorImage.size()), 0x20, nullptr));
   ASSERT_FALSE(dComIfG_Bgsp().Regist(mFloor.get(), nullptr));
+}
+
+void CameraRig::terrain(const testing_support::DzbWriter& mesh) {
+  mMeshImages.push_back(mesh.write());
+  std::vector<uint8_t>& image = mMeshImages.back();
+  ASSERT_TRUE(cBgS::ConvDzb(image.data(), static_cast<u32>(image.size()), "terrain.dzb"));
+  mMeshes.push_back(std::make_unique<dBgW>());
+  ASSERT_FALSE(mMeshes.back()->Set(image.data(), static_cast<u32>(image.size()), 0x20, nullptr));
+  ASSERT_FALSE(dComIfG_Bgsp().Regist(mMeshes.back().get(), nullptr));
+}
+
+void CameraRig::stageDefaultCamera(u8 id) {
+  mStageInfo[8] = id;
 }
 
 void CameraRig::mount(const std::string& camtype, const std::string& camstyle) {

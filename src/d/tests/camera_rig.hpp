@@ -10,6 +10,7 @@
 #include "Morvex/SComponent/c_xyz.h"
 #include "d/d_camera.h"
 #include "testing/camera_param_writer.hpp"
+#include "testing/dzb_writer.hpp"
 #include "testing/log_capture.hpp"
 #include "testing/virtual_disc.hpp"
 
@@ -45,6 +46,10 @@ class CameraRig {
   void noStageInfo();
   // A floor square at height y, 2000 wide around the origin, registered with the background.
   void floor(f32 y);
+  // Registers a finished mesh with the background.
+  void terrain(const testing_support::DzbWriter& mesh);
+  // Byte 8 of the stage information: the stage's default map-tool camera.
+  void stageDefaultCamera(u8 id);
   // Mounts a camera parameter archive under "CamParam" and names it for camera 0.
   void mount(const std::string& camtype, const std::string& camstyle);
   void mountDefault();
@@ -67,6 +72,8 @@ class CameraRig {
   std::unique_ptr<daVodoz_c> mPlayer;
   std::unique_ptr<dBgW> mFloor;
   std::vector<uint8_t> mFloorImage;
+  std::vector<std::unique_ptr<dBgW>> mMeshes;
+  std::vector<std::vector<uint8_t>> mMeshImages;
   std::vector<uint8_t> mStageInfo;
   std::string mArchive;
   u32 mCameraParam = 0;

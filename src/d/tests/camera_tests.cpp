@@ -327,7 +327,7 @@ TEST_F(CameraTest, ModeFixLastsOneStep) {
   EXPECT_EQ(body.mFixMode, 11);
   EXPECT_EQ(body.mStyle, 2) << "the mode's style";
   rig.step();
-  EXPECT_EQ(body.mMode, 1) << "nothing asks for another mode";
+  EXPECT_EQ(body.mMode, 0) << "nothing asks for mode 1 any more";
 }
 
 TEST_F(CameraTest, AModeWithoutStyleIsRefused) {
@@ -362,17 +362,19 @@ TEST_F(CameraTest, EnginesAndTheirResults) {
   };
   for (const Case c : {Case{2, true}, Case{3, true}, Case{4, false}, Case{5, false}}) {
     SCOPED_TRACE(c.type);
-    body.mCenter.set(1.0f, 2.0f, 3.0f);
-    body.mEye.set(1.0f, 2.0f, 303.0f);
+    body.mCenter.set(1.0f, 102.0f, 3.0f);
+    body.mEye.set(1.0f, 102.0f, 303.0f);
+    body.mGlobe.Val(body.mEye - body.mCenter);
     body.mType = c.type;
     body.mTypeRequest = 1;
     body.mBank = cSAngle(static_cast<s16>(1000));
     body.mMode = 1;
+    body.ModeFix(1);
     const s32 steps = body.mStepCount;
     EXPECT_EQ(body.Run(), c.result);
-    expectXyz(body.mViewCenter, 1.0f, 2.0f, 3.0f);
-    expectXyz(body.mViewEye, 1.0f, 2.0f, 303.0f);
-    EXPECT_EQ(body.mTypeRequest, c.result ? 1 : 0) << "a failed engine drops the type request";
+    expectXyz(body.mViewCenter, 1.0f, 102.0f, 3.0f);
+    expectXyz(body.mViewEye, 1.0f, 102.0f, 303.0f);
+    EXPECT_EQ(body.mTypeRequest, c.result ? 255 : 0) << "a failed engine drops the type request";
     EXPECT_EQ(body.mTrimSize, 1) << "the step goes on after the engine";
     EXPECT_EQ(body.mViewBank.Val(), 950) << "the bank decays";
     EXPECT_EQ(body.mStepCount, steps + 1);

@@ -75,6 +75,8 @@ void add_floor(DzbWriter& w, float y, float x0, float z0, float x1, float z1, bo
                uint16_t inf = 0);
 // A wall across X at x, facing -X, from y0 to y1 and z0 to z1.
 void add_wall_x(DzbWriter& w, float x, float y0, float y1, float z0, float z1, uint16_t inf = 0);
+// A vertical wall from (ax, az) to (bx, bz) between heights y0 and y1, facing (-(bz - az), 0, bx - ax).
+void add_wall(DzbWriter& w, float ax, float az, float bx, float bz, float y0, float y1, uint16_t inf = 0);
 // Finishes a mesh whose triangles from `firstWater` on are a water volume's surface: root > room >
 // part > polys (block 0) and root > water room (water group) > part > polys (block 1).
 void finish_with_water(DzbWriter& w, uint16_t firstWater, uint16_t roomId = 3);

@@ -68,4 +68,28 @@ class StageFile {
   bool m_entryCountSet = false;
 };
 
+// Map-tool camera data as a stage or room file holds it: a camera list header (u32 count, self-relative
+// offset), an arrow list header, then the 24-byte camera entries and the 20-byte arrows.
+struct MapToolCamera {
+  std::string type;        // up to 16 bytes
+  uint8_t arrow = 255;
+  uint8_t over[3] = {255, 255, 255};
+  uint16_t word = 0x3FFF;  // kind bits 14-15, override value bits 0-13
+  uint16_t cache = 0xFFFF;
+};
+struct MapToolArrow {
+  float pos[3] = {0.0f, 0.0f, 0.0f};
+  int16_t pitch = 0;
+  int16_t heading = 0;
+};
+struct MapToolLists {
+  std::vector<uint8_t> image;
+  uint32_t cameraAt = 0;  // the camera list header
+  uint32_t arrowAt = 0;   // the arrow list header
+};
+// With `signedOffsets` the entries lie before the headers and the offsets carry the 0x40000000 kind bit;
+// otherwise they follow them and the offsets have the top bit set, as relocated data has.
+MapToolLists write_map_tool_lists(const std::vector<MapToolCamera>& cameras, const std::vector<MapToolArrow>& arrows,
+                                  bool signedOffsets = false);
+
 }  // namespace testing_support

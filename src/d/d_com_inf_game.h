@@ -1002,3 +1002,83 @@ void dComIfGp_setHitMark(u16 kind, fopAc_ac_c* actor, const cXyz* pos, const csX
                          int attackType);
 const dComIfGp_hitMarkRequest* dComIfGp_getHitMarkRequests(int* count);
 void dComIfGp_clearHitMarkRequests();
+
+// ---- Selected items and pending item counts
+// The slot's item, combined with its mix item for slots 0, 1 and 3 (the bow with bombs or the hawk eye, the
+// fishing rod with a bait).
+u8 dComIfGp_getSelectItem(int slot);
+// The count of the slot's item (seeds, the bombs of its bag, the bottle's larvae), 0 for other items.
+u8 dComIfGp_getSelectItemNum(int slot);
+u8 dComIfGp_getSelectItemMaxNum(int slot);
+void dComIfGp_setSelectItemNum(int slot, s16 n);
+void dComIfGp_addSelectItemNum(int slot, s16 n);
+int dComIfGp_checkItemGet(u8 item, int fallback);
+
+// Pending counts that the meter drains into the save over the next steps; the set forms add.
+void dComIfGp_setItemLifeCount(f32 amount, u8 type);
+f32 dComIfGp_getItemLifeCount();
+void dComIfGp_clearItemLifeCount();
+void dComIfGp_clearItemGemCount();
+void dComIfGp_setItemKeyNumCount(s16 n);
+s16 dComIfGp_getItemKeyNumCount();
+void dComIfGp_clearItemKeyNumCount();
+void dComIfGp_setItemMaxLifeCount(s16 n);
+s16 dComIfGp_getItemMaxLifeCount();
+void dComIfGp_clearItemMaxLifeCount();
+void dComIfGp_setItemMagicCount(s16 n);
+s16 dComIfGp_getItemMagicCount();
+void dComIfGp_clearItemMagicCount();
+void dComIfGp_setItemMaxMagicCount(s16 n);
+s16 dComIfGp_getItemMaxMagicCount();
+void dComIfGp_clearItemMaxMagicCount();
+void dComIfGp_setItemNowMagic(s16 magic);
+s16 dComIfGp_getItemNowMagic();
+void dComIfGp_setItemOilCount(s32 n);
+s32 dComIfGp_getItemOilCount();
+void dComIfGp_clearItemOilCount();
+void dComIfGp_setItemMaxOilCount(s32 n);
+s32 dComIfGp_getItemMaxOilCount();
+void dComIfGp_clearItemMaxOilCount();
+void dComIfGp_setItemNowOil(s32 oil);
+s32 dComIfGp_getItemNowOil();
+void dComIfGp_setOxygen(s32 oxygen);
+void dComIfGp_setNowOxygen(s32 oxygen);
+void dComIfGp_setMaxOxygen(s32 oxygen);
+void dComIfGp_setOxygenCount(s32 n);
+s32 dComIfGp_getOxygenCount();
+void dComIfGp_clearOxygenCount();
+void dComIfGp_setMaxOxygenCount(s32 n);
+s32 dComIfGp_getMaxOxygenCount();
+void dComIfGp_clearMaxOxygenCount();
+void dComIfGp_clearItemArrowNumCount();
+void dComIfGp_setItemPachinkoNumCount(s16 n);
+s16 dComIfGp_getItemPachinkoNumCount();
+void dComIfGp_clearItemPachinkoNumCount();
+s16 dComIfGp_getItemMaxArrowNumCount();
+void dComIfGp_setItemBombNumCount(u8 bag, s16 n);
+s16 dComIfGp_getItemBombNumCount(u8 bag);
+void dComIfGp_clearItemBombNumCount(u8 bag);
+s16 dComIfGp_getItemMaxBombNumCount(u8 item);
+void dComIfGp_setItemNowLife(u16 life);
+u16 dComIfGp_getItemNowLife();
+void dComIfGp_setMessageCountNumber(s32 n);
+s32 dComIfGp_getMessageCountNumber();
+
+// ---- Field regions, visited rooms and map visibility
+// Gives every room of the stage its field region from "dat/field.dat" of the field-map archive.
+void dComIfGp_calcNowRegion();
+// The region of the player's room computed afresh from the table, changing nothing; 0xFF for none.
+u8 dComIfG_getNowCalcRegion();
+// The stored region of the player's room.
+u8 dComIfGp_getNowLevel();
+void dComIfGs_onVisitedRoom(int room);
+void dComIfGs_offVisitedRoom(int room);
+BOOL dComIfGs_isVisitedRoom(int room);
+void dComIfGs_onSaveVisitedRoom(int table, int room);
+void dComIfGs_offSaveVisitedRoom(int table, int room);
+BOOL dComIfGs_isSaveVisitedRoom(int table, int room);
+void dComIfGp_mapShow();
+void dComIfGp_mapHide();
+int dComIfGp_checkMapShow();
+// A light-drop vessel is held whose area still lacks drops.
+bool dComIfGp_isLightDropMapVisible();

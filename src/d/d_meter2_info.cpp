@@ -271,3 +271,16 @@ f32 dMeter2Info_getStringLength(J2DTextBox* box, const char* text) {
 f32 dMeter2Info_getStringLength(JUTFont* font, f32 fontSizeX, f32 charSpace, const char* text) {
   return d_meter2_info::widestLine(font, fontSizeX, charSpace, text);
 }
+
+void dMeter2Info_setSword(u8 item, bool dropFirstBit) {
+  const bool valid = item == 0x28 || item == 0x29 || item == 0x3F || item == 0x49 || item == 0xFF;
+  if (!valid) {
+    item = 0xFF;
+  }
+  const u8 current = dComIfGs_getSelectEquipSword();
+  if (valid && dropFirstBit && current != 0xFF) {
+    dComIfGs_offItemFirstBit(current);
+  }
+  d_com_inf_game::statusA().mSelectEquip[1] = item;
+  dComIfGp_setSelectEquipSword(item);
+}

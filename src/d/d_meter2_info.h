@@ -78,3 +78,7 @@ void dMeter2Info_getStringKanji(u32 messageNo, TextSpan out, JMSMesgEntry_c* ent
 // The width of the widest line of the text in the font (lines end at '\n').
 f32 dMeter2Info_getStringLength(J2DTextBox* box, const char* text);
 f32 dMeter2Info_getStringLength(JUTFont* font, f32 fontSizeX, f32 charSpace, const char* text);
+
+// The HUD's sword after a sword change: 0x28, 0x29, 0x3F, 0x49 or 0xFF (anything else becomes 0xFF), written to
+// the save and the play copy; with `dropFirstBit` the sword it replaces loses its first-get bit.
+void dMeter2Info_setSword(u8 item, bool dropFirstBit);

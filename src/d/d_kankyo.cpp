@@ -89,3 +89,9 @@ s32 dKy_darkworld_spot_check(const char* stage, s32 room) {
   }
   return 0;
 }
+
+bool dKy_darkworld_check() {
+  const int stay = dStage_roomControl_c::getStayNo();
+  const int room = stay >= 0 ? stay : g_dComIfG_gameInfo.play.mStartStage.getRoomNo();
+  return dKy_darkworld_stage_check(dComIfGp_getStartStageName(), room) != 0;
+}

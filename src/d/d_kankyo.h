@@ -31,5 +31,7 @@ bool dKy_daynight_check();
 s32 dKy_F_SP121Check(const char* stage, s32 room, u8* areaOut, s32 entry);
 // 1 when the stage and room lie in a shadow realm that has not been cleared.
 u8 dKy_darkworld_stage_check(const char* stage, s32 room);
+// The start stage, in the room the player stays in (else the start room), lies in an uncleared shadow realm.
+bool dKy_darkworld_check();
 // 1 when the stage and room are a shadow-realm place at all, dark now or cleared.
 s32 dKy_darkworld_spot_check(const char* stage, s32 room);

@@ -164,6 +164,7 @@ int dMsgObject_c::_create() {
   mEquipBombDirty = false;
   mDemoMessage = false;
   mLastTextCount = 0;
+  mTextOffsetY = 0.0f;
   mCommonMsgData = dMeter2Info_getMsgResource();
   mCommonMsgDataSize = dMeter2Info_getMsgResourceSize();
   mMsgData = nullptr;

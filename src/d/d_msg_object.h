@@ -102,6 +102,14 @@ class dMsgObject_c : public msg_class {
   u8 isSend();
   void setButtonStatusLocal();
   void delete_screen(bool full);
+  // The display-rate record of the open and close fades: a fade from `from` to `length` at one unit per
+  // step; ending it holds the current frame, and hands the record to the status that follows.
+  void startAnimation(u16 status, f32 from, f32 length);
+  void endAnimation(u16 nextStatus);
+  bool hasAnimationRecord() const;
+  // Steps of the opening and the closing for the current window kind.
+  f32 openLength();
+  f32 closeLength();
   bool isDraw();
   bool isTalkMessage();
   bool isKanbanMessage();
@@ -270,6 +278,7 @@ class dMsgObject_c : public msg_class {
   bool mEquipBombDirty;
   bool mDemoMessage;
   s16 mLastTextCount;  // typed characters last handed to the speech sound
+  f32 mTextOffsetY;    // vertical offset of the rendered text, from the window's placement
 };
 
 // The shop and donation totals, kept in event registers of the save.

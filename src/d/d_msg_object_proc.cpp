@@ -158,7 +158,26 @@ int dMsgObject_c::_draw() {
   if (mStatus == 0 || mStatus == STATUS_WAIT || mStatus == STATUS_STRING) {
     return 1;
   }
-  // Rendering and the window's drawing stand in as nothing until the windows draw.
+  if (isDraw()) {
+    if (mControl != nullptr) {
+      mControl->render();
+    }
+    if (mScrnDraw != nullptr && mReference != nullptr) {
+      jmessage_tReference& r = *mReference;
+      mScrnDraw->setString(r.mText, r.mTextCopy);
+      mScrnDraw->setRubyString(r.mRubyText);
+      mScrnDraw->setSelectString(r.mSelectText[0], r.mSelectText[1], r.mSelectText[2]);
+      mScrnDraw->setSelectRubyString(r.mSelectRubyText[0], r.mSelectRubyText[1], r.mSelectRubyText[2]);
+    }
+  }
+  if (mScrnDraw != nullptr) {
+    if (dComIfGp_isPauseFlag()) {
+      dComIfGd_set2DOpaTop(mScrnDraw);
+    } else {
+      dComIfGd_set2DOpa(mScrnDraw);
+    }
+    mScrnDraw->multiDraw();
+  }
   return 1;
 }
 
@@ -235,13 +254,8 @@ void dMsgObject_c::openProc() {
   }
 
   mFrame += 1.0f;
-  s16 length = g_MsgObject_HIO_c.mOpenFrameTalk;
-  if (isPlaceMessage() || isStaffMessage()) {
-    length = g_MsgObject_HIO_c.mOpenFramePlace;
-  } else if (isBossMessage()) {
-    length = g_MsgObject_HIO_c.mOpenFrameBoss;
-  }
-  const f32 n = length;
+  const f32 n = openLength();
+  startAnimation(STATUS_OPEN, mFrame, n);
   const f32 f = n >= 1.0f ? mFrame / n : 1.0f;
   if (mScrnDraw != nullptr) {
     const bool scaled = isKanbanMessage() || isPlaceMessage() || isStaffMessage() || isBossMessage();
@@ -261,6 +275,7 @@ void dMsgObject_c::openProc() {
     } else {
       mStatus = STATUS_OUTNOW;
     }
+    endAnimation(mStatus);
   }
 }
 
@@ -584,15 +599,8 @@ void dMsgObject_c::finishProc() {
 
 void dMsgObject_c::endProc() {
   mFrame += 1.0f;
-  s16 length = 5;
-  if (isKanbanMessage()) {
-    length = g_MsgObject_HIO_c.mCloseFrameKanban;
-  } else if (isPlaceMessage() || isStaffMessage()) {
-    length = g_MsgObject_HIO_c.mCloseFramePlace;
-  } else if (isBossMessage()) {
-    length = g_MsgObject_HIO_c.mCloseFrameBoss;
-  }
-  const f32 n = length;
+  const f32 n = closeLength();
+  startAnimation(STATUS_END, mFrame, n);
   const f32 alpha = n >= 1.0f ? 1.0f - mFrame / n : 0.0f;
   if (mScrnDraw != nullptr) {
     mScrnDraw->fukiAlpha(alpha);
@@ -608,6 +616,7 @@ void dMsgObject_c::endProc() {
     mScrnDraw->dotAnimeInit();
   }
   mStatus = mTalkRequested && !mDemoMessage ? STATUS_CLOSED : STATUS_DELETE;
+  endAnimation(mStatus);
   mMessageID = 0;
   mRequestID = 0;
   mSelectMessageID = 1000;

@@ -1,6 +1,7 @@
 #pragma once
-// The base of the message windows. It stands in for the full window: no layout is loaded and nothing
-// is drawn; the operations keep the values the message process gives them and give the base answers.
+// The base of the message windows: the layout, the window's root pane, the text and ruby boxes, the
+// icon font and the text metrics the text processors read. Every draw path draws nothing while the
+// host records (the recording mode setting).
 #include "d/d_drawlist.h"
 #include "narwick/types.h"
 
@@ -38,6 +39,17 @@ class dMsgScrnBase_c : public dDlst_base_c {
   virtual void presentAnims();
   virtual bool isSelectAnimeActive();
 
+  void init();
+  // The main string into text box 0 and the copy string into boxes 1 to 6, each bounded by its buffer.
+  void setString(const char* main, const char* copy);
+  // The ruby string into ruby boxes 0 to 2.
+  void setRubyString(const char* ruby);
+  void drawOutFont(f32 x, f32 y, f32 scale);
+  // True while the message process's status keeps the windows opaque.
+  bool isTalkNow();
+  // Whether message windows are hidden (the host records without them).
+  static bool isHidden();
+
   J2DScreen* mScreen = nullptr;
   CPaneMgr* mWindowPane = nullptr;
   CPaneMgr* mTextPanes[7] = {};
@@ -68,7 +80,7 @@ class dMsgScrnBase_c : public dDlst_base_c {
   f32 mTextOffsetY = 0.0f;
   f32 mFontAlpha = 1.0f;
   u16 mMessageId = 0;
-  // What the window was last given, for those who watch it.
+  // What the window was last given, for those who watch it (tests and windows without a root pane).
   f32 mFukiScale = 0.0f;
   f32 mFukiAlpha = 0.0f;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Small services of the machine layer: the view-volume clipper shared by the game.
 #include "J3DU/J3DUClipper.h"
+#include "narwick/mtx.h"
 #include "narwick/types.h"
 
 class mDoLib_clipper {
@@ -13,3 +14,9 @@ class mDoLib_clipper {
   // cos / sin of the whole field of view.
   static f32 mFovyRate;
 };
+
+// Projects a world position with the current view into 2D screen coordinates (0 to 608 by 0 to 448 on
+// screen). Without a view every position lands at the screen's origin.
+void mDoLib_project(const Vec* world, Vec* screen);
+// The projection-times-view matrix that mDoLib_project uses; null forgets it.
+void mDoLib_setProjectView(const Mtx44* projView);

@@ -121,6 +121,7 @@ void begin_sim_tick() {
   s_pendingSimTime =
       g_frameTiming.separatePresentation ? s_currentSnapshotTime + kStepNanoseconds : s_latestGameSample;
   s_inStep = true;
+  ++g_frameTiming.currentStep;
 }
 
 void commit_sim_tick() {

@@ -19,6 +19,7 @@ struct FrameTiming {
   bool separatePresentation = false;  // presentation is decoupled from the steps
   int32_t steps = 0;              // game steps due this frame (0 to 64)
   uint64_t presentationEpoch = 0;  // changes whenever presented motion loses its continuity
+  uint64_t currentStep = 0;        // number of the game step last begun; counts from 1
 };
 
 extern FrameTiming g_frameTiming;

@@ -306,3 +306,16 @@ TEST_F(FixedStepClock, ConsumedIntervalsAreNeverNegative) {
   EXPECT_EQ(gc::consume_interval(last), 0.0f);
   gc::commit_sim_tick();
 }
+
+TEST_F(FixedStepClock, StepsAreNumberedAsTheyBegin) {
+  interpolation().setValue(FrameInterpMode::Unlimited);
+  EXPECT_EQ(gc::g_frameTiming.currentStep, 0u);
+  const int steps = total(frames(60, 60));
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(gc::g_frameTiming.currentStep, static_cast<uint64_t>(steps));
+  // A presentation-only frame keeps the number of the step before it.
+  const uint64_t before = gc::g_frameTiming.currentStep;
+  g_now += 1'000'000;
+  gc::advance();
+  EXPECT_EQ(gc::g_frameTiming.currentStep, before);
+}

@@ -107,3 +107,6 @@ bool mDoAud_resetRecover() {
   mDoAud_yelAudio_c::mResetFlag = 0;
   return true;
 }
+
+void mDoAud_setFadeOutStart(u8) {}
+void mDoAud_setFadeInStart(u8) {}

@@ -27,3 +27,7 @@ void mDoAud_Create();
 void mDoAud_resetProcess();
 // Finishes a sound reset; true when done (at once when none was started).
 bool mDoAud_resetRecover();
+// The game sound's fade-out and fade-in of a scene change over that many steps. The scene sound holds
+// no fades of its own, so these change nothing audible.
+void mDoAud_setFadeOutStart(u8 frames);
+void mDoAud_setFadeInStart(u8 frames);

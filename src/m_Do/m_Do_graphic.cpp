@@ -10,3 +10,10 @@ f32 mDoGph_gInf_c::m_minYF = 0.0f;
 f32 mDoGph_gInf_c::m_maxXF = 607.0f;
 f32 mDoGph_gInf_c::m_maxYF = 447.0f;
 JUTFader* mDoGph_gInf_c::mFader = nullptr;
+u8 mDoGph_gInf_c::mBlureFlag = 0;
+GXTexObj mDoGph_gInf_c::m_fullFrameBufferTexObj = {};
+
+void* mDoGph_gInf_c::getFullFrameBuffer() {
+  alignas(32) static u8 buffer[608 * 448 * 4];
+  return buffer;
+}

@@ -1,5 +1,6 @@
 #pragma once
 // The game's graphics information: the 2D screen rectangle the game lays its screens out on.
+#include "narwick/gx.h"
 #include "narwick/mtx.h"
 #include "narwick/types.h"
 
@@ -30,5 +31,11 @@ class mDoGph_gInf_c {
   static f32 m_maxYF;
   // The screen fader of scene changes; null until the graphics set-up makes it.
   static JUTFader* mFader;
+  // The motion blur of the frame; the scene fades turn it off.
+  static u8 mBlureFlag;
+  // The full-frame texture (608 x 448, RGBA8) that the fades copy the frame into and draw from: a copy
+  // destination, kept as a texture of the renderer under this address.
+  static void* getFullFrameBuffer();
+  static GXTexObj m_fullFrameBufferTexObj;
   static u8 mWideZoom;
 };

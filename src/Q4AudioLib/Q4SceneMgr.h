@@ -10,8 +10,16 @@ class Q4SceneMgr : public JASGlobalInstance<Q4SceneMgr> {
   Q4SceneMgr& operator=(const Q4SceneMgr&) = delete;
 
   void setInDarkness(bool dark) { inDarkness = dark ? 1 : 0; }
+  // Whether a scene exists (sounds play normally); a scene that exists is ready.
+  void setSceneExist(bool exist);
+  // Starts the scene's music once the play scene is ready.
+  void sceneBgmStart();
 
   u32 sceneNumber = 0xFFFFFFFF;  // index in the stage-name table
   u8 roomNumber = 255;
   u8 inDarkness = 0;  // the shadow-realm version of the area
+  u32 sceneBgmId = 0xFFFFFFFF;  // the scene's music
+  u8 bgmChanged = 0;  // the scene's music differs from what plays
+  u8 sceneReady = 0;
+  u8 sceneExist = 0;
 };

@@ -20,5 +20,14 @@ class Q4SeMgr : public JASGlobalInstance<Q4SeMgr> {
   bool seStart(JAISoundID id, const Vec* pos, u32 port, s8 reverb, f32 pitch, f32 volume, f32 pan, f32 surround,
                u8 multi);
 
+  // Starts an effect that lasts while it is asked for every frame; reported to the listener like a start.
+  bool seStartLevel(JAISoundID id, const Vec* pos, u32 port, s8 reverb, f32 pitch, f32 volume, f32 pan, f32 surround,
+                    u8 multi);
+  // Effect volumes for talks, menus and cut-scenes: nothing yet.
+  void seMoveVolumeAll(f32, u32) {}
+  void talkInSe() {}
+  void talkOutSe() {}
+  void menuInSe() {}
+
   static StartListener sStartListener;
 };

@@ -1,39 +1,60 @@
 #pragma once
-// The game status the sound reads: which story events have happened.
+// The game's state as the sound sees it: time of day, talks and menus, the running cut-scene, the
+// camera's ground and water depth, and the low-health beep. Other sound managers read its fields.
+#include "JAudio2/JASGlobalInstance.h"
 #include "narwick/mtx.h"
 #include "narwick/types.h"
 
-class Q4StatusMgr {
+class Q4StatusMgr : public JASGlobalInstance<Q4StatusMgr> {
  public:
-  // The save data's event bits, read by the music choice.
-  static void setEventBit(const u8* eventBits) { sEventBits = eventBits; }
-  static const u8* getEventBit() { return sEventBits; }
-  // How deep the camera's eye is under water (0 above it).
-  static void setCameraInWaterDepth(f32 depth) { sCameraInWaterDepth = depth; }
-  static f32 getCameraInWaterDepth() { return sCameraInWaterDepth; }
-  // The ground below the camera's eye, or none.
-  static void setCameraPolygonPos(const Vec* pos) {
-    sCameraPolygonSet = pos != nullptr;
-    if (pos != nullptr) {
-      sCameraPolygonPos = *pos;
-    }
-  }
-  static bool getCameraPolygonPos(Vec* out) {
-    if (sCameraPolygonSet) {
-      *out = sCameraPolygonPos;
-    }
-    return sCameraPolygonSet;
-  }
+  // Cut-scene states.
+  enum DemoStatus : u8 {
+    DEMO_NONE = 0,
+    DEMO_NORMAL = 1,
+    DEMO_MOVIE = 2,
+    DEMO_BATTLE_OFF = 3,
+    DEMO_STATUS_FADE = 4,
+    DEMO_SUB_BGM = 5,
+    DEMO_KAGO_HIKARI = 6,
+    DEMO_KAGO_YAMI = 7,
+    DEMO_FORCED = 8,
+    DEMO_STREAM = 9,
+    DEMO_VIZIDUZU = 10,
+    DEMO_SAVE_REQUEST = 11,
+    DEMO_ATMOSPHERE_OFF = 12,
+    DEMO_SE_OFF = 13,
+  };
 
-  // A talk began or ended (the music ducks while it lasts).
-  static void talkIn() { sTalking = true; }
-  static void talkOut() { sTalking = false; }
-  static bool isTalking() { return sTalking; }
+  Q4StatusMgr();
+  Q4StatusMgr(const Q4StatusMgr&) = delete;
+  Q4StatusMgr& operator=(const Q4StatusMgr&) = delete;
 
- private:
-  static const u8* sEventBits;
-  static f32 sCameraInWaterDepth;
-  static bool sCameraPolygonSet;
-  static Vec sCameraPolygonPos;
-  static bool sTalking;
+  void processTime();
+  bool checkDayTime() const;
+  void setEventBit(const u8* eventBits) { eventFlags = eventBits; }
+  void heartGaugeOn() { heartGaugeCountdown = 2; }
+  void processHeartGaugeSound();
+  void talkIn();
+  void talkOut();
+  void menuIn();
+  void menuOut();
+  bool isMovieDemo() const;
+  void setDemoName(const char* name);
+  void setCameraPolygonPos(const Vec* pos);
+  void setCameraGroupInfo(u8) {}
+  void setCameraInWaterDepth(f32 depth);
+
+  u8 getDemoStatus() const { return demoStatus; }
+
+  u8 hour = 0;
+  u8 minute = 0;
+  u16 storedTime = 0x0C00;
+  const u8* eventFlags = nullptr;
+  u8 menuOpen = 0;
+  u32 cameraGroundMaterial = 0;
+  f32 cameraInWaterDepth = 0.0f;
+  f32 underWaterRatio = 0.0f;
+  Vec cameraGroundPos = {10000000.0f, 10000000.0f, 10000000.0f};
+  u8 demoStatus = DEMO_NONE;
+  u8 heartGaugeCountdown = 0;
 };

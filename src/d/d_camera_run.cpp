@@ -317,12 +317,10 @@ void dCamera_c::setUpVector() {
 
 void dCamera_c::applyWater() {
   const f32 height = getWaterSurfaceHeight(mViewEye);
-  if (height > mViewEye.y) {
-    dKy_camera_water_in_status_set(true);
-    Q4StatusMgr::setCameraInWaterDepth(height - mViewEye.y);
-  } else {
-    dKy_camera_water_in_status_set(false);
-    Q4StatusMgr::setCameraInWaterDepth(0.0f);
+  const bool inWater = height > mViewEye.y;
+  dKy_camera_water_in_status_set(inWater);
+  if (Q4StatusMgr* status = Q4StatusMgr::getInstance()) {
+    status->setCameraInWaterDepth(inWater ? height - mViewEye.y : 0.0f);
   }
 }
 

@@ -272,9 +272,11 @@ int camera_draw(camera_process_class* camera) {
   const f32 height = dComIfG_Bgsp().GroundCross(&ground);
   if (height != -1e9f) {
     const Vec pos = {camera->mEye.x, height, camera->mEye.z};
-    Q4StatusMgr::setCameraPolygonPos(&pos);
-  } else {
-    Q4StatusMgr::setCameraPolygonPos(nullptr);
+    if (Q4StatusMgr* status = Q4StatusMgr::getInstance()) {
+      status->setCameraPolygonPos(&pos);
+    }
+  } else if (Q4StatusMgr* status = Q4StatusMgr::getInstance()) {
+    status->setCameraPolygonPos(nullptr);
   }
 
   // 4-5.

@@ -665,7 +665,9 @@ void dMsgObject_c::deleteProc() {
   mDemoMessage = false;
   dDemo_c::m_control.setSuspend(dDemo_c::m_control.getSuspend() - 1);
   if (mTalkIn) {
-    Q4StatusMgr::talkOut();
+    if (Q4StatusMgr* status = Q4StatusMgr::getInstance()) {
+      status->talkOut();
+    }
     mTalkIn = false;
   }
   mLastTalkPartner = nullptr;

@@ -166,7 +166,9 @@ void dMsgObject_c::talkStartInit() {
   }
   if (talkWindow) {
     if (!mTalkIn) {
-      Q4StatusMgr::talkIn();
+      if (Q4StatusMgr* status = Q4StatusMgr::getInstance()) {
+        status->talkIn();
+      }
     }
     mTalkIn = true;
   }

@@ -64,7 +64,9 @@ void mDoAud_Create() {
   } else {
     OSReport_Error("ヒープ確保失敗につきオーディオ初期化できません\n");
   }
-  Q4StatusMgr::setEventBit(dComIfGs_getPEventBit());
+  if (Q4StatusMgr* status = Q4StatusMgr::getInstance()) {
+    status->setEventBit(dComIfGs_getPEventBit());
+  }
   g_mDoAud_yelAudio.reset();
   Q4AudioMgr::setOutputMode(output_mode());
   if (soundBank != nullptr) {

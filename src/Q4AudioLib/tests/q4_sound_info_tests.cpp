@@ -6,6 +6,7 @@
 #include <string>
 
 #include "JAudio2/JAISe.h"
+#include "JAudio2/JAISoundChild.h"
 #include "JAudio2/JAIStream.h"
 #include "JAudio2/JAUSoundReplacement.h"
 #include "JAudio2/JAUSoundTable.h"

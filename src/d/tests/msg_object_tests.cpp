@@ -2,7 +2,7 @@
 
 #include "JKernel/JKRExpHeap.h"
 #include "JMessage/resource.h"
-#include "Q4AudioLib/Q4StatusMgr.h"
+#include "Q4AudioLib/Q4SeqMgr.h"
 #include "d/actor/d_a_obj_ssitem.h"
 #include "d/actor/d_a_player.h"
 #include "d/d_com_inf_game.h"
@@ -465,7 +465,7 @@ TEST_F(MsgObject, Message3150SetsTheMusicStatusWhenItCloses) {
   reference().setPageState(7);
   step();
   dMsgObject_c::setStatus(dMsgObject_c::STATUS_FINISH);
-  EXPECT_EQ(step().bgmStatus, 0);
+  EXPECT_EQ(step().bgmStatus, 255);
   press(A);
   EXPECT_EQ(step().bgmStatus, 2);
 }
@@ -474,7 +474,7 @@ TEST_F(MsgObject, DeletionTidiesThePlayState) {
   ASSERT_NE(create(), nullptr);
   openTalk(1);
   EXPECT_TRUE(object->mTalkIn);
-  EXPECT_TRUE(Q4StatusMgr::isTalking());
+  EXPECT_EQ(Q4SeqMgr::getInstance()->talkFader.goal(), 0.5f);
   dComIfGp_setMesgAnimeTagInfo(1);
   dComIfGp_setMesgCameraTagInfo(2);
   dComIfGp_setMesgAnimeAttrInfo(3);
@@ -496,7 +496,7 @@ TEST_F(MsgObject, DeletionTidiesThePlayState) {
   EXPECT_EQ(dComIfGp_getItemArrowNumCount(), arrows + 5);
   EXPECT_EQ(object->mArrowNum, 0);
   EXPECT_FALSE(object->mTalkIn);
-  EXPECT_FALSE(Q4StatusMgr::isTalking());
+  EXPECT_EQ(Q4SeqMgr::getInstance()->talkFader.goal(), 1.0f);
   EXPECT_EQ(object->mOutputType, 255);
   EXPECT_EQ(dMsgObject_c::getMsgOutputType(), 255);
   EXPECT_EQ(dMsgObject_c::getNowTalkFlowNo(), 0);

@@ -4,6 +4,7 @@
 #include "Morvex/SComponent/c_malloc.h"
 #include "Q4AudioLib/Q4SeMgr.h"
 #include "Q4AudioLib/Q4SeqMgr.h"
+#include "Q4AudioLib/Q4StatusMgr.h"
 #include "Q4AudioLib/Q4SpeechMgr2.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_demo.h"
@@ -59,6 +60,7 @@ void start_framework() {
 
 Q4SeMgr* l_se = nullptr;
 Q4SeqMgr* l_seq = nullptr;
+Q4StatusMgr* l_status = nullptr;
 Q4SpeechMgr2* l_speech = nullptr;
 
 }  // namespace
@@ -111,6 +113,7 @@ void MsgRig::SetUp() {
   Q4SeMgr::sStartListener = on_sound;
   l_se = new Q4SeMgr();
   l_seq = new Q4SeqMgr();
+  l_status = new Q4StatusMgr();
   l_speech = new Q4SpeechMgr2();
   for (auto& pad : mDoCPd_c::m_cpadInfo) {
     pad.mTrigger = 0;
@@ -122,10 +125,12 @@ void MsgRig::SetUp() {
 void MsgRig::TearDown() {
   destroy();
   delete l_speech;
+  delete l_status;
   delete l_seq;
   delete l_se;
   l_speech = nullptr;
   l_seq = nullptr;
+  l_status = nullptr;
   l_se = nullptr;
   Q4SeMgr::sStartListener = nullptr;
   dMeter2Info_setMsgResource(nullptr, 0);

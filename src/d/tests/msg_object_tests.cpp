@@ -474,7 +474,7 @@ TEST_F(MsgObject, DeletionTidiesThePlayState) {
   ASSERT_NE(create(), nullptr);
   openTalk(1);
   EXPECT_TRUE(object->mTalkIn);
-  EXPECT_EQ(Q4SeqMgr::getInstance()->talkFader.goal(), 0.5f);
+  EXPECT_TRUE(msg_rig::talk_ducks_music());
   dComIfGp_setMesgAnimeTagInfo(1);
   dComIfGp_setMesgCameraTagInfo(2);
   dComIfGp_setMesgAnimeAttrInfo(3);
@@ -496,7 +496,7 @@ TEST_F(MsgObject, DeletionTidiesThePlayState) {
   EXPECT_EQ(dComIfGp_getItemArrowNumCount(), arrows + 5);
   EXPECT_EQ(object->mArrowNum, 0);
   EXPECT_FALSE(object->mTalkIn);
-  EXPECT_EQ(Q4SeqMgr::getInstance()->talkFader.goal(), 1.0f);
+  EXPECT_FALSE(msg_rig::talk_ducks_music());
   EXPECT_EQ(object->mOutputType, 255);
   EXPECT_EQ(dMsgObject_c::getMsgOutputType(), 255);
   EXPECT_EQ(dMsgObject_c::getNowTalkFlowNo(), 0);

@@ -205,4 +205,8 @@ bool MsgRig::stepUntil(u16 status, int bound) {
   return object != nullptr && object->mStatus == status;
 }
 
+bool talk_ducks_music() { return Q4SeqMgr::getInstance()->talkFader.goal() == 0.5f; }
+
+void talk_out() { Q4StatusMgr::getInstance()->talkOut(); }
+
 }  // namespace msg_rig

@@ -69,5 +69,8 @@ class MsgRig : public save_test::SaveTest {
 };
 
 std::vector<SoundStart>& sound_starts();
+// Whether the music is ducked for a talk, and the end of a talk as the message object tells it.
+bool talk_ducks_music();
+void talk_out();
 
 }  // namespace msg_rig

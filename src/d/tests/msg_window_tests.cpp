@@ -123,7 +123,7 @@ class MsgWindow : public MsgRig {
     vesk::getSettings().game.enableFrameInterpolation.setValue(vesk::FrameInterpMode::Off);
     alpha_log().clear();
     dComIfGd_reset();
-    Q4StatusMgr::talkOut();
+    msg_rig::talk_out();
     mDoLib_setProjectView(nullptr);
   }
   void TearDown() override {
@@ -352,12 +352,12 @@ TEST_F(MsgWindow, EachKindMakesItsWindow) {
     object->delete_screen(true);
     object->mOutputType = 255;
     object->mTalkIn = false;
-    Q4StatusMgr::talkOut();
+    msg_rig::talk_out();
     dComIfGp_getPlay().mItem.mHeapLockFlag = 0;
     startMessage(c.id, c.kind, 2);
     ASSERT_NE(object->mScrnDraw, nullptr) << int(c.kind);
     EXPECT_TRUE(c.is(object->mScrnDraw)) << int(c.kind) << " " << c.id;
-    EXPECT_EQ(Q4StatusMgr::isTalking(), c.talkIn) << int(c.kind);
+    EXPECT_EQ(msg_rig::talk_ducks_music(), c.talkIn) << int(c.kind);
     EXPECT_EQ(object->mScrnDraw->mMessageId, c.id);
     EXPECT_EQ(object->mScrnDraw->mOutFont, object->mOutFont);
     EXPECT_NE(object->mOutFont, nullptr);
@@ -374,12 +374,12 @@ TEST_F(MsgWindow, TalkStartKeepsOrRemakesTheWindow) {
   startMessage(1, 0);
   dMsgScrnBase_c* first = object->mScrnDraw;
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(Q4StatusMgr::isTalking());
-  Q4StatusMgr::talkOut();
+  EXPECT_TRUE(msg_rig::talk_ducks_music());
+  msg_rig::talk_out();
   // The same kind keeps the window; talkIn is told once.
   startMessage(2, 0);
   EXPECT_EQ(object->mScrnDraw, first);
-  EXPECT_FALSE(Q4StatusMgr::isTalking()) << "told once per talk";
+  EXPECT_FALSE(msg_rig::talk_ducks_music()) << "told once per talk";
   // Another kind deletes it and the new one is fully open.
   startMessage(2, 9);
   ASSERT_NE(object->mScrnDraw, nullptr);

@@ -1,5 +1,8 @@
-// The camera's part of frame interpolation, with interpolation off: nothing is recorded or blended.
+// The camera's part of frame interpolation: nothing of the camera is recorded or blended yet; the blend
+// factor of the presented frame is the game clock's.
 #include "vesk/interp/frame_interpolation.hpp"
+
+#include "vesk/game_clock/game_clock.hpp"
 
 namespace vesk::interp {
 
@@ -9,6 +12,6 @@ void add_interpolation_callback(InterpolationCallback, void*) {}
 
 void interp_view(view_class*) {}
 
-float get_interpolation_step() { return 1.0f; }
+float get_interpolation_step() { return is_enabled() ? game_clock::sample_interpolation_step() : 1.0f; }
 
 }  // namespace vesk::interp

@@ -1,0 +1,3 @@
+#include "d/d_menu_ring.h"
+
+bool g_avhdItemScreenOpen = false;

@@ -1082,3 +1082,58 @@ void dComIfGp_mapHide();
 int dComIfGp_checkMapShow();
 // A light-drop vessel is held whose area still lacks drops.
 bool dComIfGp_isLightDropMapVisible();
+
+// ---- Events
+dEvt_control_c& dComIfGp_getEvent();
+dEvent_manager_c& dComIfGp_getEventManager();
+dEvent_manager_c* dComIfGp_getPEvtManager();
+inline u16 dComIfGp_event_chkEventFlag(u16 mask) { return dComIfGp_getEvent().mEventFlag & mask; }
+inline void dComIfGp_event_onEventFlag(u16 mask) { dComIfGp_getEvent().mEventFlag |= mask; }
+inline void dComIfGp_event_onHindFlag(u16 mask) { dComIfGp_getEvent().mHindFlag |= mask; }
+inline void dComIfGp_event_offHindFlag(u16 mask) { dComIfGp_getEvent().mHindFlag &= static_cast<u16>(~mask); }
+inline u16 dComIfGp_event_checkHind(u16 mask) {
+  return dComIfGp_getEvent().mEventStatus != 0 ? dComIfGp_getEvent().mHindFlag & mask : 0;
+}
+inline u8 dComIfGp_event_getMode() { return dComIfGp_getEvent().mMode; }
+inline bool dComIfGp_event_chkTalkXY() {
+  const u8 kind = dComIfGp_getEvent().mTalkXyKind;
+  return kind == 1 || kind == 2 || kind == 4;
+}
+inline u8 dComIfGp_event_getPreItemNo() { return dComIfGp_getEvent().mPreItemNo; }
+inline u8 dComIfGp_event_getGtItm() { return dComIfGp_getEvent().mGtItm; }
+inline void dComIfGp_event_setGtItm(u8 item) { dComIfGp_getEvent().setGtItm(item); }
+inline f32 dComIfGp_event_getCullRate() { return dComIfGp_getEvent().mCullRate; }
+inline void dComIfGp_event_setCullRate(f32 rate) { dComIfGp_getEvent().mCullRate = rate; }
+inline fopAc_ac_c* dComIfGp_event_getPt1() { return dComIfGp_getEvent().getPt1(); }
+inline fopAc_ac_c* dComIfGp_event_getPt2() { return dComIfGp_getEvent().getPt2(); }
+inline fopAc_ac_c* dComIfGp_event_getItemPartner() { return dComIfGp_getEvent().getPtI(); }
+inline fopAc_ac_c* dComIfGp_event_getDoorPartner() { return dComIfGp_getEvent().getPtD(); }
+inline void dComIfGp_event_setItemPartner(void* actor) { dComIfGp_getEvent().setPtI(actor); }
+inline void dComIfGp_event_setItemPartnerId(u32 id) { dComIfGp_getEvent().setPtI_Id(id); }
+inline void dComIfGp_event_setDoorPartner(void* actor) { dComIfGp_getEvent().setPtD(actor); }
+inline int dComIfGp_event_order(u16 type, u16 priority, u16 flag, u16 hind, void* actor1, void* actor2, s16 eventIdx,
+                                u8 mapToolId) {
+  return dComIfGp_getEvent().order(type, priority, flag, hind, actor1, actor2, eventIdx, mapToolId);
+}
+inline void dComIfGp_event_reset() { dComIfGp_getEvent().reset(); }
+inline int dComIfGp_event_compulsory(void* actor, const char* name, u16 hind) {
+  return dComIfGp_getEvent().compulsory(actor, name, hind);
+}
+inline void dComIfGp_event_remove() { dComIfGp_getEvent().remove(); }
+inline int dComIfGp_evmng_getMyStaffId(const char* name, fopAc_ac_c* actor = nullptr, int tag = -1) {
+  return dComIfGp_getEventManager().getMyStaffId(name, actor, tag);
+}
+inline void dComIfGp_evmng_cutEnd(int staffId) { dComIfGp_getEventManager().cutEnd(staffId); }
+inline bool dComIfGp_evmng_getIsAddvance(int staffId) { return dComIfGp_getEventManager().getIsAddvance(staffId); }
+inline bool dComIfGp_evmng_startCheck(s16 index) { return dComIfGp_getEventManager().startCheck(index); }
+inline bool dComIfGp_evmng_endCheck(s16 index) { return dComIfGp_getEventManager().endCheck(index); }
+inline int dComIfGp_evmng_getMyActIdx(int staffId, const char* const* list, int count, int force, int prefix) {
+  return dComIfGp_getEventManager().getMyActIdx(staffId, list, count, force, prefix);
+}
+inline void dComIfGp_evmng_create() { dComIfGp_getEventManager().create(); }
+inline void dComIfGp_evmng_remove() { dComIfGp_getEventManager().remove(); }
+
+// The stage change that the next scene carries out.
+void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,
+                           s8 wipe, s16 angle, int visit, int wipeSpeed);
+bool dComIfGp_isEnableNextStage();

@@ -21,6 +21,15 @@ bool dKy_camera_water_in_status_check() { return d_kankyo::l_cameraWaterIn; }
 
 dScnKy_env_light_c g_env_light;
 
+namespace d_kankyo_nexttime {
+namespace {
+f32 sNextTime = -1.0f;
+}  // namespace
+}  // namespace d_kankyo_nexttime
+
+void dKy_set_nexttime(f32 time) { d_kankyo_nexttime::sNextTime = time; }
+f32 dKy_get_nexttime() { return d_kankyo_nexttime::sNextTime; }
+
 int dKy_getdaytime_hour() {
   // The game clock runs 360 units a day, 15 to the hour.
   const int hour = static_cast<int>(dComIfGs_getTime() / 15.0f);

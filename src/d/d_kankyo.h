@@ -24,6 +24,9 @@ extern dScnKy_env_light_c g_env_light;
 
 // The hour of the day (0 to 23) of the game clock.
 int dKy_getdaytime_hour();
+// The time of day (15 per hour) that the next stage starts at; negative for none.
+void dKy_set_nexttime(f32 time);
+f32 dKy_get_nexttime();
 // Night: the hour is below 6 or above 18.
 bool dKy_daynight_check();
 // The shadow-realm rule of one table entry for the stage and room: -1 not dark here, 0 the entry's area,

@@ -449,6 +449,13 @@ class dSv_event_flag_c {
   static const std::array<u16, LABEL_NUM> saveBitLabels;
 };
 
+// The temporary event flags' labels; no label is known, so every index reads as none.
+class dSv_event_tmp_flag_c {
+ public:
+  static constexpr int LABEL_NUM = 0;
+  static const u16* tempBitLabels;
+};
+
 class dSv_reserve_c {
  public:
   void init();

@@ -56,3 +56,4 @@ static_assert(kLabels[821] == 0x6302);
 }  // namespace d_save_bit_labels
 
 const std::array<u16, dSv_event_flag_c::LABEL_NUM> dSv_event_flag_c::saveBitLabels = d_save_bit_labels::kLabels;
+const u16* dSv_event_tmp_flag_c::tempBitLabels = nullptr;

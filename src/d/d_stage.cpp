@@ -1278,3 +1278,34 @@ void dStage_startStage_c::set(const char* name, s8 room, s16 point, s8 layer) {
   mPoint = point;
   mLayer = layer;
 }
+
+const dStage_objectNameInf* dStage_searchName(const char* name) {
+  (void)name;
+  return nullptr;
+}
+
+const u8* dStage_getSclsRecord(int exitId, int room) {
+  const dStage_dt_c* dt = dStage_roomControl_c::getStatusRoomDt(room);
+  const stage_scls_info_dummy_class* info = dt != nullptr ? dt->getSclsInfo() : nullptr;
+  if (info == nullptr || room < 0) {
+    info = dComIfGp_getStage().getSclsInfo();
+  }
+  if (info == nullptr || exitId < 0 || exitId >= info->num()) {
+    return nullptr;
+  }
+  return info->entries() + size_t(exitId) * 13;
+}
+
+int dStage_changeScene4Event(int exitId, s8 room, int wipe, bool flag, f32 speed, u32 mode, s16 angle, int layer) {
+  const u8* exit = dStage_getSclsRecord(exitId, room);
+  if (exit == nullptr) {
+    return 0;
+  }
+  char stage[8] = {};
+  std::memcpy(stage, exit, 7);
+  const int recordWipe = exit[12] == 15 ? 0 : exit[12];
+  const int chosenLayer = layer >= 0 ? layer : (exit[11] & 0x0F) == 0x0F ? -1 : exit[11] & 0x0F;
+  dComIfGp_setNextStage(stage, exit[8], static_cast<s8>(exit[9]), static_cast<s8>(chosenLayer), speed, mode, 1,
+                        static_cast<s8>(wipe == -1 ? recordWipe : wipe), angle, flag ? 1 : 0, exit[11] >> 5);
+  return 1;
+}

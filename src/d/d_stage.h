@@ -486,7 +486,28 @@ class dStage_nextStage_c : public dStage_startStage_c {
   s8 mEnabled = 0;
   s8 mWipe = 0;
   u8 mWipeSpeed = 0;
+  f32 mSpeed = 0.0f;
+  u32 mMode = 0;
+  u8 mSetPoint = 0;
+  s16 mAngle = 0;
+  u8 mVisit = 1;
 };
+
+// A row of the actor name table: the actor name, the process it makes and the subtype handed to it.
+struct dStage_objectNameInf {
+  char name[8];
+  s16 procname;
+  s8 argument;
+};
+// The row of an actor name, or null. The table's rows are not part of the program yet: no name is known.
+const dStage_objectNameInf* dStage_searchName(const char* name);
+
+// The exit record ("SCLS", 13 bytes) of that number in the room's exit list (the stage's without a current
+// room), or null.
+const u8* dStage_getSclsRecord(int exitId, int room);
+// Leaves through an exit of the room: the stage change of its exit record with the caller's wipe (-1: the
+// record's); 0 when the room has no such exit.
+int dStage_changeScene4Event(int exitId, s8 room, int wipe, bool flag, f32 speed, u32 mode, s16 angle, int layer);
 
 class JKRExpHeap;
 

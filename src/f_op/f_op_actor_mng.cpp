@@ -5,6 +5,7 @@
 #include "JKernel/JKRSolidHeap.h"
 #include "JMath/JMATrigonometric.h"
 #include "Morvex/SComponent/c_malloc.h"
+#include "d/d_com_inf_game.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor_iter.h"
 #include "f_pc/f_pc_create_req.h"
@@ -241,3 +242,121 @@ s32 fopAcM_cullingCheck(const fopAc_ac_c*) {
 void fopAcM_Log(const fopAc_ac_c*, const char*) {}
 
 void fopAcM_initManager() {}
+
+namespace f_op_actor_mng_detail {
+struct NameSearch {
+  s16 procname;
+  s8 subtype;
+  u32 mask;
+  u32 value;
+  s16 number;
+};
+
+void* judgeActorByNameInf(void* process, void* user) {
+  const NameSearch* search = static_cast<const NameSearch*>(user);
+  fopAc_ac_c* actor = static_cast<fopAc_ac_c*>(process);
+  if (actor->proc_name != search->procname || actor->subtype != search->subtype ||
+      (actor->parameters & search->mask) != search->value) {
+    return nullptr;
+  }
+  if (search->number >= 0 && actor->event.getIdxNo() != search->number) {
+    return nullptr;
+  }
+  return actor;
+}
+}  // namespace f_op_actor_mng_detail
+
+fopAc_ac_c* fopAcM_searchFromName(const char* name, u32 mask, u32 value) {
+  const dStage_objectNameInf* row = name != nullptr ? dStage_searchName(name) : nullptr;
+  if (row == nullptr) {
+    return nullptr;
+  }
+  f_op_actor_mng_detail::NameSearch search = {row->procname, row->argument, mask, value, -1};
+  return static_cast<fopAc_ac_c*>(fopAcIt_Judge(f_op_actor_mng_detail::judgeActorByNameInf, &search));
+}
+
+fopAc_ac_c* fopAcM_searchFromName4Event(const char* name, s16 number) {
+  if (name == nullptr) {
+    return nullptr;
+  }
+  // "name:number" names one of several actors of that name by its staff number.
+  char base[20] = {};
+  size_t n = 0;
+  while (name[n] != '\0' && name[n] != ':' && n < sizeof(base) - 1) {
+    base[n] = name[n];
+    ++n;
+  }
+  if (name[n] == ':') {
+    number = 0;
+    for (const char* p = name + n + 1; *p >= '0' && *p <= '9' && number < 1000; ++p) {
+      number = static_cast<s16>(number * 10 + (*p - '0'));
+    }
+  }
+  const dStage_objectNameInf* row = dStage_searchName(base);
+  if (row == nullptr) {
+    return nullptr;
+  }
+  f_op_actor_mng_detail::NameSearch search = {row->procname, row->argument, 0, 0, number};
+  return static_cast<fopAc_ac_c*>(fopAcIt_Judge(f_op_actor_mng_detail::judgeActorByNameInf, &search));
+}
+
+u32 fopAcM_createFromName(const char* name, u32 params, const cXyz* pos, int room, const csXyz* angle,
+                          const cXyz* scale) {
+  const dStage_objectNameInf* row = name != nullptr ? dStage_searchName(name) : nullptr;
+  if (row == nullptr) {
+    return 0xFFFFFFFF;
+  }
+  return fopAcM_create(row->procname, params, pos, room, angle, scale, row->argument);
+}
+
+namespace f_op_actor_mng_detail {
+bool eventOrderRefused(const fopAc_ac_c* actor, u16 flag) {
+  const dEvt_control_c& ev = dComIfGp_getEvent();
+  if (ev.mEventStatus == dEvt_control_c::STATUS_IDLE || ev.mEventStatus == dEvt_control_c::STATUS_END) {
+    return false;
+  }
+  return !((flag & 0x400) && actor != nullptr && actor == ev.mChangeActor);
+}
+}  // namespace f_op_actor_mng_detail
+
+s32 fopAcM_orderOtherEventId(fopAc_ac_c* actor, s16 eventIdx, u8 mapToolId, u16 hind, u16 priority, u16 flag) {
+  if (f_op_actor_mng_detail::eventOrderRefused(actor, flag)) {
+    return 0;
+  }
+  if (priority == 0) {
+    priority = 50;
+    if (actor != nullptr) {
+      const s32 eventPriority = dComIfGp_getEventManager().getEventPrio(actor, eventIdx);
+      if (eventPriority != 0) {
+        priority = static_cast<u16>(eventPriority);
+      } else if (mapToolId != 255) {
+        if (const dStage_MapEvent_dt_c* record = dEvt_control_c::searchMapEventData(mapToolId, fopAcM_GetRoomNo(actor))) {
+          priority = record->getPriority();
+        }
+      }
+    }
+  }
+  return dComIfGp_getEvent().order(dEvt_order_c::TYPE_DEMO, priority, flag, hind, actor, dComIfGp_getPlayer(0), eventIdx,
+                                   mapToolId);
+}
+
+s32 fopAcM_orderMapToolEvent(fopAc_ac_c* actor, u8 mapToolId, s16 eventIdx, u16 hind, u16 flag, u16 priority) {
+  if (f_op_actor_mng_detail::eventOrderRefused(actor, flag)) {
+    return 0;
+  }
+  const s32 room = actor != nullptr ? fopAcM_GetRoomNo(actor) : dStage_roomControl_c::getStayNo();
+  const dStage_MapEvent_dt_c* record = dEvt_control_c::searchMapEventData(mapToolId, room);
+  if (eventIdx == 255) {
+    eventIdx = static_cast<s16>(dComIfGp_getEventManager().getEventIdx(actor, mapToolId));
+  }
+  if (priority == 0) {
+    priority = (flag & 0x100) ? 3 : record != nullptr ? record->getPriority() : 100;
+  }
+  return dComIfGp_getEvent().order(dEvt_order_c::TYPE_DEMO, priority, flag, hind, actor, dComIfGp_getPlayer(0), eventIdx,
+                                   mapToolId);
+}
+
+s32 fopAcM_orderMapToolAutoNextEvent(fopAc_ac_c* actor, u8 mapToolId, s16 eventIdx, u16 hind, u16 flag,
+                                     u16 priority) {
+  return fopAcM_orderMapToolEvent(actor, mapToolId, eventIdx, hind, static_cast<u16>(flag | 0x100), priority);
+}

@@ -62,6 +62,23 @@ s32 fopAcM_delete(u32 id);
 s32 fopAcM_SearchByID(u32 id, fopAc_ac_c** actor);
 s32 fopAcM_SearchByName(s16 name, fopAc_ac_c** actor);
 
+// The first actor with the process and subtype that the actor name table gives for the name, whose
+// parameters masked with `mask` equal `value`; null when none.
+fopAc_ac_c* fopAcM_searchFromName(const char* name, u32 mask, u32 value);
+// The actor that plays a staff name ("name" or "name:number"); null when none.
+fopAc_ac_c* fopAcM_searchFromName4Event(const char* name, s16 number);
+// Queues the creation of the actor of that name in the actor name table: its process id, or -1.
+u32 fopAcM_createFromName(const char* name, u32 params, const cXyz* pos, int room, const csXyz* angle,
+                          const cXyz* scale);
+
+// Event orders (refused while an event runs unless flag 0x400 comes from the hand-over actor): 1 queued.
+s32 fopAcM_orderOtherEventId(fopAc_ac_c* actor, s16 eventIdx, u8 mapToolId = 255, u16 hind = 0xFFFF,
+                             u16 priority = 0, u16 flag = 1);
+s32 fopAcM_orderMapToolEvent(fopAc_ac_c* actor, u8 mapToolId, s16 eventIdx, u16 hind = 0xFFFF, u16 flag = 1,
+                             u16 priority = 0);
+s32 fopAcM_orderMapToolAutoNextEvent(fopAc_ac_c* actor, u8 mapToolId, s16 eventIdx, u16 hind = 0xFFFF,
+                                     u16 flag = 1, u16 priority = 0);
+
 void fopAcM_setStageLayer(void* actor);
 void fopAcM_setRoomLayer(void* actor, int room);
 

@@ -17,3 +17,18 @@ void* mDoGph_gInf_c::getFullFrameBuffer() {
   alignas(32) static u8 buffer[608 * 448 * 4];
   return buffer;
 }
+
+u8 mDoGph_gInf_c::mFade = 0;
+f32 mDoGph_gInf_c::mFadeRate = 0.0f;
+f32 mDoGph_gInf_c::mFadeSpeed = 0.0f;
+GXColor mDoGph_gInf_c::mFadeColor = {0, 0, 0, 0};
+GXColor mDoGph_gInf_c::mBackColor = {0, 0, 0, 0};
+
+void mDoGph_gInf_c::fadeOut(f32 speed) { fadeOut(speed, mBackColor); }
+
+void mDoGph_gInf_c::fadeOut(f32 speed, const GXColor& color) {
+  mFade = 1;
+  mFadeSpeed = speed;
+  mFadeColor = color;
+  mFadeRate = speed >= 0.0f ? 0.0f : 1.0f;
+}

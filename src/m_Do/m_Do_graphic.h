@@ -29,6 +29,18 @@ class mDoGph_gInf_c {
   static f32 m_minYF;
   static f32 m_maxXF;
   static f32 m_maxYF;
+  // The screen fade: a positive speed fades out from rate 0, a negative one fades back in from rate 1;
+  // without a colour it fades to the clear colour.
+  static void fadeOut(f32 speed);
+  static void fadeOut(f32 speed, const GXColor& color);
+  static bool isFade() { return mFade != 0; }
+  static f32 getFadeRate() { return mFadeRate; }
+  static void setFadeRate(f32 rate) { mFadeRate = rate; }
+  static u8 mFade;
+  static f32 mFadeRate;
+  static f32 mFadeSpeed;
+  static GXColor mFadeColor;
+  static GXColor mBackColor;
   // The screen fader of scene changes; null until the graphics set-up makes it.
   static JUTFader* mFader;
   // The motion blur of the frame; the scene fades turn it off.

@@ -12,6 +12,7 @@
 #include "d/d_msg_object.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor.h"
+#include "f_op/f_op_actor_tag.h"
 #include "f_op/f_op_msg_mng.h"
 #include "m_Do/m_Do_dvd_thread.h"
 #include "msg_rig.h"
@@ -231,6 +232,14 @@ TEST_F(MsgSelect, AskingForAMessage) {
   setMessages({{1, 0, 7, "first"}, {2, 0, 3, "options"}});
   ASSERT_NE(create(), nullptr);
   fopAc_ac_c partner{};
+  // The event system keeps partners by process id and finds them in the actor queue.
+  partner.id = 0x7E570001;
+  fopAcTg_Init(&partner.ac_tag, &partner);
+  fopAcTg_ToActorQ(&partner.ac_tag);
+  struct QueueLeave {
+    fopAc_ac_c* actor;
+    ~QueueLeave() { fopAcTg_ActorQTo(&actor->ac_tag); }
+  } leave{&partner};
   dMsgObject_c::setTalkPartner(&partner);
   object->setMessageIndex(1, 2, true);
   EXPECT_EQ(dComIfGp_event_getTalkPartner(), &partner);

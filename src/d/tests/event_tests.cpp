@@ -629,7 +629,7 @@ TEST_F(BuiltInRig, EffectSoundLightAndTimekeeper) {
   mgr().getBase(3)->advanceCut(mgr().getEventData(mgr().mEventIdx));
   experts();
   EXPECT_TRUE(ended("EFFECT"));
-  EXPECT_FALSE(dComIfGp_getPlay().mVibration.CheckQuake());
+  EXPECT_EQ(dComIfGp_getPlay().mVibration.mCamQuake.mStop, 1);  // stopped at the next run
   EXPECT_TRUE(ended("TIMEKEEPER"));
 }
 

@@ -73,8 +73,8 @@ class dCamParam_c {
   // The host's free camera.
   u8 mFreeCamActive = 0;
   u8 mFreeCamFlags = 0;
-  f32 mFreeCamYaw = 0.0f;
-  f32 mFreeCamPitch = 0.0f;
+  f32 mFreeYaw = 0.0f;    // degrees
+  f32 mFreePitch = 0.0f;  // degrees
 };
 
 class dCstick_c {

@@ -189,6 +189,13 @@ class dCamera_c {
   void initPad();
   void updatePad();
   bool checkForceLockTarget();
+  int ForceLockOn(fopAc_ac_c* actor);
+  int ForceLockOff(fopAc_ac_c* actor);
+  int ForceLockOff(u32 id);
+  fopAc_ac_c* GetForceLockOnActor() const;
+  static bool defaultRadius(f32 a, f32 b, f32* radius);
+  static bool posInLine2D(f32 x1, f32 y1, f32 x2, f32 y2, f32 px, f32 py);
+  void hideActor(fopAc_ac_c* actor);
 
   // Geometry of actors and the picture.
   f32 heightOf(fopAc_ac_c* actor) const;
@@ -216,6 +223,8 @@ class dCamera_c {
   void shakeCamera();
   void blureCamera();
   bool executeDebugFlyCam();
+  void deactivateDebugFlyCam();
+  bool freeCamera();
   void setUSOAngle();
   cSAngle getUSOAngle() const { return mUsoAngle; }
 
@@ -323,15 +332,31 @@ class dCamera_c {
   u8 mModeBlend = 0;
   // input
   struct PadState {
-    f32 mMainX = 0.0f, mMainY = 0.0f, mMainMag = 0.0f;
-    cSAngle mMainAngle{};
-    f32 mSubX = 0.0f, mSubY = 0.0f, mSubMag = 0.0f;
-    cSAngle mSubAngle{};
-    s32 mLookArm = 0;
+    f32 mMainStick[2] = {};
+    f32 mMainStickValue = 0.0f;
+    f32 mMainStickDelta[2] = {};
+    f32 mMainStickValueDelta = 0.0f;
+    cSAngle mMainStickAngle{};
+    f32 mSubStick[2] = {};
+    f32 mSubStickValue = 0.0f;
+    f32 mSubStickDelta[2] = {};
+    f32 mSubStickValueDelta = 0.0f;
+    cSAngle mSubStickAngle{};
+    f32 mTriggerL = 0.0f, mTriggerR = 0.0f;
+    f32 mTriggerLDelta = 0.0f, mTriggerRDelta = 0.0f;
+    u8 mTriggerLHold = 0, mTriggerLTrig = 0, mTriggerRHold = 0, mTriggerRTrig = 0;
+    u8 mTriggerLOn = 0, mTriggerLDown = 0, mTriggerROn = 0, mTriggerRDown = 0;
+    // Held and newly pressed: buttons 0x400, 0x800, 0x10, 0x200.
+    u8 mButtonHold[4] = {};
+    u8 mButtonTrig[4] = {};
+    s32 mLookDir = 0;
+    s32 mLookSteps = 0;
+    s32 mLookArm = 0;  // -1 look blocked, 0 idle, 1 armed
   } mPad;
   u8 mPadInput = 0;
   fopAc_ac_c* mpLockTarget = nullptr;
   s32 mForceLockId = -1;
+  fopAc_ac_c* mpForceLockActor = nullptr;
   s32 mForceLockSteps = 0;
   s32 mKeepSteps = 0;
   // monitor
@@ -375,8 +400,14 @@ class dCamera_c {
   dCamParam_c mParam;
   // host
   bool mAimActive = false;
-  // Set while the debug fly camera drives the camera.
-  bool mDebugFlyCamActive = false;
+  // The debug fly camera: set while it drives the camera, its angles (radians) and the view it replaced.
+  u8 mFlyActive = 0;
+  f32 mFlyPitch = 0.0f;
+  f32 mFlyYaw = 0.0f;
+  cXyz mFlySavedCenter{};
+  cXyz mFlySavedEye{};
+  f32 mFlySavedFovy = 0.0f;
+  cSAngle mFlySavedBank{};
 
  private:
   void countSteps();
@@ -404,6 +435,9 @@ extern s32 Stage;
 // Type numbers of the special types by their fixed index, 255 for a type "camtype.dat" lacks.
 extern s32 specialType[42];
 }  // namespace d_camera
+
+// High when the value is above high, else the larger of low and the value.
+f32 limitf(f32 value, f32 low, f32 high);
 
 // The sphere probe callback of `dCamera_c::compWallMargin`.
 int sph_chk_callback(dBgS_SphChk* probe, cBgD_Vtx_t* vtx, int i0, int i1, int i2, cM3dGPla* plane, void* user);

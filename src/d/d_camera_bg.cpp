@@ -520,7 +520,7 @@ bool dCamera_c::bumpCheck(u32 flags) {
           mBg.mSlideRamp = 0.0f;
         } else if (prevState == 2 || prevState == 7 || prevState == 8) {
           mBg.mSlideRamp += (1.0f - mBg.mSlideRamp) * 0.1f;
-          if (mMoveDist < 5.0f && std::fabs(mPad.mSubX) < 0.05f) {
+          if (mMoveDist < 5.0f && std::fabs(mPad.mSubStick[0]) < 0.05f) {
             mBg.mSlideFactor = (mMoveDist / 5.0f) * mBg.mSlideFactor;
           } else {
             mBg.mSlideFactor = 0.2f;

@@ -64,20 +64,10 @@ void dCamera_c::updateMonitor() {
   mNoInputSteps = mPadInput != 0 ? 0 : mNoInputSteps + 1;
 }
 
-// No pad input reaches the camera yet.
-void dCamera_c::initPad() {
-  mPad = PadState();
-  mPadInput = 0;
-}
-
-void dCamera_c::updatePad() { mPadInput = 0; }
-
-bool dCamera_c::checkForceLockTarget() { return false; }
-
 void dCamera_c::setUSOAngle() {
   mUsoHeld = 1;
   mUsoAngle = cSAngle(mViewGlobe.longitude.Inv());
-  mUsoStickAngle = mPad.mMainAngle;
+  mUsoStickAngle = mPad.mMainStickAngle;
 }
 
 // ---- Effects and host cameras: none yet.
@@ -86,4 +76,3 @@ void dCamera_c::shakeCamera() {}
 
 void dCamera_c::blureCamera() {}
 
-bool dCamera_c::executeDebugFlyCam() { return false; }

@@ -90,8 +90,8 @@ bool dCamera_c::Run() {
     mSetup.mStick.Shift(mPadId);
   }
   if (dComIfGp_event_runCheck() != 0) {
-    mPad.mMainX = mPad.mMainY = mPad.mMainMag = 0.0f;
-    mPad.mSubX = mPad.mSubY = mPad.mSubMag = 0.0f;
+    mPad.mMainStick[0] = mPad.mMainStick[1] = mPad.mMainStickValue = 0.0f;
+    mPad.mSubStick[0] = mPad.mSubStick[1] = mPad.mSubStickValue = 0.0f;
   }
   if (checkForceLockTarget()) {
     ++mForceLockSteps;
@@ -217,9 +217,9 @@ bool dCamera_c::Run() {
   bumpCheck(static_cast<u32>(mBumpFlags));
 
   // 30. The heading the player's movement follows.
-  const cSAngle stickDelta = mPad.mMainAngle - mUsoStickAngle;
+  const cSAngle stickDelta = mPad.mMainStickAngle - mUsoStickAngle;
   const cSAngle range(mSetup.mUsoAngleRange);
-  if (mSetup.mUsoStickThreshold > mPad.mMainMag || stickDelta.Val() > range.Val() ||
+  if (mSetup.mUsoStickThreshold > mPad.mMainStickValue || stickDelta.Val() > range.Val() ||
       stickDelta.Val() < static_cast<s16>(-range.Val())) {
     mUsoHeld = 0;
     mControlAngle = cSAngle(mViewGlobe.longitude.Inv());

@@ -185,7 +185,7 @@ void processCameraCommands() {
   }
   camera->Reset(center, eye);
   // The debug fly camera starts again from here when it next runs.
-  camera->mDebugFlyCamActive = false;
+  camera->mFlyActive = 0;
 }
 
 void runCameraCommand(const std::vector<std::string>& a, CommandState& state, const CommandPrint& print) {

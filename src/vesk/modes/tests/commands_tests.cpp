@@ -361,11 +361,11 @@ TEST_F(CameraConsole, DetachHoldsTheCameraAndAttachReturnsIt) {
   EXPECT_EQ(one("camera detach"), "Camera detached");
   EXPECT_TRUE(vesk::isCameraDetached());
   camera.mEye = cXyz(50, 50, 50);  // the game would move it
-  camera.mDebugFlyCamActive = true;
+  camera.mFlyActive = 1;
   vesk::processCameraCommands();
   EXPECT_EQ(camera.mEye.x, 0.0f);
   EXPECT_EQ(camera.mCenter.z, 100.0f);
-  EXPECT_FALSE(camera.mDebugFlyCamActive);
+  EXPECT_EQ(camera.mFlyActive, 0);
   EXPECT_EQ(one("camera attach"), "Camera attached");
   camera.mEye = cXyz(50, 50, 50);
   vesk::processCameraCommands();

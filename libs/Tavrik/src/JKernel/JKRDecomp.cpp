@@ -1,5 +1,6 @@
 #include "JKernel/JKRDecomp.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,6 +20,16 @@ namespace {
 // of the bytes it decodes into its scratch buffer.
 constexpr u32 kDecompHistory = 0x1000;
 constexpr u32 kDecompChunk = 0x10000;
+
+// Whole groups are decoded without a check per token while nothing can stop one: every distance
+// reaches produced bytes, the group's source is there, and its output fits before the token end with
+// room for copies that run up to 7 bytes past their end. The source margins leave enough for 8 more
+// bytes of output after the last whole group, so a block cut short later still overwrites every byte
+// such a copy ran over.
+constexpr u32 kMaxTokenLength = 0xFF + 0x12;
+constexpr u32 kYaz0GroupSource = 36;  // a code byte and eight 3-byte references, plus the margin
+constexpr u32 kYaz0GroupRoom = 8 * kMaxTokenLength + 8;
+constexpr u32 kYay0GroupRoom = 32 * kMaxTokenLength + 8;
 
 enum class DecodeStep { End, ChunkFull, Truncated, BadDistance };
 
@@ -76,6 +87,22 @@ inline u8* copy_back(u8* out, u32 distance, u32 count) {
     *out++ = *from++;
   }
   return out;
+}
+
+// Copies like copy_back, but may write up to 7 bytes past the copy's end (they are produced again by
+// what follows).
+inline u8* copy_back_over(u8* out, u32 distance, u32 count) {
+  if (distance < 8) {
+    return copy_back(out, distance, count);
+  }
+  const u8* from = out - distance;
+  u8* const end = out + count;
+  do {
+    std::memcpy(out, from, 8);
+    out += 8;
+    from += 8;
+  } while (out < end);
+  return end;
 }
 
 // Copies a run of `count` (at most 32) literal bytes.
@@ -154,6 +181,50 @@ struct DecodeCursor {
   }
 };
 
+// Where whole groups may start: once the history every distance can reach is produced.
+inline u8* groups_from(const DecodeCursor& c) {
+  return c.origin >= kDecompHistory ? c.start : c.start + (kDecompHistory - c.origin);
+}
+
+// Decodes whole Yaz0 groups from `pos` while nothing can stop one; returns the new source position.
+inline u32 yaz0_groups(const u8* src, u32 srcLength, u32 pos, DecodeCursor& c) {
+  u8* out = c.out;
+  const u8* const groupsFrom = groups_from(c);
+  if (out < groupsFrom) {
+    return pos;
+  }
+  const u8* s = src + pos;
+  const u8* const sourceEnd = srcLength >= kYaz0GroupSource ? src + (srcLength - kYaz0GroupSource) : src;
+  while (s <= sourceEnd && c.tokenEnd - out >= static_cast<ptrdiff_t>(kYaz0GroupRoom)) {
+    u32 code = *s++;
+    if (code == 0xFF) {
+      std::memcpy(out, s, 8);
+      out += 8;
+      s += 8;
+      continue;
+    }
+    for (int token = 0; token < 8; ++token, code <<= 1) {
+      if ((code & 0x80) != 0) {
+        *out++ = *s++;
+        continue;
+      }
+      const u32 b0 = s[0];
+      const u32 b1 = s[1];
+      s += 2;
+      const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
+      u32 length = b0 >> 4;
+      if (length != 0) {
+        length += 2;
+      } else {
+        length = static_cast<u32>(*s++) + 0x12;
+      }
+      out = copy_back_over(out, distance, length);
+    }
+  }
+  c.out = out;
+  return static_cast<u32>(s - src);
+}
+
 DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput& o) {
   DecodeCursor c(o);
   c.finishPending(st);
@@ -162,6 +233,9 @@ DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
   u32 codeBits = st.codeBits;
   DecodeStep step = DecodeStep::End;
   for (;;) {
+    if (codeBits == 0) {
+      pos = yaz0_groups(src, srcLength, pos, c);
+    }
     if (c.out >= c.tokenEnd) {
       step = c.stopped();
       break;
@@ -226,6 +300,45 @@ DecodeStep run_yaz0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
   return step;
 }
 
+// Decodes whole Yay0 groups (a flag word's 32 tokens) while nothing can stop one. Each stream keeps a
+// margin past the group for the bytes after the last whole group (see kYaz0GroupSource).
+inline void yay0_groups(const u8* src, u32 srcLength, u32& flagPos, u32& linkPos, u32& bytePos, DecodeCursor& c) {
+  u8* out = c.out;
+  if (out < groups_from(c)) {
+    return;
+  }
+  const u64 length = srcLength;
+  while (static_cast<u64>(flagPos) + 8 <= length && static_cast<u64>(linkPos) + 64 + 16 <= length &&
+         static_cast<u64>(bytePos) + 32 + 8 <= length && c.tokenEnd - out >= static_cast<ptrdiff_t>(kYay0GroupRoom)) {
+    u32 code = JKRReadBE32(src + flagPos);
+    flagPos += 4;
+    if (code == 0xFFFFFFFFu) {
+      std::memcpy(out, src + bytePos, 32);
+      out += 32;
+      bytePos += 32;
+      continue;
+    }
+    for (int token = 0; token < 32; ++token, code <<= 1) {
+      if ((code & 0x80000000u) != 0) {
+        *out++ = src[bytePos++];
+        continue;
+      }
+      const u32 b0 = src[linkPos];
+      const u32 b1 = src[linkPos + 1];
+      linkPos += 2;
+      const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
+      u32 count = b0 >> 4;
+      if (count != 0) {
+        count += 2;
+      } else {
+        count = static_cast<u32>(src[bytePos++]) + 0x12;
+      }
+      out = copy_back_over(out, distance, count);
+    }
+  }
+  c.out = out;
+}
+
 DecodeStep run_yay0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput& o) {
   DecodeCursor c(o);
   c.finishPending(st);
@@ -236,6 +349,9 @@ DecodeStep run_yay0(const u8* src, u32 srcLength, DecodeState& st, DecodeOutput&
   u32 codeBits = st.codeBits;
   DecodeStep step = DecodeStep::End;
   for (;;) {
+    if (codeBits == 0) {
+      yay0_groups(src, srcLength, flagPos, linkPos, bytePos, c);
+    }
     if (c.out >= c.tokenEnd) {
       step = c.stopped();
       break;

@@ -245,6 +245,48 @@ TEST_F(DecodeDifferentialTest, RandomBlocksSkipsLimitsCutsAndDamageDecodeAsTheRe
   }
 }
 
+TEST_F(DecodeDifferentialTest, LongBlocksCutNearTheirEndLeaveEveryByteAsTheReference) {
+  // Past the first 4 KiB whole groups are decoded at once; a block cut in its last bytes must still
+  // leave the buffer as the token-by-token decode does.
+  std::mt19937 rng(31);
+  const std::string data = random_payload(rng, 24000);
+  const std::string blocks[2] = {yaz0_encode(data), yay0_encode(data)};
+  const DecodeFn references[2] = {&reference_yaz0, &reference_yay0};
+  const DecodeFn decoders[2] = {&JKRDecomp::decodeSZS, &JKRDecomp::decodeSZP};
+  for (int kind = 0; kind < 2; ++kind) {
+    const char* what = kind == 0 ? "Yaz0" : "Yay0";
+    const std::string& block = blocks[kind];
+    for (size_t cut = block.size() - 120; cut <= block.size(); ++cut) {
+      for (u32 skip : {0u, 5000u}) {
+        expect_same(references[kind], decoders[kind], block.substr(0, cut), 24040, skip, what);
+      }
+    }
+  }
+}
+
+TEST_F(DecodeDifferentialTest, ABlockEndingRightAfterLongReferencesLeavesNoBytesPastItsEnd) {
+  // 6400 literal bytes, then one group of eight 19-byte references and nothing more: the block is cut
+  // short, and the buffer past the last reference must keep its filling.
+  std::string block = "Yaz0";
+  for (u32 value : {9800u, 0u, 0u}) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      block.push_back(static_cast<char>(value >> shift));
+    }
+  }
+  for (int group = 0; group < 800; ++group) {
+    block.push_back(static_cast<char>(0xFF));
+    for (int i = 0; i < 8; ++i) {
+      block.push_back(static_cast<char>('a' + (group * 8 + i) % 23));
+    }
+  }
+  block.push_back(0);
+  for (int token = 0; token < 8; ++token) {
+    block += std::string("\x00\x63\x01", 3);  // distance 100, length 0x12 + 1
+  }
+  expect_same(&reference_yaz0, &JKRDecomp::decodeSZS, block, 9800, 0, "Yaz0");
+  expect_same(&reference_yaz0, &JKRDecomp::decodeSZS, block, 9800, 3000, "Yaz0");
+}
+
 TEST_F(DecodeDifferentialTest, LongSkipsPassTheScratchChunks) {
   std::mt19937 rng(7);
   const std::string data = random_payload(rng, 90000);

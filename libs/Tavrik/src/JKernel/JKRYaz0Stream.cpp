@@ -9,6 +9,8 @@
 namespace {
 // The most bytes one group can take: a code byte and eight three-byte back-references.
 constexpr u32 kGroupBytes = 25;
+// Back-references reach at most this far.
+constexpr u32 kStreamHistory = 0x1000;
 }  // namespace
 
 JKRYaz0Window::JKRYaz0Window(u8* buffer, u32 size, u32 sourceOffset, u32 remaining, ReadFn read)
@@ -31,6 +33,14 @@ bool JKRYaz0Window::readAt(u32 at, u32 length) {
     m_limit = m_size - kGroupBytes;
   }
   return true;
+}
+
+const u8* JKRYaz0Window::groupLimit() const {
+  u32 end = m_valid >= kGroupBytes ? m_valid - kGroupBytes + 1 : 0;
+  if (m_remaining > 0 && m_limit + 1 < end) {
+    end = m_limit + 1;
+  }
+  return m_buffer + end;
 }
 
 bool JKRYaz0Window::fill() {
@@ -145,44 +155,60 @@ s32 JKRDecodeYaz0Stream(JKRYaz0Window& window, JKRYaz0Output& output) {
     u32 room = 0;
     u8* out = output.direct(&room);
     if (out != nullptr && window.has(kGroupBytes)) {
-      // A whole group is in the window: decode it with local cursors, straight into the output.
+      // Whole groups while the window holds them: local cursors, straight into the output. Once the
+      // first 4 KiB are out, every distance reaches written bytes.
       const u8* in = window.cursor();
       const u8* const groupStart = in;
+      const u8* const inLimit = window.groupLimit();
       u8* const outStart = out;
       u8* const end = out + room;
       const u32 before = output.written();
-      u32 code = *in++;
+      u8* const checkedUntil = before >= kStreamHistory ? out : out + (kStreamHistory - before);
       bool bad = false;
-      for (int bit = 0; bit < 8 && out < end; ++bit, code <<= 1) {
-        if ((code & 0x80) != 0) {
-          *out++ = *in++;
+      do {
+        u32 code = *in++;
+        if (code == 0xFF && end - out >= 8) {
+          std::memcpy(out, in, 8);
+          out += 8;
+          in += 8;
           continue;
         }
-        const u32 b0 = in[0];
-        const u32 b1 = in[1];
-        in += 2;
-        const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
-        u32 length = (b0 >> 4) != 0 ? (b0 >> 4) + 2 : static_cast<u32>(*in++) + 0x12;
-        if (distance > before + static_cast<u32>(out - outStart)) {
-          bad = true;
-          break;
-        }
-        if (length > static_cast<u32>(end - out)) {
-          length = static_cast<u32>(end - out);
-        }
-        const u8* from = out - distance;
-        if (distance >= 8) {
-          while (length >= 8) {
-            std::memcpy(out, from, 8);
-            out += 8;
-            from += 8;
-            length -= 8;
+        for (int bit = 0; bit < 8 && out < end; ++bit, code <<= 1) {
+          if ((code & 0x80) != 0) {
+            *out++ = *in++;
+            continue;
+          }
+          const u32 b0 = in[0];
+          const u32 b1 = in[1];
+          in += 2;
+          const u32 distance = (((b0 & 0x0F) << 8) | b1) + 1;
+          u32 length = (b0 >> 4) != 0 ? (b0 >> 4) + 2 : static_cast<u32>(*in++) + 0x12;
+          if (out < checkedUntil && distance > before + static_cast<u32>(out - outStart)) {
+            bad = true;
+            break;
+          }
+          if (length > static_cast<u32>(end - out)) {
+            length = static_cast<u32>(end - out);
+          }
+          const u8* from = out - distance;
+          if (distance == 1) {
+            std::memset(out, *from, length);
+            out += length;
+            continue;
+          }
+          if (distance >= 8) {
+            while (length >= 8) {
+              std::memcpy(out, from, 8);
+              out += 8;
+              from += 8;
+              length -= 8;
+            }
+          }
+          while (length-- != 0) {
+            *out++ = *from++;
           }
         }
-        while (length-- != 0) {
-          *out++ = *from++;
-        }
-      }
+      } while (!bad && in < inLimit && out < end);
       window.advance(static_cast<u32>(in - groupStart));
       output.advance(static_cast<u32>(out - outStart));
       if (bad) {

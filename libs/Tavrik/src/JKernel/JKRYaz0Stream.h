@@ -27,6 +27,8 @@ class JKRYaz0Window {
   const u8* cursor() const { return m_buffer + m_pos; }
   void advance(u32 count) { m_pos += count; }
   const u8* data() const { return m_buffer; }
+  // Whole groups may start below this without a refill or a look past the valid bytes.
+  const u8* groupLimit() const;
   u32 valid() const { return m_valid; }
   void setPos(u32 pos) { m_pos = pos; }
 

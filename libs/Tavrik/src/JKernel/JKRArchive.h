@@ -259,6 +259,9 @@ class JKRArchive : public JKRFileLoader {
   // The first of a node's entries [first, first + count) with the name, or null.
   SDIFileEntry* findInNode(u32 nodeIndex, CArcName& name, u32 first, u32 count) const;
   void buildLookup();
+  // Adds the whole paths below a node that the component walk resolves to files; false when the
+  // table grows past its bound.
+  bool addWalkPaths(u32 nodeIndex, std::string& prefix, u32 depth) const;
   // False while no loose file can exist for this archive (no folder of its name), until the overlay
   // files change.
   bool mayHaveLooseFiles();

@@ -4,6 +4,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "narwick/types.h"
@@ -18,10 +19,20 @@ class JKRArchiveLookup {
   struct NameLink {
     u32 entry;
     u32 next;
+    // The entry's stored name and its length, read once when the table is built.
+    const char* name;
+    u32 length;
   };
   absl::flat_hash_map<u64, u32> names;
   std::vector<NameLink> links;
   bool namesBuilt = false;
+  // Whole lower-case paths from the root to the file entry the component walk finds for them, for the
+  // paths the walk answers without special cases (no dot entries, no long names, no stored '/' or upper
+  // case); any other path is walked.
+  absl::flat_hash_map<std::string, u32> paths;
+  bool pathsBuilt = false;
+  static constexpr u32 kMaxPathDepth = 32;
+  static constexpr u32 kMaxPathLength = 511;
 
   std::mutex addressLock;
   absl::flat_hash_map<const void*, u32> byAddress;

@@ -1,5 +1,9 @@
 // Archive lookups: prepared names, directories, paths, types, names, indices, ids and addresses.
 #include <cstring>
+#include <string>
+#include <string_view>
+
+#include <absl/strings/string_view.h>
 
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRArchiveLookup.h"
@@ -28,21 +32,31 @@ void JKRArchive::CArcName::store(const char* name) {
 }
 
 const char* JKRArchive::CArcName::store(const char* path, char separator) {
-  mHash = 0;
-  u32 count = 0;
-  for (; *path != '\0' && *path != separator; ++path) {
-    const char c = lower(*path);
-    mHash = hash_step(mHash, c);
-    if (count < 256) {
-      mData[count++] = c;
-    }
+  const char* end = path;
+  while (*end != '\0' && *end != separator) {
+    ++end;
   }
-  mLength = static_cast<u16>(count);
+  const u32 length = static_cast<u32>(end - path);
+  const u32 count = length < 256 ? length : 256;
+  for (u32 i = 0; i < count; ++i) {
+    mData[i] = lower(path[i]);
+  }
   mData[count] = '\0';
-  if (*path == '\0') {
+  mLength = static_cast<u16>(count);
+  // hash * 3 + c, two characters a step: hash * 9 + a * 3 + b.
+  u32 hash = 0;
+  u32 i = 0;
+  for (; i + 2 <= length; i += 2) {
+    hash = hash * 9 + static_cast<u8>(lower(path[i])) * 3u + static_cast<u8>(lower(path[i + 1]));
+  }
+  if (i < length) {
+    hash = hash * 3 + static_cast<u8>(lower(path[i]));
+  }
+  mHash = static_cast<u16>(hash);
+  if (*end == '\0') {
     return nullptr;
   }
-  return path + 1;
+  return end + 1;
 }
 
 const char* JKRArchive::getName(u32 nameOffset) const {
@@ -101,7 +115,8 @@ void JKRArchive::buildLookup() {
     for (u32 i = first; i < first + count; ++i) {
       const u64 k = JKRArchiveLookup::nameKey(n, mFiles[i].getNameHash());
       const u32 link = static_cast<u32>(lookup.links.size());
-      lookup.links.push_back({i, JKRArchiveLookup::kNoLink});
+      const char* stored = getName(mFiles[i].getNameOffset());
+      lookup.links.push_back({i, JKRArchiveLookup::kNoLink, stored, static_cast<u32>(std::strlen(stored))});
       auto [tail, added] = tails.try_emplace(k, link);
       if (added) {
         lookup.names.emplace(k, link);
@@ -112,6 +127,63 @@ void JKRArchive::buildLookup() {
     }
   }
   lookup.namesBuilt = true;
+  lookup.paths.clear();
+  lookup.pathsBuilt = false;
+  std::string prefix;
+  if (mNodeCount != 0 && addWalkPaths(0, prefix, 0)) {
+    lookup.pathsBuilt = true;
+  } else {
+    lookup.paths.clear();
+  }
+}
+
+bool JKRArchive::addWalkPaths(u32 nodeIndex, std::string& prefix, u32 depth) const {
+  JKRArchiveLookup& lookup = *mLookup;
+  if (depth >= JKRArchiveLookup::kMaxPathDepth) {
+    return true;  // deeper paths are walked
+  }
+  u32 first;
+  u32 count;
+  if (!nodeEntries(&mNodes[nodeIndex], &first, &count)) {
+    return true;
+  }
+  // The names the walk finds first in this node: an entry whose stored hash is not its name's is never
+  // found, and a later entry of a name found earlier is hidden.
+  absl::flat_hash_map<std::string_view, bool> seen;
+  for (u32 i = first; i < first + count; ++i) {
+    const char* stored = getName(mFiles[i].getNameOffset());
+    const std::string_view name(stored);
+    u16 hash = 0;
+    for (char c : name) {
+      hash = hash_step(hash, c);
+    }
+    if (hash != mFiles[i].getNameHash() || !seen.try_emplace(name, true).second) {
+      continue;
+    }
+    if (name.empty() || name.size() > 255 || name == "." || name == ".." ||
+        name.find_first_of("/ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos ||
+        prefix.size() + name.size() > JKRArchiveLookup::kMaxPathLength) {
+      continue;
+    }
+    const size_t before = prefix.size();
+    prefix.append(name);
+    if (mFiles[i].isDirectory()) {
+      const SDIDirEntry* child = nodeAt(mFiles[i].getDataOffset());
+      if (child != nullptr) {
+        prefix.push_back('/');
+        if (!addWalkPaths(static_cast<u32>(child - mNodes), prefix, depth + 1)) {
+          return false;
+        }
+      }
+    } else {
+      lookup.paths.try_emplace(prefix, i);
+      if (lookup.paths.size() > static_cast<size_t>(mFileCount) * 4 + 1024) {
+        return false;
+      }
+    }
+    prefix.resize(before);
+  }
+  return true;
 }
 
 JKRArchive::SDIFileEntry* JKRArchive::findInNode(u32 nodeIndex, CArcName& name, u32 first, u32 count) const {
@@ -120,10 +192,11 @@ JKRArchive::SDIFileEntry* JKRArchive::findInNode(u32 nodeIndex, CArcName& name, 
     if (found == mLookup->names.end()) {
       return nullptr;
     }
+    const u32 length = name.getLength();
     for (u32 link = found->second; link != JKRArchiveLookup::kNoLink; link = mLookup->links[link].next) {
-      const u32 i = mLookup->links[link].entry;
-      if (std::strcmp(getName(mFiles[i].getNameOffset()), name.getString()) == 0) {
-        return &mFiles[i];
+      const JKRArchiveLookup::NameLink& candidate = mLookup->links[link];
+      if (candidate.length == length && std::memcmp(candidate.name, name.getString(), length) == 0) {
+        return &mFiles[candidate.entry];
       }
     }
     return nullptr;
@@ -179,6 +252,20 @@ JKRArchive::SDIDirEntry* JKRArchive::findDirectory(const char* path, u32 dirInde
 JKRArchive::SDIFileEntry* JKRArchive::findFsResource(const char* path, u32 dirIndex) const {
   if (path == nullptr) {
     return nullptr;
+  }
+  if (dirIndex == 0 && mLookup != nullptr && mLookup->pathsBuilt) {
+    char lowered[JKRArchiveLookup::kMaxPathLength + 1];
+    size_t length = 0;
+    while (path[length] != '\0' && length < sizeof(lowered)) {
+      lowered[length] = lower(path[length]);
+      ++length;
+    }
+    if (path[length] == '\0') {
+      auto found = mLookup->paths.find(absl::string_view(lowered, length));
+      if (found != mLookup->paths.end()) {
+        return &mFiles[found->second];
+      }
+    }
   }
   SDIDirEntry* node = nodeAt(dirIndex);
   while (node != nullptr) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRFileFinder.h"
@@ -147,6 +149,62 @@ TEST_F(ArchiveTest, LongComponentsHashEveryCharacterButCompareTheFirst256) {
   JKRArchive::CArcName name(longName.c_str());
   EXPECT_EQ(name.getLength(), 256);
   EXPECT_EQ(name.getHash(), testing_support::archive_name_hash(longName));
+}
+
+TEST_F(ArchiveTest, WholePathsFromTheRootFindWhatTheWalkFromTheirFolderFinds) {
+  // Random trees with repeated names, capitals, stored hashes of other names and dot entries; every
+  // path asked from the root must give what the walk from its folder gives.
+  std::mt19937 rng(77);
+  const char* const parts[] = {"a", "b", "A", "ab", ".", "..", "x.bin", "X.bin"};
+  for (int round = 0; round < 30; ++round) {
+    ResourceArchive arc("arc");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+      std::string path;
+      const int depth = 1 + static_cast<int>(rng() % 3);
+      for (int d = 0; d < depth; ++d) {
+        const char* part = parts[rng() % 8];
+        if (std::strcmp(part, ".") == 0 || std::strcmp(part, "..") == 0) {
+          part = "d";
+        }
+        path += (d == 0 ? "" : "/") + std::string(part);
+      }
+      paths.push_back(path);
+      arc.file(path, "m" + std::to_string(i));
+      if (rng() % 9 == 0) {
+        arc.stored_hash(static_cast<u16>(rng()));
+      }
+    }
+    JKRArchive* archive = mount_bytes(arc.build());
+    if (archive == nullptr) {
+      continue;  // a file and a folder of one path: the writer's tree is not an archive
+    }
+    std::vector<std::string> queries = paths;
+    for (const std::string& path : paths) {
+      std::string changed = path;
+      for (char& c : changed) {
+        if (rng() % 3 == 0) {
+          c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+      }
+      queries.push_back(changed);
+      queries.push_back(path + "/" + parts[rng() % 8]);
+      queries.push_back(std::string(parts[rng() % 8]) + "/./" + path);
+    }
+    for (const std::string& query : queries) {
+      JKRArchive::setCurrentDirID(0);
+      void* fromRoot = archive->getResource(("/" + query).c_str());
+      const size_t slash = query.rfind('/');
+      void* fromFolder = nullptr;
+      if (slash == std::string::npos) {
+        fromFolder = archive->getResource(query.c_str());
+      } else if (archive->becomeCurrent(("/" + query.substr(0, slash)).c_str())) {
+        fromFolder = archive->getResource(query.substr(slash + 1).c_str());
+      }
+      JKRArchive::setCurrentDirID(0);
+      ASSERT_EQ(fromRoot, fromFolder) << query;
+    }
+  }
 }
 
 TEST_F(ArchiveTest, TypeIdIndexAndNameLookups) {

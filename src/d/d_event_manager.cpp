@@ -234,12 +234,18 @@ bool dEvent_manager_c::setObjectArchive(const char* archive) {
   }
   if (std::strcmp(archive, "Prayer") == 0 && size >= 0x92C) {
     // The reward of the prayer: the item and its give tag, in the file's current byte order.
+    // The item is the low byte of the integer at 0x924.
     u8* bytes = static_cast<u8*>(data);
-    bytes[0x927] = vesk::mods::item_check("prayer_reward", 0x21);
+    const u8 item = vesk::mods::item_check("prayer_reward", 0x21);
     const u32 tag = vesk::mods::item_give_tag("prayer_reward");
     if (bytes[0x38] == 0) {
+      bytes[0x927] = item;
       dEvDt_be::put32(bytes + 0x928, tag);
     } else {
+      u32 value;
+      std::memcpy(&value, bytes + 0x924, sizeof(value));
+      value = (value & ~0xFFu) | item;
+      std::memcpy(bytes + 0x924, &value, sizeof(value));
       std::memcpy(bytes + 0x928, &tag, sizeof(tag));
     }
   }

@@ -48,6 +48,9 @@ struct dMsgObject_HIO_c {
   // Page fade-in frames of glint modes 8 and 9.
   s16 mGlintFadeFrame8 = 10;
   s16 mGlintFadeFrame9 = 30;
+  // The three-choice box: colour of the rows not chosen, and steps before it takes input.
+  u8 mSelectUnselColor[3] = {150, 150, 150};
+  s16 mSelectWait = 10;
   dMsgObject_HowlHIO_c mHowlHIO;
 };
 

@@ -108,8 +108,8 @@ class MusicEndToEnd : public ::testing::Test {
     if (JASTrack::TChannelMgr::getTotalMemCount() == 0) {
       JASTrack::TChannelMgr::newMemPool(8);
     }
-    if (JAISeq::getTotalMemCount() < 2) {
-      JAISeq::newMemPool(static_cast<int>(2 - JAISeq::getTotalMemCount()));
+    if (JAISeq::getTotalMemCount() < 3) {
+      JAISeq::newMemPool(static_cast<int>(3 - JAISeq::getTotalMemCount()));
     }
     JKRSolidHeap* dram = JKRSolidHeap::create(0x100000, testing_support::root_heap(), false);
     JASKernel::setupRootHeap(dram, 0x20000);
@@ -138,6 +138,8 @@ class MusicEndToEnd : public ::testing::Test {
     mHeap = JAUNewSectionHeap(true);
     ASSERT_NE(mHeap, nullptr);
     mHeap->setSeqDataArchive(mArchive);
+    // One block for the main and one for the secondary music.
+    ASSERT_TRUE(mHeap->newDynamicSeqBlock(256));
     ASSERT_TRUE(mHeap->newDynamicSeqBlock(256));
     mHeap->getSectionHeapData().mWaveBankTable[0] = &mWaves;
     const std::string bank = simpleBank();
@@ -145,11 +147,11 @@ class MusicEndToEnd : public ::testing::Test {
     using testing_support::BstGroup;
     using testing_support::BstItem;
     using testing_support::BstSection;
-    // Music ids 0x01000000 to 0x01000002 all play the one sequence.
+    // Music ids 0x01000000 to 0x01000003 all play the one sequence.
     const std::string item = testing_support::bst_seq_item(1, 127, 5);
     const std::string table = testing_support::write_bst(
         {BstSection{true, {BstGroup{true, {BstItem(0x51, testing_support::bst_se_item(1, 127, 0, 1.0f))}}}},
-         BstSection{true, {BstGroup{true, {BstItem(0x60, item), BstItem(0x60, item), BstItem(0x60, item)}}}}});
+         BstSection{true, {BstGroup{true, {BstItem(0x60, item), BstItem(0x60, item), BstItem(0x60, item), BstItem(0x60, item)}}}}});
     ASSERT_NE(mHeap->newSoundTable(table.data(), static_cast<u32>(table.size()), true), nullptr);
     mHeap->finishBuild();
 
@@ -248,6 +250,31 @@ TEST_F(MusicEndToEnd, TheFadersSetTheLevelOfThePlayingMusic) {
   const float lowered = frames(2);
   EXPECT_LT(lowered, 0.9f * full);
   EXPECT_GT(lowered, 0.1f * full);
+}
+
+TEST_F(MusicEndToEnd, SecondaryMusicDucksTheMainMusicAndGivesItBackWhenItStops) {
+  mMusic->bgmStart(0x01000002, 0, 0);
+  ASSERT_TRUE(testing_support::wait_until([&] { return frames(1) > 0.05f; }, std::chrono::milliseconds(500)));
+  mMusic->subBgmStart(0x01000003);
+  ASSERT_EQ(mMusic->getSubBgmID(), 0x01000003u);
+  // Its block loads on the loader thread too.
+  ASSERT_TRUE(testing_support::wait_until(
+      [&] {
+        frames(1);
+        return mMusic->subBgmHandle->getState() == JAISoundStatus_::STATE_PLAYING;
+      },
+      std::chrono::milliseconds(500)));
+  frames(60);
+  EXPECT_EQ(mMusic->mainBgmHandle->getAuxiliary().mParams.mVolume, 0.0f) << "ducked away";
+  EXPECT_EQ(mMusic->subBgmHandle->getAuxiliary().mParams.mVolume, 1.0f) << "faded in";
+  EXPECT_GT(frames(1), 0.05f) << "the secondary music is heard";
+
+  mMusic->subBgmStop();
+  frames(16);
+  EXPECT_FALSE(mMusic->subBgmHandle.isSoundAttached());
+  frames(60);
+  EXPECT_EQ(mMusic->mainBgmHandle->getAuxiliary().mParams.mVolume, 1.0f) << "the main music is back";
+  EXPECT_GT(frames(1), 0.05f);
 }
 
 }  // namespace q4_music_end_to_end

@@ -1097,3 +1097,13 @@ void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 
 }
 
 bool dComIfGp_isEnableNextStage() { return g_dComIfG_gameInfo.play.mNextStage.mEnabled != 0; }
+
+namespace d_com_inf_game_staffroll {
+namespace {
+u8 sNextGo = 0;
+}  // namespace
+}  // namespace d_com_inf_game_staffroll
+
+void dComIfGs_staffroll_next_go() { d_com_inf_game_staffroll::sNextGo = 1; }
+u8 dComIfGs_staffroll_next_go_check() { return d_com_inf_game_staffroll::sNextGo; }
+void dComIfGs_staffroll_next_set(u8 value) { d_com_inf_game_staffroll::sNextGo = value; }

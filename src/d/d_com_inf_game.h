@@ -1137,3 +1137,8 @@ inline void dComIfGp_evmng_remove() { dComIfGp_getEventManager().remove(); }
 void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,
                            s8 wipe, s16 angle, int visit, int wipeSpeed);
 bool dComIfGp_isEnableNextStage();
+
+// The staff-roll advance counter: set to 1 to move the staff roll on; the cut-scene system counts it up.
+void dComIfGs_staffroll_next_go();
+u8 dComIfGs_staffroll_next_go_check();
+void dComIfGs_staffroll_next_set(u8 value);

@@ -457,7 +457,56 @@ int dDemo_c::update() {
   if (m_branchData != nullptr) {
     branch();
   }
+  if (const u8 staffroll = dComIfGs_staffroll_next_go_check()) {
+    if (staffroll == 1) {
+      mDoGph_gInf_c::fadeOut(0.1f, GXColor{0, 0, 0, 255});
+    }
+    if (staffroll + 1 > 10) {
+      dComIfGs_staffroll_next_set(0);
+      m_mode = MODE_END;
+    } else {
+      dComIfGs_staffroll_next_set(static_cast<u8>(staffroll + 1));
+    }
+  }
   return 1;
+}
+
+int dDemo_setDemoData(fopAc_ac_c* actor, u8 mask, mDoExt_McaMorf* morf, const char* archive, int count,
+                      const u16* soundTable, u32 playFlags, s8 playParam) {
+  (void)archive;
+  (void)count;
+  (void)soundTable;
+  (void)playFlags;
+  (void)playParam;
+  dDemo_actor_c* demo = actor != nullptr ? dDemo_c::getActor(actor->demo_actor_id) : nullptr;
+  if (demo == nullptr) {
+    return 0;
+  }
+  const u16 flags = static_cast<u16>(mask & demo->mFlags);
+  if (flags & dDemo_actor_c::FLAG_TRANS) {
+    actor->current.pos = demo->mTrans;
+    actor->old.pos = demo->mTrans;
+  }
+  if (flags & dDemo_actor_c::FLAG_ROTATE) {
+    actor->shape_angle = demo->mRotate;
+  }
+  if (flags & dDemo_actor_c::FLAG_SCALE) {
+    actor->scale = demo->mScale;
+  }
+  (void)morf;
+  return 1;
+}
+
+const void* dDemo_getJaiPointer(const char* archive, u32 animationId, int count, const u16* table) {
+  if (table == nullptr || count <= 0 || archive == nullptr) {
+    return nullptr;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (table[2 * i] == (animationId & 0xFFFF)) {
+      return dComIfG_getObjectIDRes(archive, table[2 * i + 1]);
+    }
+  }
+  return nullptr;
 }
 
 void dDemo_c::end() {

@@ -17,6 +17,7 @@
 
 class fopAc_ac_c;
 class J3DModel;
+class mDoExt_McaMorf;
 class jmessage_tControl;
 
 // A game actor as the sequence sees it. Each setter keeps its value and sets its flag; flags are never cleared.
@@ -278,3 +279,10 @@ class dDemo_c {
   static s32 sJaiSkip;
   static bool m_created;
 };
+
+// Carries what the cut-scene set for the actor (mask of the demo actor's flags) into the actor: position,
+// angle and scale. 0 when the actor has no cut-scene actor.
+int dDemo_setDemoData(fopAc_ac_c* actor, u8 mask, mDoExt_McaMorf* morf, const char* archive, int count = 0,
+                      const u16* soundTable = nullptr, u32 playFlags = 0, s8 playParam = 0);
+// The sound resource of the (animation id, sound resource id) pair whose id is the animation's low 16 bits.
+const void* dDemo_getJaiPointer(const char* archive, u32 animationId, int count, const u16* table);

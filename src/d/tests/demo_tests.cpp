@@ -8,6 +8,7 @@
 
 #include "JKernel/JKRExpHeap.h"
 #include "d/d_demo.h"
+#include "d/d_event_lib.h"
 #include "d/d_resorce.h"
 #include "event_rig.h"
 #include "testing/heap_arena.hpp"
@@ -158,6 +159,40 @@ TEST_F(DemoTest, ActorDataBranchesAndMorph) {
   EXPECT_NEAR(rotation.x, 90.0f, 0.01f);
 }
 
+TEST_F(DemoTest, StaffRollEndsTheCutSceneAfterTenSteps) {
+  const Bytes file = emptySequence();
+  ASSERT_EQ(dDemo_c::start(file.data(), static_cast<u32>(file.size()), nullptr, 0.0f), 1);
+  dDemo_c::update();
+  dDemo_c::m_mode = dDemo_c::MODE_RUN;
+  mDoGph_gInf_c::mFade = 0;
+  dComIfGs_staffroll_next_go();
+  int steps = 0;
+  while (dComIfGs_staffroll_next_go_check() != 0 && steps < 20) {
+    dDemo_c::update();
+    if (steps == 0) {
+      EXPECT_TRUE(mDoGph_gInf_c::isFade());
+      EXPECT_EQ(mDoGph_gInf_c::mFadeColor.a, 255);
+    }
+    ++steps;
+  }
+  EXPECT_EQ(steps, 10);
+  EXPECT_EQ(dDemo_c::getMode(), dDemo_c::MODE_END);
+}
+
+TEST_F(DemoTest, ActorsReadWhatTheCutSceneSet) {
+  auto* a = actor();
+  EXPECT_EQ(dDemo_setDemoData(a, 0xFF, nullptr, nullptr), 0);
+  dDemo_actor_c* demo = dDemo_c::m_object.appendActor(a);
+  demo->JSGSetTranslation(Vec{1.0f, 2.0f, 3.0f});
+  demo->JSGSetScaling(Vec{2.0f, 2.0f, 2.0f});
+  a->scale.set(1.0f, 1.0f, 1.0f);
+  EXPECT_EQ(dDemo_setDemoData(a, dDemo_actor_c::FLAG_TRANS | dDemo_actor_c::FLAG_ROTATE, nullptr, nullptr), 1);
+  EXPECT_EQ(a->current.pos.y, 2.0f);
+  EXPECT_EQ(a->old.pos.z, 3.0f);
+  EXPECT_EQ(a->scale.x, 1.0f);  // not asked for
+  EXPECT_EQ(dDemo_getJaiPointer("None", 5, 0, nullptr), nullptr);
+}
+
 TEST_F(DemoTest, IdDataAnswersEachElementThenStartsAgain) {
   dDemo_actor_c* demo = dDemo_c::m_object.appendActor(actor());
   const Bytes data = idData({0xC5A31234, 0x01000001, 0x00000002});
@@ -211,6 +246,49 @@ TEST_F(DemoTest, PackagePlaysTheCutSceneAndEndsWithIt) {
   EXPECT_TRUE(dComIfGp_getEventManager().mFlag.flagCheck(cut->getFlagId()));
   EXPECT_EQ(dDemo_c::getMode(), dDemo_c::MODE_NONE);  // no exit in the map event: the cut-scene ends
   (void)staff;
+}
+
+// ---- Objects that run their own event
+
+struct GateCallback : dEvLib_callback_c {
+  explicit GateCallback(fopAc_ac_c* actor) : dEvLib_callback_c(actor) {}
+  bool eventStart() override { return ++starts, true; }
+  bool eventRun() override { return ++runs, true; }
+  bool eventEnd() override { return ++ends, true; }
+  int starts = 0, runs = 0, ends = 0;
+};
+
+TEST_F(DemoTest, CallbackOrdersRunsAndEndsItsEvent) {
+  testing_support::EventListWriter w;
+  testing_support::EventListEvent e;
+  e.name = "GATE_OPEN";
+  testing_support::EventListStaff keeper;
+  keeper.name = "TIMEKEEPER";
+  keeper.type = 4;
+  testing_support::EventListCut count;
+  count.name = "COUN";
+  count.items = {testing_support::EventListItem::Int("Timer", {2})};
+  keeper.cuts = {count};
+  e.staff = {keeper};
+  w.events.push_back(e);
+  load(dEvent_manager_c::SLOT_STAGE, w);
+  auto* gate = actor();
+  GateCallback callback(gate);
+  EXPECT_FALSE(callback.eventUpdate());  // idle
+  ASSERT_TRUE(callback.orderEvent(255, 3 << 8, 0));
+  EXPECT_FALSE(callback.orderEvent(255, 3 << 8, 0)) << "an action runs already";
+  int steps = 0;
+  while (callback.ends == 0 && steps < 40) {
+    callback.eventUpdate();
+    step();
+    ++steps;
+  }
+  EXPECT_LT(steps, 40);
+  EXPECT_EQ(callback.starts, 1);
+  EXPECT_GE(callback.runs, 1);
+  EXPECT_EQ(callback.ends, 1);
+  EXPECT_EQ(callback.mAction, nullptr);
+  EXPECT_EQ(callback.mFlags, 1);
 }
 
 // ---- The object archive: the prayer reward

@@ -8,6 +8,8 @@
 #include "JKernel/JKRArchive.h"
 #include "JStudio/stb-data-parse.h"
 #include "JStudio/stb.h"
+#include "JAudio2/JAISoundStarter.h"
+#include "JStudio_JAudio2/control.h"
 #include "JStudio_JStage/control.h"
 #include "d/d_camera.h"
 #include "d/d_com_inf_game.h"
@@ -27,6 +29,7 @@ cXyz l_translation;
 JStudio::TFactory* l_factory = nullptr;
 JStudio_JStage::TCreateObject* l_stage = nullptr;
 jstudio_tCreateObject_message* l_message = nullptr;
+JStudio_JAudio2::TCreateObject* l_audio = nullptr;
 
 // A file of the demo archive and its size; null when missing.
 const u8* demoArchiveFile(const char* name, u32* size) {
@@ -366,6 +369,12 @@ void dDemo_c::create() {
     d_demo::l_stage = new JStudio_JStage::TCreateObject(&m_system);
     d_demo::l_factory->appendCreateObject(d_demo::l_stage);
   }
+  // Sound objects need the sound starter; without one the sequence's sound blocks find no creator.
+  if (d_demo::l_audio == nullptr && JAISoundStarter::getInstance() != nullptr) {
+    d_demo::l_audio = new JStudio_JAudio2::TCreateObject(JAISoundStarter::getInstance(), &m_system);
+    d_demo::l_audio->setPermit_onExit_notEnd(true);
+    d_demo::l_factory->appendCreateObject(d_demo::l_audio);
+  }
   if (d_demo::l_message == nullptr) {
     d_demo::l_message = new jstudio_tCreateObject_message();
     d_demo::l_factory->appendCreateObject(d_demo::l_message);
@@ -388,6 +397,8 @@ void dDemo_c::remove() {
   d_demo::l_stage = nullptr;
   delete d_demo::l_message;
   d_demo::l_message = nullptr;
+  delete d_demo::l_audio;
+  d_demo::l_audio = nullptr;
   m_system.mObject = nullptr;
   m_created = false;
 }

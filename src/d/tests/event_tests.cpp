@@ -653,6 +653,26 @@ TEST_F(BuiltInRig, PackageWithoutCutSceneEndsAndMessageOddTagEnds) {
   EXPECT_EQ(std::memcmp(mgr().getBase(3)->getStaffP(1)->getName(), "MESSAGE\0\0\0\0\0\0\0\0", 15), 0);
 }
 
+TEST_F(BuiltInRig, CreatorEndsInItsStepAndMessageCreateWaitsForItsProcess) {
+  EventListWriter w;
+  EventListEvent e;
+  e.name = "EV";
+  e.staff = {staffOf("CREATER", 12, {cutOf("CREA", {EventListItem::Str("MAKECAST", "unknown")})}),
+             staffOf("MESSAGE", 7, {cutOf("CREA", {EventListItem::Int("msgNo", {42})})})};
+  w.events.push_back(e);
+  run(w);
+  for (int i = 0; i < 3; ++i) {
+    experts();
+    mgr().getBase(3)->advanceCut(mgr().getEventData(mgr().mEventIdx));
+  }
+  EXPECT_TRUE(ended("CREATER"));
+  EXPECT_FALSE(ended("MESSAGE"));  // no message process comes up
+  const dEvDtStaff_c::StaffWorkPtrHolder* work = mgr().getBase(3)->getMsgWork(1, false);
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work->mMsgNo, 42);
+  EXPECT_EQ(work->mMsgProcess, nullptr);
+}
+
 // ---- Start demo
 
 TEST_F(EventRig, StartDemoOrdersOnceThenIsConsumed) {

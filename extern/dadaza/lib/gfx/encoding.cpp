@@ -62,6 +62,7 @@ void copy_staging_to_high_water(const wgpu::CommandEncoder& encoder, detail::Fra
   if (!needs_staging_copy(packet, op)) {
     return;
   }
+  webgpu::gpu_prof::zone profile(encoder, "Staging copies");
   encoder.PushDebugGroup("Staging copies");
   const detail::Resources& resources = detail::resources();
   wgpu::Buffer staging = staging_buffer(packet.stagingIndex);
@@ -187,6 +188,7 @@ void replay_commands(const wgpu::RenderPassEncoder& pass, const RenderPass& rend
 
 void copy_whole_texture(const wgpu::CommandEncoder& encoder, const char* zone, const wgpu::Texture& source,
                         const wgpu::Texture& destination, const wgpu::Extent3D& size) {
+  webgpu::gpu_prof::zone profile(encoder, zone);
   encoder.PushDebugGroup(zone);
   wgpu::TexelCopyTextureInfo from;
   from.texture = source;
@@ -277,6 +279,7 @@ void encode_efb_copy(const wgpu::CommandEncoder& encoder, const RenderPass& pass
   }
   uint32_t width = std::min({static_cast<uint32_t>(rect.width), source.width - x, target.size.width});
   uint32_t height = std::min({static_cast<uint32_t>(rect.height), source.height - y, target.size.height});
+  webgpu::gpu_prof::zone profile(encoder, "EFB copy");
   encoder.PushDebugGroup("EFB copy");
   wgpu::TexelCopyTextureInfo from;
   from.texture = pass.colorTexture;
@@ -369,6 +372,7 @@ void encode_op(const wgpu::CommandEncoder& encoder, FramePacket& packet, const F
       break;
     case FrameOpKind::Copy:
       if (op.copy != nullptr) {
+        webgpu::gpu_prof::zone profile(encoder, "Texture copy");
         encoder.PushDebugGroup("Texture copy");
         encoder.CopyTextureToTexture(&op.copy->source, &op.copy->destination, &op.copy->size);
         encoder.PopDebugGroup();

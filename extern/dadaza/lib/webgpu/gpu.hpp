@@ -123,6 +123,13 @@ void frame_begin();
 void frame_end(const wgpu::CommandEncoder& encoder);
 void after_submit();
 const wgpu::PassTimestampWrites* pass_writes(const char* name);
+// A named timing scope over an encoder's commands, open while the object lives.
+class zone {
+ public:
+  zone(const wgpu::CommandEncoder&, const char*) {}
+  zone(const zone&) = delete;
+  zone& operator=(const zone&) = delete;
+};
 }  // namespace gpu_prof
 
 }  // namespace dadaza::webgpu

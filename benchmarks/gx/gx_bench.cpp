@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "bench_table.hpp"
+#include "gfx/gfx.hpp"
+#include "gfx/recording.hpp"
 #include "gx/command_processor.hpp"
 #include "gx/gx.hpp"
 #include "narwick/gx_enum.h"
+#include "webgpu/gpu.hpp"
 
 namespace {
 
@@ -88,11 +91,30 @@ const std::vector<uint8_t>& frame() {
   return bytes;
 }
 
+// Each pass records into a frame of its own, as the worker does between two frame ends: a 640 x 480
+// scene target, nothing handed to a render worker.
 void gx_frame(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = frame();
+  dadaza::webgpu::g_frameBuffer.size = {640, 480, 1};
+  dadaza::webgpu::g_frameBuffer.format = wgpu::TextureFormat::RGBA8Unorm;
+  dadaza::webgpu::g_graphicsConfig.depthFormat = wgpu::TextureFormat::Depth32Float;
+  dadaza::gfx::testing::suppress_render_worker(true);
+  // The packet's regions wrap staging memory, as a frame's mapped staging buffer does.
+  constexpr size_t kRegion = 16u << 20;
+  std::vector<uint8_t> staging(5 * kRegion);
   for (auto _ : state) {
+    dadaza::gfx::detail::FramePacket packet;
+    dadaza::ByteBuffer* regions[] = {&packet.vertices, &packet.uniforms, &packet.indices, &packet.storage,
+                                     &packet.textureData};
+    for (size_t i = 0; i < 5; ++i) {
+      *regions[i] = dadaza::ByteBuffer(staging.data() + i * kRegion, kRegion);
+    }
+    dadaza::gfx::detail::begin_recording(packet, 0);
     run_stream(bytes);
+    dadaza::gfx::finish();
+    dadaza::gfx::detail::end_recording();
   }
+  dadaza::gfx::detail::shutdown_recording();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 

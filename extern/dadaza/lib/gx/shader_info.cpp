@@ -1,8 +1,10 @@
 #include "gx/shader_info.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "dadaza/logging.hpp"
 #include "gx/attr_fmt.hpp"
@@ -79,12 +81,16 @@ void append_floats(ByteBuffer& buf, std::initializer_list<float> values) {
   }
 }
 
-void append_vec4(ByteBuffer& buf, const Vec4f& v) { append_floats(buf, {v.x, v.y, v.z, v.w}); }
+// Vectors and matrices are plain rows of floats (no padding), so they go in whole.
+void append_vec4(ByteBuffer& buf, const Vec4f& v) { buf.append(&v, sizeof(Vec4f)); }
 
-void append_mat3x4(ByteBuffer& buf, const Mat3x4f& m) {
-  for (size_t row = 0; row < 3; ++row) {
-    append_vec4(buf, m[row]);
+// Appends the pos or nrm matrix of each entry, one after the other.
+void append_pn_matrices(ByteBuffer& buf, const std::array<PnMtx, 10>& matrices, Mat3x4f PnMtx::*which) {
+  uint8_t rows[10 * sizeof(Mat3x4f)];
+  for (size_t i = 0; i < matrices.size(); ++i) {
+    std::memcpy(rows + i * sizeof(Mat3x4f), &(matrices[i].*which), sizeof(Mat3x4f));
   }
+  buf.append(rows, sizeof(rows));
 }
 
 bool wants_amb(const ColorChannelConfig& config) { return config.lightingEnabled && config.ambSrc == 0; }
@@ -279,15 +285,9 @@ void fill_uniform(const ShaderInfo& info) {
   for (size_t row = 0; row < 4; ++row) {
     append_vec4(buf, row == 2 ? state.proj[row] * Vec4f{-1.0f, -1.0f, -1.0f, -1.0f} : state.proj[row]);
   }
-  for (const PnMtx& mtx : state.pnMtx) {
-    append_mat3x4(buf, mtx.pos);
-  }
-  for (const Mat3x4f& mtx : state.texMtxs) {
-    append_mat3x4(buf, mtx);
-  }
-  for (const PnMtx& mtx : state.pnMtx) {
-    append_mat3x4(buf, mtx.nrm);
-  }
+  append_pn_matrices(buf, state.pnMtx, &PnMtx::pos);
+  buf.append(state.texMtxs.data(), sizeof(Mat3x4f) * state.texMtxs.size());
+  append_pn_matrices(buf, state.pnMtx, &PnMtx::nrm);
   for (uint32_t r = 0; r < 4; ++r) {
     if ((info.tevRegsFromUniform & (1u << r)) != 0) {
       append_vec4(buf, state.colorRegs[r]);
@@ -318,9 +318,7 @@ void fill_uniform(const ShaderInfo& info) {
     }
   }
   if (info.usedPostTexMtxs != 0) {
-    for (const Mat3x4f& mtx : state.postMtxs) {
-      append_mat3x4(buf, mtx);
-    }
+    buf.append(state.postMtxs.data(), sizeof(Mat3x4f) * state.postMtxs.size());
   }
   if (info.usesFog) {
     const FogState& fog = state.fog;

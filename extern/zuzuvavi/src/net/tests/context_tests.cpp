@@ -262,7 +262,9 @@ TEST_F(NetContext, AcceptedCarriesTheListenerAndItsUserData) {
   EXPECT_EQ(accepted.user_data, &tag);
   EXPECT_EQ(accepted.address.rfind("tcp://127.0.0.1:", 0), 0u);
 
-  // The new connection starts with the listener's user data, and can be given its own.
+  // The new connection starts with the listener's user data, and can be given its own. The client sends once
+  // its side has seen the connection complete.
+  wait_for(client, EventKind::Connected, stream);
   EXPECT_EQ(client.send(stream, bytes("x")), SendResult::Ok);
   Got data = wait_for(server, EventKind::Data, accepted.accepted);
   EXPECT_EQ(data.user_data, &tag);

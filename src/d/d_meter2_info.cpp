@@ -28,6 +28,10 @@ u16 l_floatingMessageID = 0xFFFF;
 s16 l_floatingFlowID = -1;
 bool l_floatingMessageVisible = false;
 bool l_shopTalkFlag = false;
+s32 l_msgTimeMs = 0;
+s32 l_timeMs = 0;
+s16 l_nowCount = 0;
+u8 l_newLetterNum = 0;
 }  // namespace
 }  // namespace d_meter2_info
 
@@ -49,7 +53,20 @@ void dMeter2Info_Initialize() {
   d_meter2_info::l_msgKeyWaitTimer = 0;
   dMeter2Info_resetFloatingMessage();
   d_meter2_info::l_shopTalkFlag = false;
+  d_meter2_info::l_msgTimeMs = 0;
+  d_meter2_info::l_timeMs = 0;
+  d_meter2_info::l_nowCount = 0;
+  d_meter2_info::l_newLetterNum = 0;
 }
+
+s32 dMeter2Info_getMsgTimeMs() { return d_meter2_info::l_msgTimeMs; }
+void dMeter2Info_setMsgTimeMs(s32 ms) { d_meter2_info::l_msgTimeMs = ms; }
+s32 dMeter2Info_getTimeMs() { return d_meter2_info::l_timeMs; }
+void dMeter2Info_setTimeMs(s32 ms) { d_meter2_info::l_timeMs = ms; }
+s16 dMeter2Info_getNowCount() { return d_meter2_info::l_nowCount; }
+void dMeter2Info_setNowCount(s16 count) { d_meter2_info::l_nowCount = count; }
+u8 dMeter2Info_getNewLetterNum() { return d_meter2_info::l_newLetterNum; }
+void dMeter2Info_setNewLetterNum(u8 count) { d_meter2_info::l_newLetterNum = count; }
 
 void dMeter2Info_setMsgResource(const void* data, u32 size) {
   d_meter2_info::l_msgResource = {data, data != nullptr ? size : 0};

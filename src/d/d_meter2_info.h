@@ -65,6 +65,17 @@ bool dMeter2Info_isShopTalkFlag();
 void dMeter2Info_onShopTalkFlag();
 void dMeter2Info_offShopTalkFlag();
 
+// The timers and counts that message texts print: the message timer and the HUD timer in
+// milliseconds, the minigame count on the HUD and the new letters. The HUD keeps them.
+s32 dMeter2Info_getMsgTimeMs();
+void dMeter2Info_setMsgTimeMs(s32 ms);
+s32 dMeter2Info_getTimeMs();
+void dMeter2Info_setTimeMs(s32 ms);
+s16 dMeter2Info_getNowCount();
+void dMeter2Info_setNowCount(s16 count);
+u8 dMeter2Info_getNewLetterNum();
+void dMeter2Info_setNewLetterNum(u8 count);
+
 // Rumble of 2D screens; this program has none.
 void dMeter2Info_set2DVibration();
 

@@ -77,7 +77,7 @@ s16 jmessage_tReference::getLineMax() {
 }
 
 void jmessage_tReference::setCharactor(u16 code) {
-  if (mSpeechCount < 528) {
+  if (mSpeechCount < kSpeechSize) {
     mSpeech[mSpeechCount++] = code;
   }
 }
@@ -123,6 +123,8 @@ void jmessage_tReference::resetCharCountBuffer() {
   mCharCnt = 0;
   mCharRendered = 0;
   std::memset(mCharCountHistory, 0, sizeof(mCharCountHistory));
+  mAPressedInWait = 0;
+  mNoGlints = 0;
 }
 
 void jmessage_tReference::shiftCharCountBuffer() {
@@ -201,32 +203,6 @@ void jmessage_tReference::clearTextBuffers() {
     mSelectRubyText[i][0] = '\0';
   }
 }
-
-jmessage_tSequenceProcessor::jmessage_tSequenceProcessor(const jmessage_tReference* reference,
-                                                         JMessage::TControl* control)
-    : JMessage::TSequenceProcessor(reference, control) {}
-
-jmessage_tSequenceProcessor::~jmessage_tSequenceProcessor() {}
-
-void jmessage_tSequenceProcessor::do_begin(const void* entry, const char*) {
-  jmessage_tReference* reference = getReference();
-  // The message's window attributes, read only inside the entry's stated size.
-  const JMessage::TResource* resource = getResourceCache();
-  const u8* bytes = static_cast<const u8*>(entry);
-  if (bytes != nullptr && resource != nullptr && resource->getMessageEntrySize() >= 14) {
-    reference->mMessageNumber = static_cast<u16>((bytes[4] << 8) | bytes[5]);
-    reference->mWindowKind = bytes[9];
-    reference->mWindowPos = bytes[11];
-    reference->mGlintMode = bytes[13];
-  }
-  reference->mPageFadeRate = 1.0f;
-  reference->mCharAllAlphaRate = 1.0f;
-  if (dMsgObject_c* object = reference->getObjectPtr()) {
-    object->talkStartInit();
-  }
-}
-
-bool jmessage_tSequenceProcessor::do_isReady() { return false; }
 
 jmessage_tRenderingProcessor::jmessage_tRenderingProcessor(const jmessage_tReference* reference)
     : JMessage::TRenderingProcessor(reference) {}

@@ -1,18 +1,25 @@
 #pragma once
 // The message text engine of a talk: the text reference that holds the state of the message being
-// shown, and the game's sequence and rendering processors and control over it. The reference keeps
-// only what the message process reads and writes; its layout, typing and rendering work stand in as
-// operations that do nothing.
+// shown; the measure processor that lays a message out in advance, the sequence processor that types
+// it out step by step, the rendering processor and the control over them.
 #include "JMessage/control.h"
 #include "JMessage/processor.h"
+#include <cstddef>
+
 #include "narwick/types.h"
 
 class dMsgObject_c;
+class JUTFont;
 
 class jmessage_tReference : public JMessage::TReference {
  public:
   static const int kCountHistory = 31;
   static const int kTextSize = 528;
+  static const int kSpeechSize = 528;
+  static const int kLines = 40;
+  static const int kPages = 40;
+  static const int kWords = 10;
+  static const int kWordSize = 100;
 
   jmessage_tReference();
   ~jmessage_tReference() override;
@@ -47,7 +54,7 @@ class jmessage_tReference : public JMessage::TReference {
   // Moves the newest character's alpha toward 255.
   void addCharAlpha();
   // A word slot's text span.
-  char* getWord(int slot) { return slot >= 0 && slot < 10 ? mWord[slot] : nullptr; }
+  char* getWord(int slot) { return slot >= 0 && slot < kWords ? mWord[slot] : nullptr; }
   // Moves the count history one place older, the characters typed as its newest entry.
   void shiftCharCountBuffer();
   // Raises the page alpha by the page fade rate, up to 1.
@@ -77,19 +84,36 @@ class jmessage_tReference : public JMessage::TReference {
   u8 getGlintMode() const { return mGlintMode; }
   u8 getWindowPos() const { return mWindowPos; }
 
-  u16 mSpeech[528] = {};
+  u16 mSpeech[kSpeechSize] = {};
   u16 mSpeechCount = 0;
   u16 mSpeechTyped = 0;
   u16 mSpeechExtra = 0;
   f32 mSpeakerPos[3] = {};
+  f32 mFontWidth = 0.0f;
+  f32 mFontHeight = 0.0f;
+  f32 mRubyFontWidth = 0.0f;
+  f32 mBoxWidth = 0.0f;
+  f32 mBoxHeight = 0.0f;
+  f32 mLineSpace = 0.0f;
+  f32 mCharSpace = 0.0f;
+  f32 mRubyCharSpace = 0.0f;
+  f32 mOptionFontWidth = 0.0f;
+  f32 mOptionRubyFontWidth = 0.0f;
+  f32 mOptionCharSpace = 0.0f;
+  f32 mOptionRubyCharSpace = 0.0f;
   f32 mDistanceScale = 1.0f;
   f32 mCharAlphaStep = 0.0f;
   f32 mCharAlpha = 0.0f;
+  // Per line: glyph widths in font cells times the scale, and characters with icons.
+  f32 mLineWidth[kLines] = {};
+  f32 mLineCharCount[kLines] = {};
+  f32 mOptionWidth[3] = {};
   u32 mPageEndCount = 0;     // the page-wait count of a counting page end
   u32 mNextMessageCode = 0;  // group << 16 | index of a message to load next; 0 none
   u16* mpStatus = nullptr;   // the message process's status word
   dMsgObject_c* mpObject = nullptr;
-  const char* mpSelectText = nullptr;  // text of the second message (the choice options)
+  const char* mpSelectText = nullptr;  // text of the second message, inserted after a line break
+  JUTFont* mFont = nullptr;
   f32 mOptionBoxWidth = 0.0f;
   f32 mPageFadeRate = 0.0f;
   f32 mCharAllAlphaRate = 0.0f;  // page alpha, 0 to 1
@@ -104,20 +128,27 @@ class jmessage_tReference : public JMessage::TReference {
   u8 mCharCnt = 0;       // characters typed
   u8 mCharRendered = 0;  // characters rendered
   u16 mMessageNumber = 0;
+  u16 mLineScale[kLines] = {};  // percent
   u16 mPageScale = 0;
   u16 mNextPageScale = 0;
-  char mWord[10][100] = {};
+  char mWord[kWords][kWordSize] = {};
   char mText[kTextSize] = {};
   char mTextCopy[kTextSize] = {};
   char mRubyText[kTextSize] = {};
   char mSelectText[3][50] = {};
   char mSelectRubyText[3][80] = {};
+  // Per page: lines without trailing empty ones (layout), lines as typed, vertical placement kind.
+  u8 mPageLineLayout[kPages] = {};
+  u8 mPageLineTyping[kPages] = {};
+  u8 mPageKind[kPages] = {};
+  u8 mLineAlign[kLines] = {};  // 1 or 2 left aligned, else centred
   u8 mSelectType = 0;  // 0 none, 2 two-way, 3 three-way choice
   u8 mSideBySide = 0;
   u8 mSelectPos = 0;   // the choice cursor
   u8 mWindowPos = 0;
   u8 mWindowKind = 0;
   u8 mGlintMode = 0;
+  u8 mAlignKind = 0;
   u8 mWaitForA = 0;
   u8 mPageEndMode = 0;
   u8 mPageState = 0;
@@ -132,22 +163,148 @@ class jmessage_tReference : public JMessage::TReference {
   u8 mNextPageFullColorFlag = 0;
   u8 mPageFullColorFlag = 0;
   u8 mCharCountHistory[kCountHistory] = {};
+  u8 mAPressedInWait = 0;
+  u8 mNoGlints = 0;
   u8 mRemeasuring = 0;
+  u8 mRemeasureRequest = 0;
+  u8 mInstantPage = 0;
 };
 
-// The game's sequence processor. It holds a message that was set without typing it: a message
-// stays ready until the control is reset, and its start makes the message process's window.
+// What the three talk processors share of a message and its tags.
+namespace d_msg_class {
+// A byte of the message's information entry; 0 when the resource's entries are shorter.
+u8 entry_byte(const JMessage::TProcessor* processor, const void* entry, u32 index);
+// The code recorded for the speech of a typed character; false when it is not recorded.
+bool speech_code(u32 code, u16* out);
+// The speech code of an icon or blank tag; false when the tag records nothing.
+bool space_speech_code(u32 tag, u16* out);
+// Whether a tag draws an icon (or takes an icon's space) in the talk processors.
+bool is_icon_tag(u32 tag);
+// Copies a word into a slot of the given size, cut before a tag or a two-byte code that does not fit.
+void copy_word(char* slot, size_t size, const char* text);
+// The words of tags 0:49, 0:50, 0:55, 0:56, 0:62, 0:63 and groups 4, 5 and 6 (ids 0-9); false for
+// other tags.
+bool compute_word(u32 tag, const u8* data, u32 size, char* out, size_t outSize);
+}  // namespace d_msg_class
+
+// Shift_JIS katakana as hiragana; anything else unchanged.
+u16 changeKataToHira(u16 code);
+// Codes that the icon font draws and the speech leaves out.
+bool isOutfontKanjiCode(u32 code);
+u16 change1ByteTo2Bytes(u16 code);
+// Writes the code into the shared one-character buffer: two bytes above 0xFF, else one.
+char* changeCodeToChar(u16 code);
+// Spirits still to find for the collected count.
+int getPohNum();
+// The player's and the horse's name, with the German possessive ending when the save asks for it.
+void setPlayerName(char* out, size_t size);
+void setHorseName(char* out, size_t size);
+// The icon of a later-console button tag, -1 none.
+int avhdButtonTagIcon(u16 id);
+
+// Lays a message out once before it is typed: lines, pages, their kinds, widths, options, words and
+// the speech record. Draws nothing.
+class jmessage_tMeasureProcessor : public JMessage::TRenderingProcessor {
+ public:
+  explicit jmessage_tMeasureProcessor(const jmessage_tReference* reference);
+  ~jmessage_tMeasureProcessor() override;
+
+  void do_begin(const void* entry, const char* text) override;
+  void do_end() override;
+  void do_character(u32 code) override;
+  bool do_tag(u32 tag, const void* data, u32 size) override;
+  void do_scale(f32 factor);
+  void do_pageType(int lines);
+  void do_space(u32 tag);
+  void do_name1();
+  void do_rubyset(const void* data, u32 size);
+  void push_word(const char* text);
+
+  jmessage_tReference* getReference() const {
+    return const_cast<jmessage_tReference*>(static_cast<const jmessage_tReference*>(mReference));
+  }
+
+  f32 mScale = 1.0f;
+  s16 mLineIndex = 0;
+  s16 mLinesOnPage = 0;
+  s16 mPage = 0;
+  s16 mSpeechId = 0;
+  u8 mLinesToSkip = 0;
+  u8 mChoiceKind = 0;  // 2 or 3 inside a choice, 1 after the follow-on text: no page breaks
+  u8 mOption = 0;
+  u8 mOptionCount = 0;
+  u8 mEnlarged = 0;
+  u8 mEmptyLines = 0;
+  u8 mLineMax = 0;
+  u8 mWordCount = 0;
+  u8 mVoiceType = 0;
+  u8 mSpare = 0;
+
+ private:
+  bool tag_group0(u16 id, const u8* data, u32 size);
+  void open_choice(u8 kind, const u8* data, u32 size);
+  void side_option(bool isDefault, u32 tag);
+  void line_break();
+  int line() const;
+  int page() const;
+};
+
+// Types a message out: the pace, waits, fade-in kinds, fast-forward, page ends, the speaker's mouth and
+// voice; records the typing on the reference.
 class jmessage_tSequenceProcessor : public JMessage::TSequenceProcessor {
  public:
   jmessage_tSequenceProcessor(const jmessage_tReference* reference, JMessage::TControl* control);
   ~jmessage_tSequenceProcessor() override;
 
+  void do_reset() override;
   void do_begin(const void* entry, const char* text) override;
+  void do_end() override;
+  void do_character(u32 code) override;
+  bool do_tag(u32 tag, const void* data, u32 size) override;
   bool do_isReady() override;
+  bool do_jump_isReady() override;
+  void do_jump(const void* entry, const char* text) override;
+  void do_space(u32 tag);
+  void do_name1();
+  void do_rubyset(const void* data, u32 size);
+  void push_word();
+  // Measures the message again from its start.
+  void calcStringLength();
+  void messageSePlay(u8 voiceType, u8 voice, const f32* position);
+
+  bool isMouthCheck() const { return mMouth != 0; }
+  void setForcedOutputType(u8 type) { mForcedOutputType = type; }
 
   jmessage_tReference* getReference() const {
     return const_cast<jmessage_tReference*>(static_cast<const jmessage_tReference*>(mReference));
   }
+
+  jmessage_tMeasureProcessor mMeasure;
+  const void* mEntry = nullptr;
+  const char* mTextStart = nullptr;
+  s16 mWaitCounter = 1;
+  s16 mCharsSinceWait = 0;
+  s16 mCharWait = 1;
+  s16 mPageEnds = 0;
+  u8 mInChoice = 0;
+  u8 mOptionCount = 0;
+  u8 mOutputType = 0;
+  u8 mForcedOutputType = 255;
+  u8 mMouth = 0;
+  u8 mMouthPause = 0;
+  u8 mFastForward = 0;
+  u8 mPendingVoice = 0;
+  u8 mVoiceType = 0;
+  u8 mWordCounter = 0;
+
+ private:
+  bool tag_group0(u16 id, const u8* data, u32 size);
+  void show_page_at_once();
+  bool page_end(bool lastPage);
+  bool typing_step();
+  bool instant_text_held() const;
+  // Words recomputed while typing (bomb count and price), one buffer each.
+  char mUnitWord[2][40] = {};
 };
 
 // The game's rendering processor; the engine's own walk of the revealed text.

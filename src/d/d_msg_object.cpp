@@ -472,6 +472,11 @@ u8 dMsgObject_c::getSelectWordFlag() {
   return o != nullptr ? o->mSelectWordFlag : 0;
 }
 
+bool dMsgObject_c::isMouthCheck() {
+  dMsgObject_c* o = d_msg_object::object();
+  return o != nullptr && o->mSeqProcessor != nullptr && o->mSeqProcessor->isMouthCheck();
+}
+
 // ---- Shop and items
 
 void dMsgObject_c::resetSelectBomBag() {

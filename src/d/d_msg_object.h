@@ -51,6 +51,12 @@ struct dMsgObject_HIO_c {
   // The three-choice box: colour of the rows not chosen, and steps before it takes input.
   u8 mSelectUnselColor[3] = {150, 150, 150};
   s16 mSelectWait = 10;
+  // Steps between typed characters in window kind 8 and in the others; output type 5's wait; page
+  // fade-in frames of output type 3.
+  s16 mCharWaitKind8 = 4;
+  s16 mCharWait = 1;
+  s16 mCharWaitType5 = 3;
+  s16 mPageFadeFrame3 = 30;
   dMsgObject_HowlHIO_c mHowlHIO;
 };
 
@@ -195,6 +201,8 @@ class dMsgObject_c : public msg_class {
   static void setSelectWord(int index, const char* word);
   static void setSelectWordFlag(u8 flag);
   static u8 getSelectWordFlag();
+  // Whether the speaker's mouth moves with the typing.
+  static bool isMouthCheck();
   static u8 getItemEquipButton() { return 0; }
 
   // Shop and items.

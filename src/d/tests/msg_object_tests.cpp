@@ -162,6 +162,7 @@ TEST_F(MsgObject, MessageSetAsksTheWaitingObject) {
 
 // The main road of a talk: wait, open, type, page wait, wait for the flow, finish, close, delete.
 TEST_F(MsgObject, TheStatusWalkOfATalk) {
+  setMessages({{1, 0, 0, "ab\ncd\nef\ngh\nij"}});
   ASSERT_NE(create(), nullptr);
   ASSERT_NE(fopMsgM_messageSet(1, 1000), 0u);
   // Waits while neither the talk camera, nor the camera cancel, nor the pause lets it open.
@@ -191,17 +192,28 @@ TEST_F(MsgObject, TheStatusWalkOfATalk) {
   EXPECT_FLOAT_EQ(object->mScrnDraw->mFukiAlpha, 1.0f);
   EXPECT_FLOAT_EQ(object->mOutFont->getAlphaRatio(), 1.0f);
 
-  reference().setPageState(1);
-  EXPECT_EQ(step().status, dMsgObject_c::STATUS_OUTWAIT);
+  // The first page types two characters per step after the first step's wait and stops at its end.
+  std::vector<s16> counts;
+  StepRecord typed;
+  for (int i = 0; i < 12; ++i) {
+    typed = step();
+    counts.push_back(typed.textCount);
+    if (typed.status != dMsgObject_c::STATUS_OUTNOW) {
+      break;
+    }
+  }
+  EXPECT_EQ(counts, (std::vector<s16>{0, 2, 4, 6, 8, 10, 12}));
+  EXPECT_EQ(typed.status, dMsgObject_c::STATUS_OUTWAIT);
   EXPECT_EQ(step().status, dMsgObject_c::STATUS_OUTWAIT) << "the page waits for the player";
+  EXPECT_EQ(step().textCount, 12);
   press(A);
   StepRecord sent = step();
   EXPECT_EQ(sent.status, dMsgObject_c::STATUS_OUTNOW);
   EXPECT_EQ(sounds_of(sent), std::vector<u32>{0x5F});
   EXPECT_EQ(object->mPageCount, 1);
 
-  reference().setPageState(7);
-  EXPECT_EQ(step().status, dMsgObject_c::STATUS_FLOW_WAIT) << "a requested message waits for its owner";
+  ASSERT_TRUE(stepUntil(dMsgObject_c::STATUS_FLOW_WAIT, 6)) << "a requested message waits for its owner";
+  EXPECT_EQ(reference().mCharCnt, 255) << "the end mark";
   EXPECT_EQ(step().status, dMsgObject_c::STATUS_FLOW_WAIT);
   dMsgObject_c::setStatus(dMsgObject_c::STATUS_FINISH);
   StepRecord finish = step();

@@ -80,6 +80,14 @@ std::vector<u8> write_messages(const std::vector<Message>& messages) {
     attributes.id = m.id;
     attributes.window_kind = m.windowKind;
     attributes.camera = m.camera;
+    attributes.output_type = m.outputType;
+    attributes.voice_type = m.voiceType;
+    attributes.first_voice = m.firstVoice;
+    attributes.event_label = m.eventLabel;
+    attributes.alignment = m.alignment;
+    attributes.anime = m.anime;
+    attributes.face_anime = m.faceAnime;
+    attributes.position = m.position;
     writer.attributes.push_back(attributes);
     writer.ids.push_back(m.id);
   }

@@ -34,6 +34,14 @@ struct Message {
   u8 windowKind = 0;
   u8 camera = 0;
   std::string text = "text";
+  u8 outputType = 0;
+  u8 voiceType = 0;
+  u8 firstVoice = 0;
+  u16 eventLabel = 0;
+  u8 alignment = 0;
+  u8 anime = 0;
+  u8 faceAnime = 0;
+  u8 position = 0;
 };
 std::vector<u8> write_messages(const std::vector<Message>& messages);
 

@@ -24,6 +24,7 @@ class Q4SpeechMgr2 : public JASGlobalInstance<Q4SpeechMgr2> {
     std::copy(codes, codes + mStringCount, mString.begin());
     mVoiceType = voiceType;
     mSpeechId = speechId;
+    ++mStringSetCount;
   }
   const u16* getString() const { return mString.data(); }
   u16 getStringCount() const { return mStringCount; }
@@ -38,6 +39,7 @@ class Q4SpeechMgr2 : public JASGlobalInstance<Q4SpeechMgr2> {
     mOneShotPositioned = position != nullptr;
     mOneShotReverb = reverb;
   }
+  u32 mStringSetCount = 0;
   u32 mOneShotCount = 0;
   u8 mOneShotKind = 0;
   u16 mOneShotVoice = 0;

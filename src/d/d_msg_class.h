@@ -13,13 +13,13 @@ class JUTFont;
 
 class jmessage_tReference : public JMessage::TReference {
  public:
-  static const int kCountHistory = 31;
-  static const int kTextSize = 528;
-  static const int kSpeechSize = 528;
-  static const int kLines = 40;
-  static const int kPages = 40;
-  static const int kWords = 10;
-  static const int kWordSize = 100;
+  static constexpr int kCountHistory = 31;
+  static constexpr int kTextSize = 528;
+  static constexpr int kSpeechSize = 528;
+  static constexpr int kLines = 40;
+  static constexpr int kPages = 40;
+  static constexpr int kWords = 10;
+  static constexpr int kWordSize = 100;
 
   jmessage_tReference();
   ~jmessage_tReference() override;

@@ -70,8 +70,9 @@ std::vector<SoundStart>& sound_starts() {
   return starts;
 }
 
-std::vector<u8> write_messages(const std::vector<Message>& messages) {
+std::vector<u8> write_messages(const std::vector<Message>& messages, u8 encoding) {
   testing_support::BmgWriter writer;
+  writer.encoding = encoding;
   writer.entry_size = 20;
   writer.with_mid1 = true;
   for (const Message& m : messages) {
@@ -153,8 +154,8 @@ void MsgRig::TearDown() {
   SaveTest::TearDown();
 }
 
-void MsgRig::setMessages(const std::vector<Message>& messages) {
-  messageFile = write_messages(messages);
+void MsgRig::setMessages(const std::vector<Message>& messages, u8 encoding) {
+  messageFile = write_messages(messages, encoding);
   dMeter2Info_setMsgResource(messageFile.data(), static_cast<u32>(messageFile.size()));
 }
 

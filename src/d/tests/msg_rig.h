@@ -43,7 +43,8 @@ struct Message {
   u8 faceAnime = 0;
   u8 position = 0;
 };
-std::vector<u8> write_messages(const std::vector<Message>& messages);
+// Encoding 1 is one byte per character, 3 Shift_JIS.
+std::vector<u8> write_messages(const std::vector<Message>& messages, u8 encoding = 1);
 
 class MsgRig : public save_test::SaveTest {
  protected:
@@ -51,7 +52,7 @@ class MsgRig : public save_test::SaveTest {
   void TearDown() override;
 
   // Registers a message file as the HUD's group-0 resource (kept alive by the rig).
-  void setMessages(const std::vector<Message>& messages);
+  void setMessages(const std::vector<Message>& messages, u8 encoding = 1);
   // Creates the message object through the framework; null when it did not come up.
   dMsgObject_c* create();
   // Deletes the message object and runs steps until it is gone.

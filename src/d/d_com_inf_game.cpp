@@ -542,8 +542,6 @@ void dComIfGp_setSelectEquipSword(u8 item) { g_dComIfG_gameInfo.play.mItem.mSele
 void dComIfGp_setSelectEquipShield(u8 item) { g_dComIfG_gameInfo.play.mItem.mSelectEquip[2] = item; }
 u8 dComIfGp_getNeedLightDropNum() { return g_dComIfG_gameInfo.play.mItem.mNeedLightDropNum; }
 void dComIfGp_setNeedLightDropNum(u8 num) { g_dComIfG_gameInfo.play.mItem.mNeedLightDropNum = num; }
-s32 dComIfGp_getMessageCountNumber() { return g_dComIfG_gameInfo.play.mItem.mMessageCountNum; }
-void dComIfGp_setMessageCountNumber(s32 number) { g_dComIfG_gameInfo.play.mItem.mMessageCountNum = number; }
 u8 dComIfGp_checkMesgBgm() { return g_dComIfG_gameInfo.play.mItem.mMesgBgm; }
 void dComIfGp_setMesgBgmOn() { g_dComIfG_gameInfo.play.mItem.mMesgBgm = 1; }
 void dComIfGp_setMesgBgmOff() { g_dComIfG_gameInfo.play.mItem.mMesgBgm = 0; }

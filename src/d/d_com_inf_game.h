@@ -424,9 +424,6 @@ void dComIfGp_setSelectEquipClothes(u8 item);
 void dComIfGp_setSelectEquipSword(u8 item);
 void dComIfGp_setSelectEquipShield(u8 item);
 u8 dComIfGp_getNeedLightDropNum();
-// The number that message texts print for the current event (counts, prices).
-s32 dComIfGp_getMessageCountNumber();
-void dComIfGp_setMessageCountNumber(s32 number);
 void dComIfGp_setNeedLightDropNum(u8 num);
 u8 dComIfGp_checkMesgBgm();
 void dComIfGp_setMesgBgmOn();

@@ -59,6 +59,8 @@ void dMeter2Info_Initialize() {
   d_meter2_info::l_newLetterNum = 0;
 }
 
+const char* dMeter2Info_getNumberTextureName(int) { return nullptr; }
+
 s32 dMeter2Info_getMsgTimeMs() { return d_meter2_info::l_msgTimeMs; }
 void dMeter2Info_setMsgTimeMs(s32 ms) { d_meter2_info::l_msgTimeMs = ms; }
 s32 dMeter2Info_getTimeMs() { return d_meter2_info::l_timeMs; }

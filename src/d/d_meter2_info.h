@@ -76,6 +76,9 @@ void dMeter2Info_setNowCount(s16 count);
 u8 dMeter2Info_getNewLetterNum();
 void dMeter2Info_setNewLetterNum(u8 count);
 
+// The texture name of a HUD number digit (0-9); none until the HUD's number textures are known.
+const char* dMeter2Info_getNumberTextureName(int digit);
+
 // Rumble of 2D screens; this program has none.
 void dMeter2Info_set2DVibration();
 

@@ -204,11 +204,6 @@ void jmessage_tReference::clearTextBuffers() {
   }
 }
 
-jmessage_tRenderingProcessor::jmessage_tRenderingProcessor(const jmessage_tReference* reference)
-    : JMessage::TRenderingProcessor(reference) {}
-
-jmessage_tRenderingProcessor::~jmessage_tRenderingProcessor() {}
-
 jmessage_tControl::jmessage_tControl() {}
 
 jmessage_tControl::~jmessage_tControl() {}

@@ -8,6 +8,7 @@
 
 #include "narwick/types.h"
 
+class COutFont_c;
 class dMsgObject_c;
 class JUTFont;
 
@@ -307,13 +308,112 @@ class jmessage_tSequenceProcessor : public JMessage::TSequenceProcessor {
   char mUnitWord[2][40] = {};
 };
 
-// The game's rendering processor; the engine's own walk of the revealed text.
+// A glint record of the window: where a glinting character stands, its scale and colour index.
+struct jmessage_tGlintRecord {
+  f32 mX;
+  f32 mY;
+  f32 mScaleX;
+  f32 mScaleY;
+  f32 mSize;
+  s32 mState;  // the window's glint state
+  u8 mColor;
+  u8 mStarted;
+  u8 mSpare[2];
+};
+static_assert(sizeof(jmessage_tGlintRecord) == 28);
+
+// Turns the typed part of the page into the strings of the window's text boxes with their colour,
+// size and pen codes, queues the icons on the icon font and records the glinting characters.
 class jmessage_tRenderingProcessor : public JMessage::TRenderingProcessor {
  public:
+  static constexpr int kGlintRecords = 150;
+  static constexpr int kFirstGlyphs = 41;
+
   explicit jmessage_tRenderingProcessor(const jmessage_tReference* reference);
   ~jmessage_tRenderingProcessor() override;
 
-  void resetRendering() {}
+  void do_reset() override;
+  void do_begin(const void* entry, const char* text) override;
+  void do_end() override;
+  void do_character(u32 code) override;
+  bool do_tag(u32 tag, const void* data, u32 size) override;
+
+  // Character and gradient colour of a colour index in a window kind; -1 above 8.
+  static u32 getFontCCColorTable(u8 index, u8 windowKind);
+  static u32 getFontGCColorTable(u8 index, u8 windowKind);
+  // The icon of a number-input digit.
+  static int getOutFontNumberType(int digit);
+  void do_color(u8 index);
+  void do_fullcolor(u32 character, u32 gradient);
+  void do_scale(f32 factor);
+  void do_transY(s16 d);
+  void do_widthcenter();
+  void do_selwidthcenter(int option);
+  void do_heightcenter();
+  void do_strcat(const char* text, bool isCharacter, bool toSecond, bool resetFade);
+  void do_rubystrcat(const char* text, char* target, size_t size, f32 spacing, f32 baseWidth);
+  void do_rubyset(const void* data, u32 size);
+  void do_outfont(u8 icon, u32 color);
+  void do_numset(s16 value);
+  void do_arrow2();
+  void do_linedown(s16 d);
+  void do_name1();
+  void push_word();
+  void getCharInfo(f32 x, f32 y, f32 scaleX, f32 scaleY, f32 size);
+  // Clears the glint records' states and count.
+  void resetRendering();
+  f32 getLineLength(int line);
+  void setOutFont(COutFont_c* font) { mOutFont = font; }
+  void setGlintRecords(jmessage_tGlintRecord* records, s16* count);
+
+  jmessage_tReference* getReference() const {
+    return const_cast<jmessage_tReference*>(static_cast<const jmessage_tReference*>(mReference));
+  }
+
+  COutFont_c* mOutFont = nullptr;
+  jmessage_tGlintRecord* mGlintRecords = nullptr;
+  s16* mGlintCount = nullptr;
+  f32 mScale = 1.0f;
+  f32 mPenX = 0.0f;
+  f32 mPenY = 0.0f;
+  f32 mLineStartX = 0.0f;
+  f32 mOriginY = 0.0f;
+  f32 mXScale = 1.0f;
+  f32 mYScale = 1.0f;
+  f32 mOptionStartX[3] = {};
+  f32 mFirstGlyphOffset[kFirstGlyphs] = {};
+  s32 mTotal = 0;
+  u32 mCharColor = 0xFFFFFFFF;
+  u32 mGradColor = 0xFFFFFFFF;
+  f32 mRubyWidth = 0.0f;
+  f32 mRubyPen = 0.0f;
+  f32 mRubyBaseStart = 0.0f;
+  f32 mLineOffset = 0.0f;
+  s16 mScaleShift = 0;
+  s16 mLine = 0;
+  s16 mChars = 0;
+  u16 mFadeTextPos = 0;
+  u16 mFadeSecondPos = 0;
+  u8 mRubyBaseLeft = 0;
+  u8 mArrows = 0;
+  u8 mOptionSlot = 0;
+  u8 mWordCounter = 0;
+  u8 mColorIndex = 0;
+  char mRubyString[50] = {};
+  char mFadingChar[3] = {};
+  u8 mLineStarted = 0;
+
+ private:
+  bool tag_group0(u16 id, const u8* data, u32 size);
+  void do_option(u16 id);
+  COutFont_c* out_font() const;
+  void centre_by(f32 x);
+  void advance_by(int pixels);
+  char* ruby_target(size_t* size);
+  f32 line_start() const;
+  int reference_line(int line) const;
+  int page_index() const;
+  char mUnitWord[2][40] = {};
 };
 
 class jmessage_tControl : public JMessage::TControl {

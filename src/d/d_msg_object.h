@@ -57,6 +57,8 @@ struct dMsgObject_HIO_c {
   s16 mCharWait = 1;
   s16 mCharWaitType5 = 3;
   s16 mPageFadeFrame3 = 30;
+  // Size of the pulsing backlight behind the portal icon, relative to the icon.
+  f32 mIconBacklightScale = 1.7f;
   dMsgObject_HowlHIO_c mHowlHIO;
 };
 

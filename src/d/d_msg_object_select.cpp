@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "J2DGraph/J2DTextBox.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRHeap.h"
@@ -263,8 +264,8 @@ void dMsgObject_c::setDemoMessage(u32 index) {
   fopMsgM_messageSet(o->getMessageIDAlways(index), 1000);
 }
 
-bool dMsgObject_c::getString(u32 id, J2DTextBox*, J2DTextBox*, JUTFont*, COutFont_c*, TextSpan text, TextSpan ruby,
-                             TextSpan copy, s16* charCount) {
+bool dMsgObject_c::getString(u32 id, J2DTextBox* box, J2DTextBox* rubyBox, JUTFont* font, COutFont_c* outFont,
+                             TextSpan text, TextSpan ruby, TextSpan copy, s16* charCount) {
   dMsgObject_c* o = d_msg_object_select::object();
   if (o == nullptr || o->mReference == nullptr || o->mControl == nullptr) {
     return false;
@@ -272,6 +273,28 @@ bool dMsgObject_c::getString(u32 id, J2DTextBox*, J2DTextBox*, JUTFont*, COutFon
   jmessage_tReference* reference = o->mReference;
   if (!o->mStringMode && o->mStatus == STATUS_WAIT) {
     o->changeGroupLocal(o->getMessageGroup(id));
+    // The message is shown a page at once into the caller's boxes, with their metrics.
+    if (o->mSeqProcessor != nullptr) {
+      o->mSeqProcessor->setForcedOutputType(1);
+    }
+    reference->mFont = font;
+    if (o->mRenderProcessor != nullptr) {
+      o->mRenderProcessor->setOutFont(outFont);
+      o->mRenderProcessor->setGlintRecords(nullptr, nullptr);
+    }
+    for (f32& axis : reference->mSpeakerPos) {
+      axis = 0.0f;
+    }
+    if (box != nullptr) {
+      reference->mFontWidth = box->mFontSizeX;
+      reference->mFontHeight = box->mFontSizeY;
+      reference->mCharSpace = box->mCharSpace;
+      reference->mLineSpace = box->mLineSpace;
+      reference->mBoxWidth = box->mBounds.f.x - box->mBounds.i.x;
+      reference->mBoxHeight = box->mBounds.f.y - box->mBounds.i.y;
+    }
+    reference->mRubyFontWidth = rubyBox != nullptr ? rubyBox->mFontSizeX : 0.0f;
+    reference->mRubyCharSpace = rubyBox != nullptr ? rubyBox->mCharSpace : 0.0f;
     o->mStringMode = true;
     o->mControl->setMessageID(id, 0, nullptr);
     return false;

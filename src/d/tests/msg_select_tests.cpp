@@ -267,26 +267,34 @@ TEST_F(MsgSelect, AskingForAMessage) {
   EXPECT_EQ(object->msg_no, 2u) << "the id of group-0 entry 1";
 }
 
+// String mode over a three-page message: nothing until the first page end, then the first page's
+// strings in the caller's spans.
 TEST_F(MsgSelect, StringMode) {
+  setMessages({{1, 0, 0, "ab\ncd\nef\ngh\nij\nkl\nmn\nop\nqr"}, {2, 0}});
   ASSERT_NE(create(), nullptr);
   char text[8];
   char ruby[4];
+  char copy[64];
+  std::memset(copy, 'z', sizeof(copy));
   s16 count = -1;
   EXPECT_FALSE(dMsgObject_c::getString(1, nullptr, nullptr, nullptr, nullptr, TextSpan(text), TextSpan(ruby),
-                                       TextSpan(), &count));
+                                       TextSpan(copy, 13), &count));
   EXPECT_TRUE(object->mStringMode);
   EXPECT_EQ(step().status, dMsgObject_c::STATUS_STRING);
-  EXPECT_FALSE(dMsgObject_c::getString(1, nullptr, nullptr, nullptr, nullptr, TextSpan(text), TextSpan(ruby),
-                                       TextSpan(), &count));
-  std::strcpy(object->mReference->mText, "a long text");
-  std::strcpy(object->mReference->mRubyText, "ruby");
-  object->mReference->mCharCnt = 11;
-  object->mReference->setPageState(7);
-  EXPECT_TRUE(dMsgObject_c::getString(1, nullptr, nullptr, nullptr, nullptr, TextSpan(text), TextSpan(ruby),
-                                      TextSpan(), &count));
-  EXPECT_STREQ(text, "a long ") << "cut at the span's capacity less one";
-  EXPECT_STREQ(ruby, "rub");
-  EXPECT_EQ(count, 11);
+  bool done = false;
+  for (int i = 0; i < 12 && !done; ++i) {
+    done = dMsgObject_c::getString(1, nullptr, nullptr, nullptr, nullptr, TextSpan(text), TextSpan(ruby),
+                                   TextSpan(copy, 13), &count);
+    if (!done) {
+      EXPECT_EQ(step().status, dMsgObject_c::STATUS_STRING);
+    }
+  }
+  ASSERT_TRUE(done);
+  EXPECT_STREQ(text, "\33CC[fff") << "cut at the span's capacity less one";
+  EXPECT_STREQ(ruby, "\n\n\n") << "the ruby text follows the line breaks";
+  EXPECT_STREQ(copy, "ab\ncd\nef\ngh\n") << "the first page";
+  EXPECT_EQ(copy[13], 'z') << "nothing past the span";
+  EXPECT_EQ(count, 12);
   EXPECT_FALSE(object->mStringMode);
   EXPECT_EQ(object->mStatus, dMsgObject_c::STATUS_WAIT);
 }

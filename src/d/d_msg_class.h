@@ -10,6 +10,7 @@
 
 class COutFont_c;
 class dMsgObject_c;
+class J2DTextBox;
 class JUTFont;
 
 class jmessage_tReference : public JMessage::TReference {
@@ -181,6 +182,8 @@ bool speech_code(u32 code, u16* out);
 bool space_speech_code(u32 tag, u16* out);
 // Whether a tag draws an icon (or takes an icon's space) in the talk processors.
 bool is_icon_tag(u32 tag);
+// The icon a tag draws, -1 for none.
+int icon_of_tag(u32 tag);
 // Copies a word into a slot of the given size, cut before a tag or a two-byte code that does not fit.
 void copy_word(char* slot, size_t size, const char* text);
 // The words of tags 0:49, 0:50, 0:55, 0:56, 0:62, 0:63 and groups 4, 5 and 6 (ids 0-9); false for
@@ -420,4 +423,155 @@ class jmessage_tControl : public JMessage::TControl {
  public:
   jmessage_tControl();
   ~jmessage_tControl() override;
+};
+
+// ---- String-text processors: a message laid out and written at once into a screen's own text box,
+// with its icons on an icon font; no typing, voices, choices or pages of a talk.
+
+class jmessage_string_tReference : public JMessage::TReference {
+ public:
+  static constexpr int kLines = 12;
+
+  jmessage_string_tReference();
+  ~jmessage_string_tReference() override;
+
+  // Takes the boxes, fonts and flags for a new message.
+  void init(J2DTextBox* box, J2DTextBox* rubyBox, JUTFont* font, COutFont_c* outFont, u8 flags);
+  // Line-indexed lengths; lines outside the page read 0 and take nothing.
+  f32 getLineLength(int line) const;
+  void addLineLength(int line, f32 length);
+  f32 getOutfontLength(int line) const;
+  void setOutfontLength(int line, f32 length);
+  void clearOutfontLength(int line);
+  // The line count's line within the shown page, -1 outside it.
+  int getLineCountNowPage() const { return lineOnPage(mLineCount); }
+  int lineOnPage(int line) const;
+  // Lines of the measured message on the shown page.
+  int linesOnShownPage() const;
+  void setCharactor(u16) {}
+  void addCharactor(u16) {}
+  void resetCharactor() {}
+
+  // The text box's font width and character space (20 and 0 without a box).
+  f32 fontWidth() const;
+  f32 fontHeight() const;
+  f32 charSpace() const;
+
+  J2DTextBox* mTextBox = nullptr;
+  J2DTextBox* mRubyBox = nullptr;
+  COutFont_c* mOutFont = nullptr;
+  JUTFont* mFont = nullptr;
+  f32 mLineLength[kLines] = {};
+  f32 mOutfontLength[kLines] = {};
+  u32 mTextColor = 0xFFFFFFFF;
+  u32 mGradColor = 0xFFFFFFFF;
+  s16 mLineCount = 0;
+  u8 mLinesPerPage = 12;
+  u8 mPage = 0;
+  // Bit 0: centre lines in a box that binds its text; bit 1: the same vertically; bits 2, 3: centre
+  // icons horizontally and vertically.
+  u8 mFlags = 0;
+
+ private:
+  int lineIndex(int line) const;
+};
+
+class jmessage_string_tControl : public JMessage::TControl {
+ public:
+  jmessage_string_tControl();
+  ~jmessage_string_tControl() override;
+};
+
+class jmessage_string_tMeasureProcessor : public JMessage::TRenderingProcessor {
+ public:
+  explicit jmessage_string_tMeasureProcessor(const jmessage_string_tReference* reference);
+  ~jmessage_string_tMeasureProcessor() override;
+
+  void do_begin(const void* entry, const char* text) override;
+  void do_end() override;
+  void do_character(u32 code) override;
+  bool do_tag(u32 tag, const void* data, u32 size) override;
+  void do_rubyset(const void*, u32) {}
+
+  jmessage_string_tReference* getReference() const {
+    return const_cast<jmessage_string_tReference*>(static_cast<const jmessage_string_tReference*>(mReference));
+  }
+
+ private:
+  void icon_space();
+  void push_text(const char* text);
+  // Words pushed while measuring, one buffer per stack level.
+  char mWords[JMessage::TProcessor::kStackSize][32] = {};
+  u32 mNextWord = 0;
+};
+
+class jmessage_string_tSequenceProcessor : public JMessage::TSequenceProcessor {
+ public:
+  jmessage_string_tSequenceProcessor(const jmessage_string_tReference* reference, JMessage::TControl* control);
+  ~jmessage_string_tSequenceProcessor() override;
+
+  void do_reset() override {}
+  void do_begin(const void* entry, const char* text) override;
+  void do_end() override {}
+  void do_character(u32) override {}
+  bool do_tag(u32 tag, const void* data, u32 size) override;
+  bool do_isReady() override { return true; }
+  bool do_jump_isReady() override { return true; }
+  void do_jump(const void*, const char*) override {}
+
+  jmessage_string_tMeasureProcessor mMeasure;
+};
+
+class jmessage_string_tRenderingProcessor : public JMessage::TRenderingProcessor {
+ public:
+  static constexpr int kTextSize = 2048;
+  static constexpr int kRubySize = 528;
+
+  explicit jmessage_string_tRenderingProcessor(const jmessage_string_tReference* reference);
+  ~jmessage_string_tRenderingProcessor() override;
+
+  void do_reset() override;
+  void do_begin(const void* entry, const char* text) override;
+  void do_end() override;
+  void do_character(u32 code) override;
+  bool do_tag(u32 tag, const void* data, u32 size) override;
+  void do_strcat(const char* text);
+  void do_rubystrcat(const char* text);
+  void do_widthcenter();
+  void do_heightcenter();
+  void do_color(u8 index);
+  void do_fullcolor(u32 character, u32 gradient);
+  void do_scale(f32 factor);
+  void do_rubyset(const void* data, u32 size);
+  void push_word(const char* text);
+  void do_linedown(s16 d);
+  void do_outfont(u8 icon);
+  void do_numset(s16 value);
+  // The rendering line within the shown page, -1 outside it.
+  int getLineCountNowPage() const;
+
+  jmessage_string_tReference* getReference() const {
+    return const_cast<jmessage_string_tReference*>(static_cast<const jmessage_string_tReference*>(mReference));
+  }
+  const char* getText() const { return mText; }
+
+  f32 mRubyBaseStart = 0.0f;
+  f32 mRubyBaseWidth = 0.0f;
+  f32 mRubyWidth = 0.0f;
+  f32 mRubyPen = 0.0f;
+  f32 mPenX = 0.0f;
+  f32 mPenY = 0.0f;
+  char mText[kTextSize] = {};
+  char mRubyText[kRubySize] = {};
+  char mRubyString[50] = {};
+  char mWord[32] = {};
+  s16 mTextBytes = 0;
+  s16 mRubyBytes = 0;
+  s16 mLine = 0;
+  u8 mRubyBaseLeft = 0;
+
+ private:
+  s32 textLimit() const;
+  bool binds() const;
+  void clear();
 };

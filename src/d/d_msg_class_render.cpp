@@ -69,6 +69,54 @@ bool glints_for(u32 code) {
 }  // namespace
 }  // namespace d_msg_class_render
 
+int d_msg_class::icon_of_tag(u32 tag) {
+  const u32 group = (tag >> 16) & 0xFF;
+  const u16 id = static_cast<u16>(tag);
+  switch (group) {
+    case 0:
+      if (id >= 10 && id <= 29) {
+        return id - 10;
+      }
+      switch (id) {
+        case 35:
+        case 36:
+          return id - 15;
+        case 39:
+          return 23;
+        case 42:
+          return 24;
+        case 44:
+          return 25;
+        case 46:
+          return dMsgObject_c::getItemEquipButton() != 0 ? 6 : 5;
+        case 47:
+          return dMsgObject_c::getItemEquipButton() != 0 ? 5 : 6;
+        case 48:
+          return 41;
+        case 57:
+        case 58:
+          return id - 30;
+        default:
+          return -1;
+      }
+    case 3:
+      return d_msg_class_render::group3_icon(id);
+    case 4:
+    case 5:
+    case 0xFF:
+      return id >= 15 && id <= 20 ? d_msg_class_render::group3_icon(id) : -1;
+    case 6:
+      if (id == 10 || id == 11) {
+        return id + 32;
+      }
+      return id >= 12 && id <= 20 ? d_msg_class_render::group3_icon(id) : -1;
+    case 7:
+      return avhdButtonTagIcon(id);
+    default:
+      return -1;
+  }
+}
+
 u32 jmessage_tRenderingProcessor::getFontCCColorTable(u8 index, u8 windowKind) {
   return d_msg_class_render::color_of(index, windowKind);
 }

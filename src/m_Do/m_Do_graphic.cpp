@@ -3,6 +3,7 @@
 // The console frame buffer until the screen set-up widens it.
 f32 mDoGph_gInf_c::m_widthF = 608.0f;
 f32 mDoGph_gInf_c::m_heightF = 448.0f;
+f32 mDoGph_gInf_c::m_scale = 1.0f;
 f32 mDoGph_gInf_c::m_aspect = 1.357143f;
 u8 mDoGph_gInf_c::mWideZoom = 0;
 f32 mDoGph_gInf_c::m_minXF = 0.0f;

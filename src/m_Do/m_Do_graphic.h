@@ -23,6 +23,8 @@ class mDoGph_gInf_c {
 
   static f32 m_widthF;
   static f32 m_heightF;
+  // Scale of 2D screens against their authored size.
+  static f32 m_scale;
   // The picture's aspect ratio (608 / 448 unless the host widens it).
   static f32 m_aspect;
   static f32 m_minXF;

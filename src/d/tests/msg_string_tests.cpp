@@ -8,13 +8,16 @@
 
 #include "J2DGraph/J2DPicture.h"
 #include "J2DGraph/J2DTextBox.h"
+#include "JKernel/JKRMemArchive.h"
 #include "JUtility/JUTFont.h"
 #include "d/d_meter2_info.h"
 #include "d/d_msg_class.h"
 #include "d/d_msg_out_font.h"
 #include "d/d_msg_string.h"
 #include "msg_rig.h"
+#include "d/d_com_inf_game.h"
 #include "testing/bmg_writer.hpp"
+#include "testing/resource_archive.hpp"
 
 namespace {
 
@@ -46,6 +49,17 @@ class AlphaPicture : public J2DPicture {
  public:
   void draw(f32, f32, f32, f32, bool, bool, bool) override { drawnAlpha.push_back(mAlpha); }
   std::vector<u8> drawnAlpha;
+};
+
+// Counts how often its resources are emptied.
+class CountingArchive : public JKRMemArchive {
+ public:
+  using JKRMemArchive::JKRMemArchive;
+  void removeResourceAll() override {
+    ++removed;
+    JKRMemArchive::removeResourceAll();
+  }
+  int removed = 0;
 };
 
 class MsgString : public MsgRig {
@@ -159,6 +173,24 @@ TEST_F(MsgString, StageIdsComeFromTheStageFile) {
   strings.getString(4321, text.get(), nullptr, &font, nullptr, 0);
   EXPECT_STREQ(text->mString, "kept") << "an unknown id writes nothing";
   dMeter2Info_setStageMsgResource(nullptr, 0);
+}
+
+TEST_F(MsgString, WithoutAHudFileTheArchiveServes) {
+  dMeter2Info_setMsgResource(nullptr, 0);
+  std::vector<u8> file = msg_rig::write_messages({{1, 0, 0, "archived"}});
+  std::string image =
+      testing_support::ResourceArchive("root").file("yel_00.bmg", std::string(file.begin(), file.end())).build();
+  CountingArchive archive(image.data(), u32(image.size()), JKRMEMBREAK_FLAG_UNKNOWN0);
+  dComIfGp_setMsgDtArchive(0, &archive);
+  {
+    dMsgStringBase_c strings;
+    auto text = box(100);
+    strings.getString(1, text.get(), nullptr, &font, nullptr, 0);
+    EXPECT_STREQ(text->mString, "archived");
+    EXPECT_EQ(archive.removed, 0);
+  }
+  EXPECT_EQ(archive.removed, 1) << "the object empties the archive it read";
+  dComIfGp_setMsgDtArchive(0, nullptr);
 }
 
 TEST_F(MsgString, MessagesWithTheirCodesCutToTheSpan) {

@@ -374,6 +374,42 @@ class dCamera_c {
   s32 mBumpFlags = 0;
   // actors that engines hand to background avoidance this step
   fopAc_ac_c* mpBumpActor[2] = {};
+  // The chase engine's work record.
+  struct ChaseWork {
+    u32 mTag = 0;  // "CHAS"
+    s32 mEntryLength = 0;
+    s32 mEntrySum = 0;
+    s32 mEntryRemaining = 0;
+    u8 mSettled = 0;
+    u8 mEventTimer = 0;
+    s32 mAirCount = 0;
+    u8 mLongAir = 0;
+    u8 mSpinHold = 0;
+    s16 mSpinCount = 0;
+    f32 mAirShare = 0.0f;
+    f32 mSwimTurn = 0.0f;
+    f32 mRangeNear = 0.0f;
+    f32 mRangeFar = 0.0f;
+    f32 mLastPlayerY = 0.0f;
+    f32 mOffset[3] = {};  // x, height, z
+    f32 mTurnSpeed = 0.0f;
+    f32 mTurnShare = 0.0f;
+    f32 mTargetLat = 0.0f;  // degrees
+    f32 mLatQ = 0.0f;
+    f32 mHShare = 0.0f;
+    f32 mVShare = 0.0f;
+    f32 mRadiusShare = 0.0f;
+    f32 mFovyShare = 0.0f;
+    f32 mLatShare = 0.0f;
+    u8 mKeep = 0;
+    f32 mNearRatio = 0.0f;
+    f32 mManualTurn = 0.0f;  // degrees
+    cSAngle mFixedLongitude{};
+    u8 mFixed = 0;
+    cSAngle mEntryLongitude{};
+    cSAngle mEntryFacing{};
+    u8 mLastFarView = 0;
+  } mChase;
   // sub-objects
   dCamForcusLine mFocusLine;
   BG mBg;

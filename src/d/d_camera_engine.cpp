@@ -20,7 +20,6 @@ bool dCamera_c::test1Camera(s32) { return false; }
 bool dCamera_c::test2Camera(s32) { return false; }
 
 // Engines that do not move the camera yet: they keep the view as it stands.
-bool dCamera_c::chaseCamera(s32 style) { return letCamera(style); }
 bool dCamera_c::lockonCamera(s32 style) { return letCamera(style); }
 bool dCamera_c::talktoCamera(s32 style) { return letCamera(style); }
 bool dCamera_c::subjectCamera(s32 style) { return letCamera(style); }

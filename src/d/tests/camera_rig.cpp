@@ -34,18 +34,17 @@ namespace {
 constexpr const char* kArchiveName = "CamParam";
 
 void start_once() {
+  // The settings are registered for every rig: tests of other parts shut the configuration down.
+  static testing_support::TempDir configDir;
+  vesk::config::shutdown();
+  vesk::ConfigPath = configDir.path();
+  vesk::visitSettings(vesk::getSettings(), [](vesk::config::ConfigVarBase& var) { vesk::config::Register(var); });
   static bool started = false;
   if (started) {
     return;
   }
   started = true;
-  static testing_support::TempDir configDir;
-  vesk::config::shutdown();
-  vesk::ConfigPath = configDir.path();
-  vesk::visitSettings(vesk::getSettings(), [](vesk::config::ConfigVarBase& var) { vesk::config::Register(var); });
   testing_support::root_heap();
-  JKRExpHeap* heap = JKRExpHeap::create(0x200000, nullptr, false);
-  cMl::init(heap);
   fpcM_Init();
   fopDwTg_CreateQueue();
 }
@@ -95,7 +94,12 @@ std::vector<testing_support::CamStyleRecord> default_styles() {
 }
 
 CameraRig::CameraRig() : mPlayer(std::make_unique<daVodoz_c>()) {
+  mSavedHeap = cMl::Heap;
   start_once();
+  // A framework heap of the rig's own: other tests may reset the heaps between rigs, and while no rig
+  // lives no process requests are left behind (a stage with a camera list asks for a camera process).
+  mHeap = JKRExpHeap::create(0x200000, testing_support::root_heap(), false);
+  cMl::init(mHeap);
   EXPECT_TRUE(mDisc.file("/dummy.bin", "x").mount());
   vesk::mods::svc::actor_impl::publish_profile(kSceneName, &sScene);
   fpcLy_SetCurrentLayer(fpcLy_RootLayer());
@@ -146,6 +150,10 @@ CameraRig::~CameraRig() {
   dComIfGp_getStage().setStagInfo(nullptr);
   unmount();
   dComIfGp_setCameraParamFileName(0, nullptr);
+  cMl::init(mSavedHeap);
+  if (mHeap != nullptr) {
+    mHeap->destroy();
+  }
 }
 
 void CameraRig::unmount() {

@@ -14,6 +14,7 @@
 #include "testing/log_capture.hpp"
 #include "testing/virtual_disc.hpp"
 
+class JKRHeap;
 class daVodoz_c;
 class dBgW;
 struct process_node_class;
@@ -78,6 +79,8 @@ class CameraRig {
   std::string mArchive;
   u32 mCameraParam = 0;
   process_node_class* mScene = nullptr;
+  JKRHeap* mSavedHeap = nullptr;
+  JKRHeap* mHeap = nullptr;
 };
 
 }  // namespace camera_rig

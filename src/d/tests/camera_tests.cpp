@@ -98,7 +98,18 @@ TEST_F(CameraTest, UnderAChaseStyleTheFirstCentreIsLower) {
   // A dungeon stage whose default type has the chase style.
   std::vector<CamTypeRecord> types = camera_rig::default_types();
   types.push_back(CamTypeRecord::uniform("DungeonS", 1));
-  rig.mount(testing_support::write_camtype(types), testing_support::write_camstyle(camera_rig::default_styles()));
+  // A chase style that keeps the first view: the centre 20 below the attention point, 300 away, fovy 60.
+  std::vector<testing_support::CamStyleRecord> styles = camera_rig::default_styles();
+  for (int i : {2, 3}) {
+    styles[1].params[i] = testing_support::float_bits(-20.0f);
+  }
+  for (int i : {7, 8}) {
+    styles[1].params[i] = testing_support::float_bits(300.0f);
+  }
+  for (int i : {17, 18}) {
+    styles[1].params[i] = testing_support::float_bits(60.0f);
+  }
+  rig.mount(testing_support::write_camtype(types), testing_support::write_camstyle(styles));
   rig.stageInfo(1.0f, 50000.0f, 1);
   rig.floor(0.0f);
   rig.player();

@@ -8,6 +8,7 @@
 #include "J3DGraphBase/J3DSys.h"
 #include "Q4AudioLib/Q4Audience.h"
 #include "camera_rig.hpp"
+#include "d/actor/d_a_vodoz.h"
 #include "d/d_camera.h"
 #include "d/d_com_inf_game.h"
 #include "m_Do/m_Do_graphic.h"

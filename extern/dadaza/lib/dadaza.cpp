@@ -256,6 +256,8 @@ extern "C" DadazaInfo dadaza_initialize(const DadazaConfig* config) {
   gx::initialize();
   // Replacement registrations make the GX layer resolve its textures again.
   texture::set_static_texture_cache_clear(gx::clear_static_texture_cache);
+  texture::set_gx_texture_hooks(
+      {gx::texture::invalidate_replacement, gx::texture::invalidate_bindings, gx::texture::get_loaded_tlut});
   // Copies of the scene made at the old size go before targets of another size are made.
   webgpu::add_target_cache_clear(gx::clear_copy_texture_cache);
   gx::fifo::init();
@@ -333,6 +335,7 @@ extern "C" void dadaza_shutdown(void) {
   gx::release_gpu_objects();
   gfx::texture_replacement::shutdown();
   texture::set_static_texture_cache_clear(nullptr);
+  texture::set_gx_texture_hooks({});
   gfx::shutdown();
   webgpu::remove_target_cache_clear(gx::clear_copy_texture_cache);
   webgpu::shutdown();

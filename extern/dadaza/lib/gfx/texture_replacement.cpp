@@ -15,6 +15,7 @@
 
 #include "dadaza/config.h"
 #include "dadaza/logging.hpp"
+#include "gfx/texture_replacement_internal.hpp"
 
 namespace fs = std::filesystem;
 
@@ -67,56 +68,19 @@ std::optional<uint64_t> parse_hash(std::string_view text, uint64_t wildcard) {
   return value;
 }
 
-enum class EntryKind { Raw, File, Virtual };
-
-// Shared by a virtual entry and the worker reading it: removal cancels, then waits until no read runs.
-struct VirtualReadState {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool readRunning = false;
-  bool cancelled = false;
-};
+using detail::Entry;
+using detail::EntryKind;
+using detail::Registry;
+using detail::VirtualReadState;
+using detail::registry;
 using ReadStates = std::vector<std::shared_ptr<VirtualReadState>>;
 
-struct Entry {
-  uint64_t id = 0;
-  int32_t priority = 0;
-  uint64_t sequence = 0;
-  EntryKind kind = EntryKind::File;
-  const std::byte* data = nullptr;
-  uint64_t size = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint32_t mipCount = 0;
-  uint32_t format = 0;
-  std::string name;
-  fs::path file;
-  std::string virtualPath;
-  VirtualFileSource source;
-  std::shared_ptr<VirtualReadState> readState;
-  bool synchronous = false;
-};
-
-struct Registry {
-  std::mutex mutex;
-  std::unordered_map<ReplacementKey, std::vector<Entry>, ReplacementKeyHash> entriesByKey;
-  uint32_t sourceEntryCount = 0;
-  uint64_t nextId = 1;
-  uint64_t nextSequence = 1;
-};
-
-Registry& registry() {
-  static Registry instance;
-  return instance;
-}
-
 std::atomic<StaticCacheClear> g_staticCacheClear{nullptr};
+std::atomic<void (*)(uint64_t)> g_invalidateReplacement{nullptr};
+std::atomic<void (*)()> g_invalidateBindings{nullptr};
+std::atomic<bool (*)(uint32_t, GXTlutObj_&)> g_loadedTlut{nullptr};
 
-void clear_gx_static_cache() {
-  if (StaticCacheClear clear = g_staticCacheClear.load()) {
-    clear();
-  }
-}
+using detail::clear_gx_static_cache;
 
 void cancel_read(const Entry& entry, ReadStates& kept) {
   if (!entry.readState) {
@@ -146,10 +110,16 @@ ReplacementRegistration add_entry(const ReplacementKey& key, Entry entry, Replac
   entry.priority = options.priority;
   entry.synchronous = options.synchronous;
   uint64_t id = entry.id;
-  r.entriesByKey[key].push_back(std::move(entry));
+  bool preview = entry.kind == EntryKind::Virtual || (entry.kind == EntryKind::File && !entry.synchronous);
+  auto& entries = r.entriesByKey[key];
+  entries.push_back(std::move(entry));
   if (is_source_key(key)) {
     ++r.sourceEntryCount;
   }
+  if (preview) {
+    detail::queue_thumbnail_load(detail::snapshot_entry(key, entries.back()));
+  }
+  detail::erase_cache_locked(r, key);
   clear_gx_static_cache();
   return {id, key};
 }
@@ -174,9 +144,12 @@ bool remove_locked(Registry& r, const ReplacementRegistration& registration, Rea
     return false;
   }
   cancel_read(*entry, kept);
+  detail::cancel_queued_jobs(entry->id);
   if (is_source_key(registration.key) && r.sourceEntryCount > 0) {
     --r.sourceEntryCount;
   }
+  r.failedIds.erase(entry->id);
+  detail::erase_cache_locked(r, registration.key);
   entries.erase(entry);
   if (entries.empty()) {
     r.entriesByKey.erase(found);
@@ -437,7 +410,10 @@ void unregister_replacements(const ReplacementKey& key) {
     }
     for (const Entry& entry : found->second) {
       cancel_read(entry, kept);
+      detail::cancel_queued_jobs(entry.id);
+      r.failedIds.erase(entry.id);
     }
+    detail::erase_cache_locked(r, key);
     if (is_source_key(key)) {
       auto count = static_cast<uint32_t>(found->second.size());
       r.sourceEntryCount = r.sourceEntryCount > count ? r.sourceEntryCount - count : 0;
@@ -456,9 +432,15 @@ void clear_replacements() {
     for (const auto& [key, entries] : r.entriesByKey) {
       for (const Entry& entry : entries) {
         cancel_read(entry, kept);
+        detail::cancel_queued_jobs(entry.id);
       }
     }
     r.entriesByKey.clear();
+    r.cacheByKey.clear();
+    r.lru.clear();
+    r.cacheBytes = 0;
+    r.failedIds.clear();
+    r.reportedMisses.clear();
     r.sourceEntryCount = 0;
     clear_gx_static_cache();
   }
@@ -466,6 +448,82 @@ void clear_replacements() {
 }
 
 void set_static_texture_cache_clear(StaticCacheClear clear) { g_staticCacheClear.store(clear); }
+
+void set_gx_texture_hooks(const GxTextureHooks& hooks) {
+  g_invalidateReplacement.store(hooks.invalidateReplacement);
+  g_invalidateBindings.store(hooks.invalidateBindings);
+  g_loadedTlut.store(hooks.loadedTlut);
+}
+
+namespace detail {
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+void clear_gx_static_cache() {
+  if (StaticCacheClear clear = g_staticCacheClear.load()) {
+    clear();
+  }
+}
+
+void notify_replacement_changed(uint64_t id) {
+  if (auto invalidate = g_invalidateReplacement.load()) {
+    invalidate(id);
+  }
+  if (auto bindings = g_invalidateBindings.load()) {
+    bindings();
+  }
+}
+
+std::optional<GXTlutObj_> loaded_tlut(uint32_t name) {
+  auto lookup = g_loadedTlut.load();
+  GXTlutObj_ tlut{};
+  if (name >= 20 || lookup == nullptr || !lookup(name, tlut) || tlut.data == nullptr) {
+    return std::nullopt;
+  }
+  return tlut;
+}
+
+Entry* select_entry(std::vector<Entry>& entries) {
+  Entry* best = nullptr;
+  for (Entry& e : entries) {
+    if (best == nullptr || e.priority > best->priority ||
+        (e.priority == best->priority && e.sequence > best->sequence)) {
+      best = &e;
+    }
+  }
+  return best;
+}
+
+Entry* find_entry_locked(Registry& r, const ReplacementKey& key, uint64_t id) {
+  auto found = r.entriesByKey.find(key);
+  if (found == r.entriesByKey.end()) {
+    return nullptr;
+  }
+  for (Entry& e : found->second) {
+    if (e.id == id) {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+EntryLoadSnapshot snapshot_entry(const ReplacementKey& key, const Entry& entry) {
+  EntryLoadSnapshot snapshot;
+  snapshot.key = key;
+  snapshot.id = entry.id;
+  snapshot.kind = entry.kind;
+  snapshot.name = entry.name;
+  snapshot.file = entry.file;
+  snapshot.virtualPath = entry.virtualPath;
+  snapshot.source = entry.source;
+  snapshot.readState = entry.readState;
+  return snapshot;
+}
+
+}  // namespace detail
 
 std::optional<std::string> replacement_display_name(uint64_t id) {
   Registry& r = registry();
@@ -528,14 +586,7 @@ std::optional<uint64_t> selected_replacement_id(const ReplacementKey& key) {
   if (found == r.entriesByKey.end() || found->second.empty()) {
     return std::nullopt;
   }
-  const Entry* best = nullptr;
-  for (const Entry& e : found->second) {
-    if (best == nullptr || e.priority > best->priority ||
-        (e.priority == best->priority && e.sequence > best->sequence)) {
-      best = &e;
-    }
-  }
-  return best->id;
+  return detail::select_entry(found->second)->id;
 }
 
 ReplacementGroup load_replacement_directory(const fs::path& root, ReplacementOptions options) {
@@ -637,30 +688,131 @@ void reload_replacement_directory(const fs::path& root, ReplacementGroup& group,
   group = load_replacement_directory(root, options);
 }
 
+namespace {
+
+uint32_t source_key_width(const GXTexObj_& obj) {
+  if (obj.width != 0) {
+    return obj.width;
+  }
+  return obj.image0 == 0xFFFFFFFF ? 0 : (obj.image0 & 0x3FF) + 1;
+}
+
+uint32_t source_key_height(const GXTexObj_& obj) {
+  if (obj.height != 0) {
+    return obj.height;
+  }
+  return obj.image0 == 0xFFFFFFFF ? 0 : ((obj.image0 >> 10) & 0x3FF) + 1;
+}
+
+uint32_t source_key_format(const GXTexObj_& obj) {
+  return obj.format != 0xFFFFFFFF ? obj.format : (obj.image0 >> 20) & 0xF;
+}
+
+bool source_key_paletted(uint32_t format) { return format >= 8 && format <= 10; }
+
+// Texel data counts only at addresses the game could have allocated.
+bool source_key_has_data(const GXTexObj_& obj) { return reinterpret_cast<uintptr_t>(obj.data) >= 0x10000; }
+
+// The tiled size of one level, as the console computes it for a buffer without mipmaps.
+uint32_t source_key_tiled_size(uint32_t width, uint32_t height, uint32_t format) {
+  auto w = static_cast<uint16_t>(width);
+  auto h = static_cast<uint16_t>(height);
+  uint32_t widthLog2 = 0;
+  uint32_t heightLog2 = 0;
+  switch (format) {
+    case 0: case 8: case 14: case 32: case 48: widthLog2 = 3; heightLog2 = 3; break;
+    case 1: case 2: case 9: case 17: case 34: case 39: case 40: case 41: case 42: case 57: case 58:
+      widthLog2 = 3;
+      heightLog2 = 2;
+      break;
+    case 3: case 4: case 5: case 6: case 10: case 19: case 22: case 35: case 43: case 44: case 60:
+      widthLog2 = 2;
+      heightLog2 = 2;
+      break;
+    default: break;
+  }
+  uint32_t tileBytes = (format & ~0x10u) == 6 ? 64 : 32;
+  uint32_t tilesX = (uint32_t{w} + (1u << widthLog2) - 1) >> widthLog2;
+  uint32_t tilesY = (uint32_t{h} + (1u << heightLog2) - 1) >> heightLog2;
+  return tilesX * tilesY * tileBytes;
+}
+
+std::span<const uint8_t> source_key_base_bytes(const GXTexObj_& obj) {
+  uint32_t size = texture_base_level_size(obj);
+  if (!source_key_has_data(obj) || size == 0) {
+    return {};
+  }
+  return {static_cast<const uint8_t*>(obj.data), size};
+}
+
+std::span<const uint8_t> source_key_tlut_bytes(const GXTlutObj_& tlut) {
+  if (tlut.data == nullptr) {
+    return {};
+  }
+  return {static_cast<const uint8_t*>(tlut.data), size_t{tlut.count} * (tlut.format == 3 ? 4 : 2)};
+}
+
+TextureSourceKey source_key_with_palette(const GXTexObj_& obj, const std::optional<GXTlutObj_>& tlut) {
+  TextureSourceKey key = build_source_key_base(obj);
+  if (key.hasTlut && tlut.has_value()) {
+    key.tlutHash = compute_referenced_tlut_hash(obj, source_key_tlut_bytes(*tlut)).value_or(0);
+  }
+  return key;
+}
+
+}  // namespace
+
+uint32_t texture_base_level_size(const GXTexObj_& obj) {
+  uint32_t w = source_key_width(obj);
+  uint32_t h = source_key_height(obj);
+  uint32_t format = source_key_format(obj);
+  switch (format) {
+    case 0x41: return w * h;
+    case 0x43: return 2 * w * h;
+    case 0x46: return 4 * w * h;
+    case 0x4E: return 8 * ((w + 3) / 4) * ((h + 3) / 4);
+    default: return source_key_tiled_size(w, h, format);
+  }
+}
+
+TextureSourceKey build_source_key_base(const GXTexObj_& obj) {
+  TextureSourceKey key;
+  key.width = source_key_width(obj);
+  key.height = source_key_height(obj);
+  key.format = source_key_format(obj);
+  key.hasTlut = source_key_paletted(key.format);
+  std::span<const uint8_t> base = source_key_base_bytes(obj);
+  if (!base.empty()) {
+    key.textureHash = XXH64(base.data(), base.size(), 0);
+  }
+  return key;
+}
+
+TextureSourceKey build_source_key(const GXTexObj_& obj) {
+  std::optional<GXTlutObj_> tlut;
+  if (source_key_paletted(source_key_format(obj))) {
+    tlut = detail::loaded_tlut(obj.tlut);
+  }
+  return source_key_with_palette(obj, tlut);
+}
+
+TextureSourceKey build_source_key(const GXTexObj_& obj, const GXTlutObj_& tlut) {
+  if (tlut.data == nullptr) {
+    return build_source_key(obj);
+  }
+  return source_key_with_palette(obj, tlut);
+}
+
+std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::span<const uint8_t> palette) {
+  return compute_referenced_tlut_hash(source_key_format(obj), source_key_base_bytes(obj), palette);
+}
+
+std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj) {
+  auto tlut = detail::loaded_tlut(obj.tlut);
+  if (!tlut) {
+    return std::nullopt;
+  }
+  return compute_referenced_tlut_hash(obj, source_key_tlut_bytes(*tlut));
+}
+
 }  // namespace dadaza::texture
-
-namespace dadaza::gfx::texture_replacement {
-
-std::optional<ReplacementResult> find_pointer_replacement(const GXTexObj_& obj) {
-  (void)obj;
-  return std::nullopt;
-}
-
-std::optional<ReplacementResult> find_source_replacement(const GXTexObj_& obj,
-                                                         const dadaza::texture::TextureSourceKey& key) {
-  (void)obj;
-  (void)key;
-  return std::nullopt;
-}
-
-bool should_build_source_key() { return false; }
-
-StreamingStats process_streaming() { return {}; }
-
-std::string build_texture_replacement_name(const dadaza::texture::TextureSourceKey& key) {
-  return dadaza::texture::format_replacement_filename(key);
-}
-
-void shutdown() { dadaza::texture::clear_replacements(); }
-
-}  // namespace dadaza::gfx::texture_replacement

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "narwick/gx_struct.h"
+
 namespace dadaza::texture {
 
 struct TexturePointerKey {
@@ -115,6 +117,16 @@ void reload_replacement_directory(const std::filesystem::path& root, Replacement
 using StaticCacheClear = void (*)();
 void set_static_texture_cache_clear(StaticCacheClear clear);
 
+// The rest of what the renderer asks of the GX emulation, which sits above it: drop the textures resolved while a
+// replacement was selected, look bound textures up again, and the palette loaded under a TLUT name (false when
+// the slot holds none). The SDK layer sets them at start-up; unset hooks do nothing.
+struct GxTextureHooks {
+  void (*invalidateReplacement)(uint64_t id) = nullptr;
+  void (*invalidateBindings)() = nullptr;
+  bool (*loadedTlut)(uint32_t name, GXTlutObj_& out) = nullptr;
+};
+void set_gx_texture_hooks(const GxTextureHooks& hooks);
+
 // Inspection: how many candidates are registered, and which one a key selects now.
 size_t registered_replacement_count();
 std::optional<uint64_t> selected_replacement_id(const ReplacementKey& key);
@@ -126,38 +138,76 @@ std::optional<std::string> replacement_display_name(uint64_t id);
 std::optional<uint64_t> compute_referenced_tlut_hash(uint32_t format, std::span<const uint8_t> baseLevel,
                                                      std::span<const uint8_t> palette);
 
-}  // namespace dadaza::texture
+// Content keys of a texture object. Width, height and format as the object reports them; the image hash over
+// the base level when the data address is at least 0x10000; the palette hash with the palette object given, or
+// else the one loaded under the object's TLUT name.
+uint32_t texture_base_level_size(const GXTexObj_& obj);
+TextureSourceKey build_source_key_base(const GXTexObj_& obj);
+TextureSourceKey build_source_key(const GXTexObj_& obj);
+TextureSourceKey build_source_key(const GXTexObj_& obj, const GXTlutObj_& tlut);
+std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj);
+std::optional<uint64_t> compute_referenced_tlut_hash(const GXTexObj_& obj, std::span<const uint8_t> palette);
 
-struct GXTexObj_;
+// Whether game code's texture is replaced; `tlut` may be null (the palette loaded for the object counts then).
+bool has_replacement(const GXTexObj_* obj, const GXTlutObj_* tlut);
+
+}  // namespace dadaza::texture
 
 namespace dadaza::gfx {
 struct TextureRef;
+struct ConvertedTexture;
 }
 
-// Lookups of the GX texture path. Loading replacements into GPU textures is not part of this build: no
-// lookup finds one, and no source keys are asked for.
+// Lookups of the GX texture path, the per-frame publishing of loaded replacements, and test hooks.
 namespace dadaza::gfx::texture_replacement {
 
+// An empty optional: no replacement. An engaged result with an empty texture: a replacement exists but has no
+// GPU texture yet (still loading, or its load failed).
 struct ReplacementResult {
-  std::shared_ptr<TextureRef> texture;  // null while the replacement is still loading
-  uint64_t key = 0;
+  std::shared_ptr<TextureRef> texture;
+  uint64_t replacementId = 0;
 };
 
 struct StreamingStats {
-  uint64_t pending = 0;
-  uint64_t completed = 0;
-  uint64_t bytesUploaded = 0;
+  uint64_t pendingFullLoads = 0;  // queued, running or waiting for upload
+  uint64_t publishedCount = 0;    // of this call
+  uint64_t publishedBytes = 0;
 };
 
+// By the object's data address.
 std::optional<ReplacementResult> find_pointer_replacement(const GXTexObj_& obj);
+// By the content key the caller computed for the object: the key, then any palette, then any image.
 std::optional<ReplacementResult> find_source_replacement(const GXTexObj_& obj,
                                                          const dadaza::texture::TextureSourceKey& key);
+// True when something is registered under a content key, or texture dumping is on.
 bool should_build_source_key();
+bool has_replacement(const GXTexObj_& obj);
+bool has_replacement(const GXTexObj_& obj, const GXTlutObj_& tlut);
+// Once per frame, on the thread that ends GX frames: uploads finished loads within the frame's budget.
 StreamingStats process_streaming();
 
-// The canonical file name of a key.
+// The canonical file name of a texture object (with its loaded palette) or of a key.
+std::string build_texture_replacement_name(const GXTexObj_& obj);
 std::string build_texture_replacement_name(const dadaza::texture::TextureSourceKey& key);
-// Empties the registry; the renderer calls it when it shuts down.
+// Empties the registry and stops the loading workers; the renderer calls it when it shuts down.
 void shutdown();
+
+// Upload size of a decoded texture with 256-byte rows, and the per-frame budget of background uploads.
+uint64_t converted_upload_bytes(const ConvertedTexture& texture);
+bool publish_fits_budget(uint64_t publishedCount, uint64_t publishedBytes, uint64_t newBytes);
+
+namespace testing {
+// Workers take no job while paused; waking them all.
+void set_workers_paused(bool paused);
+// Takes effect only while no worker runs; 0 is automatic.
+void set_worker_count(uint32_t count);
+// Waits until at least `count` completions of `id` wait for the frame loop, or `timeoutMs` has passed.
+bool wait_for_completions(uint64_t id, size_t count, uint32_t timeoutMs);
+size_t running_worker_count();
+// The GPU cache's limit in bytes (4 GiB unless a test sets another).
+void set_cache_limit(uint64_t bytes);
+uint64_t cached_bytes();
+bool is_cached(const dadaza::texture::ReplacementKey& key);
+}  // namespace testing
 
 }  // namespace dadaza::gfx::texture_replacement

@@ -447,7 +447,7 @@ bool use_replacement(std::optional<gfx::texture_replacement::ReplacementResult>&
     return false;
   }
   out = std::move(found->texture);
-  replacementKey = found->key;
+  replacementKey = found->replacementId;
   if (out) {
     texture_caches::s_stats.replacementHits += 1;
   }
@@ -742,6 +742,14 @@ size_t replacement_user_count(uint64_t replacementKey) {
 
 void invalidate_bindings() { texture_caches::s_pendingInvalidations.fetch_add(1); }
 
+bool get_loaded_tlut(uint32_t name, GXTlutObj_& out) {
+  if (name >= g_gxState.tluts.size() || g_gxState.tluts[name].data == nullptr) {
+    return false;
+  }
+  out = g_gxState.tluts[name];
+  return true;
+}
+
 uint64_t current_bind_generation() {
   texture_caches::apply_pending_invalidations();
   return texture_caches::s_bindGeneration;
@@ -778,9 +786,9 @@ void end_frame() {
   s_stats.texturesCreated = 0;
   s_stats.contentCacheEvictions = 0;
   update_content_stats();
-  s_stats.pendingReplacementLoads = streaming.pending;
-  s_stats.replacementLoadsCompleted = streaming.completed;
-  s_stats.replacementBytesUploaded = streaming.bytesUploaded;
+  s_stats.pendingReplacementLoads = streaming.pendingFullLoads;
+  s_stats.replacementLoadsCompleted = streaming.publishedCount;
+  s_stats.replacementBytesUploaded = streaming.publishedBytes;
   s_frameCount += 1;
   apply_pending_invalidations();
 

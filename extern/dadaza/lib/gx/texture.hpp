@@ -154,6 +154,8 @@ size_t replacement_user_count(uint64_t replacementKey);
 
 // Any thread: texture bindings resolved so far may be stale.
 void invalidate_bindings();
+// The palette the decoder has loaded under a TLUT name; false when the slot holds none.
+bool get_loaded_tlut(uint32_t name, GXTlutObj_& out);
 // Applies pending invalidations; never 0.
 uint64_t current_bind_generation();
 void invalidate_replacement(uint64_t replacementKey);

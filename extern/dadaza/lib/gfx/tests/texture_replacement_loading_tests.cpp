@@ -447,11 +447,16 @@ TEST_F(ReplacementLoading, UploadSizesAndTheFrameBudget) {
 
 TEST_F(ReplacementLoading, BackgroundLoadsArePublishedWithinTheBudget) {
   // Two 8 MiB textures take two frames; one of 20 MiB goes in the frame that first sees it.
-  write_png(dir / "tex1_1024x2048_0000000000000011_6.png", 1024, 2048);
-  write_png(dir / "tex1_1024x2048_0000000000000012_6.png", 1024, 2048);
-  write_png(dir / "tex1_2048x2560_0000000000000013_6.png", 2048, 2560);
+  write_dds(dir / "tex1_1024x2048_0000000000000011_6.dds", 1024, 2048, 1);
+  write_dds(dir / "tex1_1024x2048_0000000000000012_6.dds", 1024, 2048, 1);
+  write_dds(dir / "tex1_2048x2560_0000000000000013_6.dds", 2048, 2560, 1);
   auto group = dadaza::texture::load_replacement_directory(dir.path(), {});
   ASSERT_EQ(group.size(), 3u);
+  // Their preview attempts find no level of 64 x 64 or less.
+  for (const auto& registration : group.registrations) {
+    ASSERT_TRUE(tr::testing::wait_for_completions(registration.id, 1, kWaitMs));
+  }
+  EXPECT_EQ(tr::process_streaming().publishedCount, 0u);
   std::vector<uint64_t> ids;
   for (uint64_t hash : {0x11, 0x12}) {
     auto found = tr::find_source_replacement(texture_object(nullptr, 1024, 2048, 6), {hash, 0, 1024, 2048, 6, false});

@@ -6,6 +6,7 @@
 #include "JKernel/JKRArchive.h"
 #include "JUtility/JUTFont.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_meter_HIO.h"
 #include "d/d_msg_data.h"
 #include "vesk/content/version.hpp"
 
@@ -36,6 +37,10 @@ u8 l_newLetterNum = 0;
 }  // namespace d_meter2_info
 
 dMeter2_c* dMeter2Info_getMeterClass() { return d_meter2_info::l_meter; }
+
+void dMeter2Info_onWide2D() { g_drawHIO.updateOnWide(); }
+
+void dMeter2Info_offWide2D() { g_drawHIO.updateOffWide(); }
 
 void dMeter2Info_setMeterClass(dMeter2_c* meter) { d_meter2_info::l_meter = meter; }
 

@@ -30,6 +30,10 @@ class dMeter2_c : public msg_class {
 dMeter2_c* dMeter2Info_getMeterClass();
 void dMeter2Info_setMeterClass(dMeter2_c* meter);
 
+// The display switched to or from wide-screen: the HUD tuning record follows.
+void dMeter2Info_onWide2D();
+void dMeter2Info_offWide2D();
+
 // Resets the HUD's shared information record.
 void dMeter2Info_Initialize();
 // Starts the hot-water cooling timer of a bottle slot.

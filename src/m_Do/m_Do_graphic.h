@@ -31,6 +31,9 @@ class mDoGph_gInf_c {
   static f32 m_minYF;
   static f32 m_maxXF;
   static f32 m_maxYF;
+  // The display's safe area in layout units: 0 to 608 on a 4:3 display, wider on wide-screen.
+  static f32 m_safeMinXF;
+  static f32 m_safeMaxXF;
   // The screen fade: a positive speed fades out from rate 0, a negative one fades back in from rate 1;
   // without a colour it fades to the clear colour.
   static void fadeOut(f32 speed);

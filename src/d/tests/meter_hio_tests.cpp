@@ -5,6 +5,7 @@
 #include "d/d_meter2_info.h"
 #include "d/d_meter_HIO.h"
 #include "m_Do/m_Do_graphic.h"
+#include "testing/heap_arena.hpp"
 #include "vesk/config/config.hpp"
 #include "vesk/settings/settings.hpp"
 
@@ -210,4 +211,19 @@ TEST_F(MeterHIOTest, LayoutSizedSafeAreaLeavesEveryPositionAtItsDefault) {
       {"lantern X", g_drawHIO.mKanteraPosX, defaults.mKanteraPosX},
   };
   expectCases(cases, std::size(cases));
+}
+
+TEST(MeterHIO, FieldMapRecordFreesItsBuffersWhenItGoes) {
+  JKRExpHeap* heap = testing_support::root_heap();
+  testing_support::reset_heaps();
+  const s32 free_before = heap->getTotalFreeSize();
+  {
+    dMeter_fmapHIO_c record;
+    record.mpBuffer[0] = JKRHeap::alloc(0x400, 0x20, heap);
+    record.mpBuffer[1] = JKRHeap::alloc(0x800, 0x20, heap);
+    ASSERT_NE(record.mpBuffer[0], nullptr);
+    ASSERT_NE(record.mpBuffer[1], nullptr);
+    EXPECT_LT(heap->getTotalFreeSize(), free_before);
+  }
+  EXPECT_EQ(heap->getTotalFreeSize(), free_before);
 }

@@ -1,5 +1,7 @@
 #include "Q4AudioLib/Q4AudioMgr.h"
 
+#include "Q4AudioLib/Q4SoundMgr.h"
+
 u32 Q4AudioMgr::sOutputMode = 1;
 Q4AudioMgr* Q4AudioMgr::mAudioMgrPtr = nullptr;
 
@@ -39,4 +41,20 @@ bool Q4AudioMgr::hasReset() const { return !mResetting || mResetFrames == 0; }
 void Q4AudioMgr::resetRecover() {
   mResetting = false;
   mResetFrames = 0;
+}
+
+bool Q4AudioMgr::startSound(JAISoundID id, JAISoundHandle* handle, const Vec* pos) {
+  if (mResetting) {
+    return false;
+  }
+  Q4SoundMgr* sound = Q4SoundMgr::getInstance();
+  return sound != nullptr && sound->startSound(id, handle, pos);
+}
+
+bool Q4AudioMgr::startLevelSound(JAISoundID id, JAISoundHandle* handle, const Vec* pos) {
+  if (mResetting) {
+    return false;
+  }
+  Q4SoundMgr* sound = Q4SoundMgr::getInstance();
+  return sound != nullptr && sound->startSound(id, handle, pos);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The game's sound manager.
+#include "JAudio2/JAISound.h"
 #include "narwick/types.h"
 
 class JKRArchive;
@@ -15,6 +16,9 @@ class Q4AudioMgr {
   // Sets up the sound system on its heap with the auxiliary memory size, the loaded sound bank and the
   // mounted sequence archive.
   void init(JKRSolidHeap* heap, u32 auxMemorySize, void* soundBank, JKRArchive* seqArchive);
+  // Both refuse while resetting; otherwise the game sound manager starts the sound.
+  virtual bool startSound(JAISoundID id, JAISoundHandle* handle, const Vec* pos);
+  bool startLevelSound(JAISoundID id, JAISoundHandle* handle, const Vec* pos);
   // One frame of the sound system.
   void gframeProcess();
   // The sound reset: started over a number of frames, polled, then recovered from.

@@ -23,11 +23,14 @@ class Q4SeMgr : public JASGlobalInstance<Q4SeMgr> {
   // Starts an effect that lasts while it is asked for every frame; reported to the listener like a start.
   bool seStartLevel(JAISoundID id, const Vec* pos, u32 port, s8 reverb, f32 pitch, f32 volume, f32 pan, f32 surround,
                     u8 multi);
-  // Effect volumes for talks, menus and cut-scenes: nothing yet.
-  void seMoveVolumeAll(f32, u32) {}
+  // Effect volumes for talks and menus: nothing yet.
   void talkInSe() {}
   void talkOutSe() {}
   void menuInSe() {}
+  // Categories 1 to 8 and 9 (atmosphere) move to their default volume times the factor over the frames.
+  void seMoveVolumeAll(f32 factor, u32 frames);
+  // The default volume of a category of the game (0 to 9); 1.0 for the others.
+  static f32 getDefaultVolume(int category);
 
   static StartListener sStartListener;
 };

@@ -7,6 +7,7 @@
 #include "JAudio2/JAIStream.h"
 #include "JAudio2/JAUSoundReplacement.h"
 #include "JAudio2/JAUSoundTable.h"
+#include "JAudio2/JAUStreamFileTable.h"
 #include "Q4AudioLib/Q4Calc.h"
 #include "narwick/dvd.h"
 #include "vesk/mods/svc/audio_res.hpp"
@@ -162,6 +163,5 @@ const char* Q4SoundInfo::getStreamFilePath(JAISoundID id, const JAIStreamReplace
 }
 
 s32 Q4SoundInfo::getStreamFileEntry(JAISoundID id, const JAIStreamReplacementSlot& slot) {
-  const char* path = getStreamFilePath(id, slot);
-  return path != nullptr ? DVDConvertPathToEntrynum(path) : -1;
+  return JAUStreamFileTable::convertPathToEntrynum(getStreamFilePath(id, slot));
 }

@@ -17,6 +17,9 @@ class Q4SpeechMgr2 : public JASGlobalInstance<Q4SpeechMgr2> {
   // The number of typed characters of the message (0 resets the babble).
   void setTextCount(s16 count) { mTextCount = count; }
   s16 getTextCount() const { return mTextCount; }
+  // One word of babble at once (from the music's sequence data); counted here.
+  void speakOneWord(bool) { ++mOneWordCount; }
+  u32 getOneWordCount() const { return mOneWordCount; }
 
   // The message's speech record (codes as measured), its code count, the voice type and speech id.
   void setString(const u16* codes, u16 count, u8 voiceType, s16 speechId) {
@@ -52,4 +55,5 @@ class Q4SpeechMgr2 : public JASGlobalInstance<Q4SpeechMgr2> {
   u16 mStringCount = 0;
   u8 mVoiceType = 0;
   s16 mSpeechId = 0;
+  u32 mOneWordCount = 0;
 };

@@ -156,9 +156,10 @@ class MusicEndToEnd : public ::testing::Test {
     mHeap->finishBuild();
 
     mInfo = std::make_unique<Q4SoundInfo>(true);
-    mSeqMgr = std::make_unique<JAISeqMgr>(true);
-    mSeqMgr->setSeqDataMgr(mHeap);
+    // The game sound manager owns the sequence manager.
     mSound = std::make_unique<Q4SoundMgr>();
+    mSeqMgr = mSound->getSeqMgr();
+    mSeqMgr->setSeqDataMgr(mHeap);
     mMusic = std::make_unique<Q4SeqMgr>();
     mStatus = std::make_unique<Q4StatusMgr>();
   }
@@ -168,8 +169,8 @@ class MusicEndToEnd : public ::testing::Test {
     mStatus.reset();
     mSeqMgr->stop();
     frames(3);
+    mSeqMgr = nullptr;
     mSound.reset();
-    mSeqMgr.reset();
     mInfo.reset();
     JASDvd::destroyThread();
     mHeap->getSectionHeapData().mWaveBankTable[0] = nullptr;
@@ -218,7 +219,7 @@ class MusicEndToEnd : public ::testing::Test {
   JKRArchive* mArchive = nullptr;
   JAUSectionHeap* mHeap = nullptr;
   std::unique_ptr<Q4SoundInfo> mInfo;
-  std::unique_ptr<JAISeqMgr> mSeqMgr;
+  JAISeqMgr* mSeqMgr = nullptr;
   std::unique_ptr<Q4SoundMgr> mSound;
   std::unique_ptr<Q4SeqMgr> mMusic;
   std::unique_ptr<Q4StatusMgr> mStatus;

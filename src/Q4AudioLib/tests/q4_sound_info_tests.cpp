@@ -12,6 +12,7 @@
 #include "JAudio2/JAUSoundTable.h"
 #include "Q4AudioLib/Q4Calc.h"
 #include "Q4AudioLib/Q4SoundInfo.h"
+#include "testing/heap_arena.hpp"
 #include "testing/sound_table_files.hpp"
 
 namespace {
@@ -46,16 +47,19 @@ std::string soundInfoTable() {
                                      BstSection{true, {BstGroup{true, streams}}}});
 }
 
-class TestStream : public JAIStream {
- public:
-  s32 getNumChild() const override { return 4; }
-  JAISoundChild* getChild(int index) override { return &children[index]; }
-  void releaseChild(int) override {}
-  JASTrack* getTrack() override { return nullptr; }
-  JASTrack* getChildTrack(int) override { return nullptr; }
-  JAITempoMgr* getTempoMgr() override { return nullptr; }
-  bool JAISound_tryDie_() override { return true; }
-  JAISoundChild children[4];
+// A stream of the manager's kind with its first four channel blocks made.
+struct TestStream {
+  TestStream() {
+    if (JAISoundChild::getTotalMemCount() < 8) {
+      testing_support::root_heap();
+      JAISoundChild::newMemPool(8);
+    }
+    for (int i = 0; i < 4; ++i) {
+      children[i] = stream.getChild(i);
+    }
+  }
+  JAIStream stream{nullptr};
+  JAISoundChild* children[4] = {};
 };
 
 class SoundInfoTest : public ::testing::Test {
@@ -155,21 +159,21 @@ TEST_F(SoundInfoTest, AudibleSwitchesAsATable) {
 
 TEST_F(SoundInfoTest, TheStreamPanMapSetsItsChildrenUntilItEnds) {
   TestStream stream;
-  stream.start_JAISound_(0x02000000, nullptr, nullptr, nullptr);
-  for (JAISoundChild& child : stream.children) {
-    child.mMove.mParams.mPan = 0.25f;
+  stream.stream.start_JAISound_(0x02000000, nullptr, nullptr, nullptr);
+  for (JAISoundChild* child : stream.children) {
+    child->mMove.mParams.mPan = 0.25f;
   }
-  mInfo.getStreamInfo(0x02000000, &stream, nullptr);
-  EXPECT_FLOAT_EQ(stream.children[0].mMove.mParams.mPan, 0.5f);
-  EXPECT_FLOAT_EQ(stream.children[1].mMove.mParams.mPan, 0.0f);
-  EXPECT_FLOAT_EQ(stream.children[2].mMove.mParams.mPan, 1.0f);
-  EXPECT_FLOAT_EQ(stream.children[3].mMove.mParams.mPan, 0.25f) << "the map ended";
+  mInfo.getStreamInfo(0x02000000, &stream.stream, nullptr);
+  EXPECT_FLOAT_EQ(stream.children[0]->mMove.mParams.mPan, 0.5f);
+  EXPECT_FLOAT_EQ(stream.children[1]->mMove.mParams.mPan, 0.0f);
+  EXPECT_FLOAT_EQ(stream.children[2]->mMove.mParams.mPan, 1.0f);
+  EXPECT_FLOAT_EQ(stream.children[3]->mMove.mParams.mPan, 0.25f) << "the map ended";
 
   TestStream plain;
-  plain.start_JAISound_(0x02000001, nullptr, nullptr, nullptr);
-  mInfo.getStreamInfo(0x02000001, &plain, nullptr);
-  EXPECT_FLOAT_EQ(plain.children[0].mMove.mParams.mPan, 0.5f) << "a map of 0 leaves the children";
-  EXPECT_FLOAT_EQ(plain.getParams().mProperty.mVolume, 1.0f);
+  plain.stream.start_JAISound_(0x02000001, nullptr, nullptr, nullptr);
+  mInfo.getStreamInfo(0x02000001, &plain.stream, nullptr);
+  EXPECT_FLOAT_EQ(plain.children[0]->mMove.mParams.mPan, 0.5f) << "a map of 0 leaves the children";
+  EXPECT_FLOAT_EQ(plain.stream.getParams().mProperty.mVolume, 1.0f);
 }
 
 TEST_F(SoundInfoTest, StreamPathsFromTheTableOrTheReplacement) {

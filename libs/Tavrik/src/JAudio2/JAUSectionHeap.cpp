@@ -1,6 +1,8 @@
 #include "JAudio2/JAUSectionHeap.h"
 
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -18,7 +20,11 @@
 #include "JAudio2/JAUSeqCollection.h"
 #include "JAudio2/JAUSoundInfo.h"
 #include "JAudio2/JAUSoundTable.h"
+#include "JAudio2/JAUStreamFileTable.h"
+#include "JAudio2/JAIStreamDataMgr.h"
+#include "JAudio2/JAUSoundReplacement.h"
 #include "JKernel/JKRSolidHeap.h"
+#include "narwick/dvd.h"
 
 namespace jau_section_heap {
 
@@ -202,6 +208,59 @@ JAUSoundNameTable* JAUSection::newSoundNameTable(const void* data, u32 size, boo
   mSectionHeap->mData.mSoundNameTable = table;
   mSectionData.mSoundNameTable = table;
   return table;
+}
+
+namespace jau_section_heap {
+
+// Every path of the table converted to its entry number once; replacements are not served (-1).
+class TStreamDataMgr : public JAIStreamDataMgr {
+ public:
+  TStreamDataMgr(s32* entries, u32 count) : mEntries(entries), mCount(count) {}
+  s32 getStreamFileEntry(JAISoundID id, const std::shared_ptr<vesk::mods::svc::audio_res::bst::StreamReplacementSlot>&
+                                            slot) override {
+    if (slot) {
+      return -1;
+    }
+    const u32 index = id.getIndex();
+    return index < mCount ? mEntries[index] : -1;
+  }
+
+  s32* mEntries;
+  u32 mCount;
+};
+
+}  // namespace jau_section_heap
+
+JAIStreamDataMgr* JAUSection::newStreamFileTable(const void* data, bool precompute) {
+  return newStreamFileTable(data, std::numeric_limits<u32>::max(), precompute);
+}
+
+JAIStreamDataMgr* JAUSection::newStreamFileTable(const void* data, u32 size, bool precompute) {
+  jau_section_heap::CurrentHeap current(solidHeap());
+  JAIStreamDataMgr* result = nullptr;
+  if (precompute) {
+    JAUStreamFileTable table;
+    table.init(data, size);
+    const u32 count = table.getNumFiles();
+    s32* entries = count != 0 ? static_cast<s32*>(allocInHeap(count * sizeof(s32), 4)) : nullptr;
+    if (entries != nullptr) {
+      for (u32 i = 0; i < count; ++i) {
+        const char* path = table.getFilePath(static_cast<int>(i));
+        entries[i] = JAUStreamFileTable::convertPathToEntrynum(path);
+      }
+      result = make<jau_section_heap::TStreamDataMgr>(entries, count);
+    }
+  } else {
+    auto* mgr = make<JAUStreamDataMgr_StreamFileTable>();
+    if (mgr != nullptr) {
+      mgr->init(data, size);
+      result = mgr;
+    }
+  }
+  if (mSectionHeap != nullptr) {
+    mSectionHeap->mData.mStreamDataMgr = result;
+  }
+  return result;
 }
 
 JAUSeqDataMgr_SeqCollection* JAUSection::newSeSeqCollection(const void* data, u32 size) {

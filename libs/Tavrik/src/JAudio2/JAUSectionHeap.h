@@ -79,6 +79,10 @@ class JAUSection : public JKRDisposer {
   JAUSoundTable* newSoundTable(const void* data, u32 size, bool setGlobal);
   JAUSoundNameTable* newSoundNameTable(const void* data, u32 size, bool setGlobal);
   JAUSeqDataMgr_SeqCollection* newSeSeqCollection(const void* data, u32 size);
+  // A stream data manager over a stream file table (not copied), kept inside `size` bytes; with
+  // `precompute` every path becomes an entry number once. Null when none can be made.
+  JAIStreamDataMgr* newStreamFileTable(const void* data, u32 size, bool precompute);
+  JAIStreamDataMgr* newStreamFileTable(const void* data, bool precompute);
   void* newStaticSeqDataBlock_(JAISoundID id, u32 size);
   bool newStaticSeqData(JAISoundID id, const void* data, u32 size);
   bool newStaticSeqData(JAISoundID id);

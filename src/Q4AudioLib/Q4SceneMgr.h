@@ -14,6 +14,8 @@ class Q4SceneMgr : public JASGlobalInstance<Q4SceneMgr> {
   void setSceneExist(bool exist);
   // Starts the scene's music once the play scene is ready.
   void sceneBgmStart();
+  // The scene's per-step work; nothing yet beyond the reports kept here.
+  void framework() {}
 
   u32 sceneNumber = 0xFFFFFFFF;  // index in the stage-name table
   u8 roomNumber = 255;

@@ -41,6 +41,9 @@ bool Q4SoundMgr::startSound(JAISoundID id, JAISoundHandle* handle, const Vec* po
       const JAISoundEffectReplacementSlot slot = bst::get_override_for_se(id.get());
       const auto* q4Info = dynamic_cast<const Q4SoundInfo*>(info);
       if (q4Info != nullptr && (q4Info->getSwBit(id, JAISoundReplacementSlot(slot)) & q4_sound_mgr::kDuckingSwBit) != 0) {
+        if (Q4SeqMgr* music = Q4SeqMgr::getInstance()) {
+          music->sceneFader.move(0.3f, 3);
+        }
         mDuckingID = id;
       }
       return mSeMgr.startSound(id, handle, pos, slot);
@@ -48,6 +51,9 @@ bool Q4SoundMgr::startSound(JAISoundID id, JAISoundHandle* handle, const Vec* po
     case 1: {
       if (id.get() == 0x0100006A) {
         if (Q4SeqMgr* music = Q4SeqMgr::getInstance()) {
+          music->bgmStart(0x01000048, 0, 0);
+          music->talkFader.set(1.0f);
+          music->statusFader.set(1.0f);
           music->changeBgmStatus(0);
         }
         return mSeMgr.startSound(0x0000000B, handle, pos, nullptr);
@@ -83,6 +89,11 @@ bool Q4SoundMgr::startSound(JAISoundID id, JAISoundHandle* handle, const Vec* po
 void Q4SoundMgr::calc() {
   mSeMgr.calc();
   if (!mDuckingID.isAnonymous() && !isPlayingSoundID(mDuckingID)) {
+    const Q4SceneMgr* scene = Q4SceneMgr::getInstance();
+    Q4SeqMgr* music = Q4SeqMgr::getInstance();
+    if (scene != nullptr && scene->sceneExist != 0 && music != nullptr) {
+      music->sceneFader.move(1.0f, 3);
+    }
     mDuckingID = JAISoundID();
   }
   mSeqMgr.calc();

@@ -7,6 +7,7 @@
 #include "Q4AudioLib/Q4AudioMgr.h"
 #include "Q4AudioLib/Q4EnvSeMgr.h"
 #include "Q4AudioLib/Q4SceneMgr.h"
+#include "Q4AudioLib/Q4StatusMgr.h"
 
 Q4SoundStarter::Q4SoundStarter(bool setInstance)
     : JAISoundStarter(setInstance), JASGlobalInstance<Q4SoundStarter>(setInstance) {}
@@ -27,8 +28,8 @@ bool Q4SoundStarter::startSound(JAISoundID id, JAISoundHandle* handle, const Vec
   }
   if (echo) {
     const Q4SceneMgr* scene = Q4SceneMgr::getInstance();
-    // The status manager's under-water ratio is not kept yet: it reads as 0.
-    if (scene != nullptr && scene->inDarkness != 0) {
+    const Q4StatusMgr* status = Q4StatusMgr::getInstance();
+    if ((scene != nullptr && scene->inDarkness != 0) || (status != nullptr && status->underWaterRatio > 0.0f)) {
       fxMix = 1.0f;
     } else {
       const Q4EnvSeMgr* env = Q4EnvSeMgr::getInstance();

@@ -17,6 +17,8 @@ class Q4SpeechMgr2 : public JASGlobalInstance<Q4SpeechMgr2> {
   // The number of typed characters of the message (0 resets the babble).
   void setTextCount(s16 count) { mTextCount = count; }
   s16 getTextCount() const { return mTextCount; }
+  // The speech's per-step work; nothing yet.
+  void framework() {}
   // One word of babble at once (from the music's sequence data); counted here.
   void speakOneWord(bool) { ++mOneWordCount; }
   u32 getOneWordCount() const { return mOneWordCount; }

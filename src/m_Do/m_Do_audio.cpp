@@ -1,5 +1,6 @@
 #include "m_Do/m_Do_audio.h"
 
+#include "JAudio2/JAUInitializer.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRHeap.h"
 #include "JKernel/JKRSolidHeap.h"
@@ -8,6 +9,7 @@
 #include "m_Do/m_Do_Reset.h"
 #include "m_Do/m_Do_dvd_thread.h"
 #include "narwick/os.h"
+#include "vesk/audio/VeskAudioSystem.hpp"
 #include "vesk/content/hd_content.hpp"
 #include "vesk/settings/settings.hpp"
 
@@ -59,7 +61,12 @@ void mDoAud_Create() {
   }
   void* soundBank = sSoundBankCommand->getMemAddress();
   if (g_mDoAud_audioHeap != nullptr) {
-    g_mDoAud_yelAudio.init(g_mDoAud_audioHeap, vesk::avhd_active() ? kAuxMemorySizeHd : kAuxMemorySize, soundBank, sSeqArchiveCommand->getArchive());
+    if (JAU_JASInitializer::sHostOutputStart == nullptr) {
+      JAU_JASInitializer::sHostOutputStart = &vesk::audio::Initialize;
+    }
+    const s32 bankSize = sSoundBankCommand->getMemSize();
+    g_mDoAud_yelAudio.init(g_mDoAud_audioHeap, vesk::avhd_active() ? kAuxMemorySizeHd : kAuxMemorySize, soundBank,
+                           bankSize > 0 ? static_cast<u32>(bankSize) : 0, sSeqArchiveCommand->getArchive());
     g_mDoAud_audioHeap->adjustSize();
   } else {
     OSReport_Error("ヒープ確保失敗につきオーディオ初期化できません\n");

@@ -107,26 +107,23 @@ class SoundMgrTest : public ::testing::Test {
     mCollectionBytes.assign(bsc.begin(), bsc.end());
     mCollection.init(mCollectionBytes.data(), static_cast<u32>(mCollectionBytes.size()));
 
-    mInfo = std::make_unique<Q4SoundInfo>(true);
-    mScene = std::make_unique<Q4SceneMgr>();
-    mMgr = std::make_unique<Q4SoundMgr>(true);
+    // The audio root holds the sound manager, the sound info, the scene manager and the starter.
+    mRoot = std::make_unique<Q4AudioMgr>();
+    mInfo = &mRoot->getSoundInfo();
+    mScene = mRoot.get();
+    mMgr = &mRoot->getSoundMgr();
+    mStarter = &mRoot->mSoundStarter;
     mMgr->getSeMgr()->setSeqDataMgr(&mCollection);
     JAISeCategoryArrangement arrangement{};
     for (auto& item : arrangement.mItems) item = {4, 2};
     mMgr->getSeMgr()->setCategoryArrangement(arrangement);
     mMgr->getStreamMgr()->setStreamDataMgr(&mStreams);
     mMgr->getStreamMgr()->setStreamAramMgr(&mNoAram);
-    mRoot = std::make_unique<Q4AudioMgr>();
-    mStarter = std::make_unique<Q4SoundStarter>(true);
   }
   void TearDown() override {
     mMgr->stop();
     frames(2);
-    mStarter.reset();
     mRoot.reset();
-    mMgr.reset();
-    mScene.reset();
-    mInfo.reset();
     mSoundTable.reset();
     while (JSUVoru<JASTrack>* voru = JASTrack::sTrackList.getFirst()) JASTrack::sTrackList.remove(voru);
     JASDriver::rejectCallback(&JASTrack::TList::cbSeqMain, &JASTrack::sTrackList);
@@ -154,11 +151,11 @@ class SoundMgrTest : public ::testing::Test {
   JAUSeqDataMgr_SeqCollection mCollection;
   EveryStreamHere mStreams;
   NoStreamAram mNoAram;
-  std::unique_ptr<Q4SoundInfo> mInfo;
-  std::unique_ptr<Q4SceneMgr> mScene;
-  std::unique_ptr<Q4SoundMgr> mMgr;
   std::unique_ptr<Q4AudioMgr> mRoot;
-  std::unique_ptr<Q4SoundStarter> mStarter;
+  Q4SoundInfo* mInfo = nullptr;
+  Q4SceneMgr* mScene = nullptr;
+  Q4SoundMgr* mMgr = nullptr;
+  Q4SoundStarter* mStarter = nullptr;
 };
 
 TEST_F(SoundMgrTest, ADuckingEffectKeepsItsIdWhileAnyEffectOfItRemains) {

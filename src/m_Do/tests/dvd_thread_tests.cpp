@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "JAudio2/JASDvd.h"
+#include "JAudio2/JASKernel.h"
+#include "JAudio2/JAUInitializer.h"
 #include "JKernel/JKRDvdRipper.h"
 #include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRMemArchive.h"
@@ -268,6 +270,8 @@ TEST_F(DvdThreadTest, SoundSystemStartsTheStepAfterItsFilesAreRead) {
   vesk::visitSettings(vesk::getSettings(), [](vesk::config::ConfigVarBase& var) { vesk::config::Register(var); });
   vesk::getSettings().audio.outputMode.setValue(vesk::AudioOutputMode::Mono);
   *mDoRst::getResetData() = mDoRstData{};
+  // No audio device in tests: the engine comes up without the host output.
+  JAU_JASInitializer::sHostOutputStart = [] {};
   g_mDoAud_audioHeap = JKRSolidHeap::create(0x8000, gameHeap, false);
   ASSERT_NE(g_mDoAud_audioHeap, nullptr);
   const u32 framesBefore = g_mDoAud_yelAudio.getFrameCount();
@@ -286,6 +290,12 @@ TEST_F(DvdThreadTest, SoundSystemStartsTheStepAfterItsFilesAreRead) {
   EXPECT_EQ(g_mDoAud_yelAudio.getFrameCount(), framesBefore + 1);
   mDoAud_yelAudio_c::mInitFlag = 0;
   g_mDoAud_audioHeap = nullptr;
+  // The engine came up on the audio heap: its loading thread and heaps go with the test.
+  JASDvd::destroyThread();
+  JASKernel::sCommandHeap = nullptr;
+  JASKernel::sSystemHeap = nullptr;
+  JASDram = nullptr;
+  JAU_JASInitializer::sHostOutputStart = nullptr;
   Q4AudioMgr::setOutputMode(1);
   vesk::getSettings().audio.outputMode.setValue(vesk::AudioOutputMode::Stereo);
   vesk::config::shutdown();

@@ -189,6 +189,10 @@ float getDSPMixerLevel() { return sDSPVolume; }
 
 int setFXLine(u8 line, s16* buffer, FxlineConfig_* config) {
   JASCriticalSection section;
+  // Without its records (the audio heap was too small) there is no line to set.
+  if (FX_BUF == nullptr || line >= kFxLineCount) {
+    return 0;
+  }
   FxBuf& fx = FX_BUF[line];
   fx.mEnabled = 0;
   if (config != nullptr) {

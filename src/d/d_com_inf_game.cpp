@@ -745,10 +745,6 @@ s16 dComIfGp_getItemArrowNumCount() { return g_dComIfG_gameInfo.play.mItem.mItem
 void dComIfGp_setMesgCameraAttrInfo(u8 attr) { g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo = attr; }
 u8 dComIfGp_getMesgCameraAttrInfo() { return g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo; }
 void dComIfGp_clearMesgCameraAttrInfo() { g_dComIfG_gameInfo.play.mItem.mMesgCameraAttrInfo = 0; }
-void dComIfGp_setDoStatusForce(u8 status, u8) { g_dComIfG_gameInfo.play.mItem.mDoStatusForce = status; }
-u8 dComIfGp_getDoStatusForce() { return g_dComIfG_gameInfo.play.mItem.mDoStatusForce; }
-void dComIfGp_setAStatusForce(u8 status, u8) { g_dComIfG_gameInfo.play.mItem.mAStatusForce = status; }
-u8 dComIfGp_getAStatusForce() { return g_dComIfG_gameInfo.play.mItem.mAStatusForce; }
 
 msg_class* dComIfGp_getMsgObjectClass() { return g_dComIfG_gameInfo.play.mItem.mMsgObjectClass; }
 void dComIfGp_setMsgObjectClass(msg_class* object) { g_dComIfG_gameInfo.play.mItem.mMsgObjectClass = object; }

@@ -23,6 +23,10 @@ class J2DGrafContext;
 class dPa_control_c;
 class dSmplMdl_draw_c;
 class dTimer_c;
+class cBgS_PolyInfo;
+class J3DModel;
+class dKy_tevstr_c;
+struct JPADrawInfo;
 class camera_process_class;
 class view_class;
 class view_port_class;
@@ -49,6 +53,31 @@ struct dComIfG_MesgCamInfo_c {
   s32 mBasicID = 0;
   s32 mAttr = 0;
   fopAc_ac_c* mActor[10] = {};
+};
+
+// One button of the on-screen guide: what it shows and its set flags, with a forced form some owners write.
+struct dComIfG_button_c {
+  enum {
+    kR, kA, kNun, kBottle, kRemoCon, kDo, k3D, kCStick, kSButton, kZ, kX, kY, kNunZ, kNunC,
+    kCount
+  };
+  void set(u8 status, u8 flag) {
+    mStatus = status;
+    mSetFlag = flag;
+  }
+  void setForce(u8 status, u8 flag) {
+    mStatusForce = status;
+    mSetFlagForce = flag;
+  }
+  bool isSetFlag(u8 mask) const { return (mSetFlag & mask) != 0; }
+
+  u8 mStatus = 0;
+  u8 mSetFlag = 0;
+  u8 mStatusForce = 0;
+  u8 mSetFlagForce = 0;
+  u8 mDirection = 0;
+  u8 mDirectionForce = 0;
+  u8 mValue = 0;
 };
 
 // The part of the play state that the file-select screen resets: pending item counts, button states and the
@@ -80,8 +109,7 @@ struct dComIfG_play_item_c {
   s16 mItemMaxBombNumCount3 = 0;  // item 0x72
   u16 mItemNowLife = 0;
   u8 mMesgStatus = 0;
-  u8 mButtonStatus[16] = {};
-  u8 mButtonSetFlag[16] = {};
+  dComIfG_button_c mButtons[dComIfG_button_c::kCount];
   u8 mSelectItem[4] = {};
   u8 mSelectEquip[3] = {};
   u8 mMesgAnimeAttrInfo = 0;
@@ -89,8 +117,6 @@ struct dComIfG_play_item_c {
   u8 mMesgAnimeTagInfo = 0;
   u8 mMesgCameraTagInfo = 0;
   u8 mMesgCameraAttrInfo = 0;
-  u8 mDoStatusForce = 0;
-  u8 mAStatusForce = 0;
   u8 mItemSlot = 0;
   u8 mItemID = 0;
   u8 mAdvanceDirection = 0;
@@ -484,6 +510,177 @@ void dComIfGd_drawCopy2D();
 void dComIfGd_draw2DOpaTop();
 void dComIfGd_draw2DOpa();
 void dComIfGd_draw2DXlu();
+// The rest of the buffer pairs models can enter; the Xlu forms change only the translucent buffer.
+void dComIfGd_setXluListBG();
+void dComIfGd_setListDarkBG();
+void dComIfGd_setXluListDarkBG();
+void dComIfGd_setListItem3D();
+void dComIfGd_setListInvisisble();
+void dComIfGd_setListIndScreen();
+void dComIfGd_setListFilter();
+void dComIfGd_setListMiddle();
+void dComIfGd_setListZxlu();
+void dComIfGd_setList3Dlast();
+void dComIfGd_setXluList2DScreen();
+void dComIfGd_drawOpaListSky();
+void dComIfGd_drawXluListSky();
+void dComIfGd_drawOpaListBG();
+void dComIfGd_drawXluListBG();
+void dComIfGd_drawOpaListDarkBG();
+void dComIfGd_drawXluListDarkBG();
+void dComIfGd_drawOpaListDark();
+void dComIfGd_drawXluListDark();
+void dComIfGd_drawOpaListPacket();
+void dComIfGd_drawOpaListFilter();
+void dComIfGd_drawIndScreen();
+void dComIfGd_drawOpaListMiddle();
+void dComIfGd_drawXluListZxlu();
+void dComIfGd_drawListZxlu();
+void dComIfGd_drawXluList2DScreen();
+void dComIfGd_drawOpaList3Dlast();
+// The invisible pair draws nothing while water refraction is turned off in the settings.
+void dComIfGd_drawOpaListInvisible();
+void dComIfGd_drawXluListInvisible();
+void dComIfGd_drawListItem3d();
+int dComIfGd_entryZSortListZxlu(J3DPacket* packet, const Vec& position);
+J3DDrawBuffer* dComIfGd_getOpaListBG();
+J3DDrawBuffer* dComIfGd_getOpaListDark();
+J3DDrawBuffer* dComIfGd_getXluListBG();
+J3DDrawBuffer* dComIfGd_getListFilter();
+J3DDrawBuffer* dComIfGd_getOpaListIndScreen();
+void dComIfGd_setViewport(view_port_class* viewport);
+view_port_class* dComIfGd_getViewport();
+// Shadows of this step; -1e9 as ground height means there is no ground below.
+int dComIfGd_setSimpleShadow(cXyz* position, f32 groundY, f32 size, cXyz* groundNormal, s16 angle, f32 strength,
+                             GXTexObj* texture);
+int dComIfGd_setSimpleShadow(cXyz* position, f32 groundY, f32 size, cBgS_PolyInfo& floor, s16 angle, f32 strength,
+                             GXTexObj* texture);
+int dComIfGd_setShadow(u32 id, s8 kind, J3DModel* model, cXyz* position, f32 size, f32 unused, f32 height,
+                       f32 groundY, cBgS_PolyInfo& floor, dKy_tevstr_c* tevstr, s16 angle, f32 strength,
+                       GXTexObj* texture);
+int dComIfGd_setRealShadow(u32 id, s8 kind, J3DModel* model, cXyz* position, f32 size, f32 height,
+                           dKy_tevstr_c* tevstr);
+bool dComIfGd_addRealShadow(u32 id, J3DModel* model);
+void dComIfGd_drawShadow(Mtx viewMtx);
+void dComIfGd_imageDrawShadow(Mtx viewMtx);
+// Button states: each setter writes the status and its set flags together.
+void dComIfGp_setRStatus(u8 status, u8 flag);
+u8 dComIfGp_getRStatus();
+bool dComIfGp_isRSetFlag(u8 mask);
+void dComIfGp_setRStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getRStatusForce();
+u8 dComIfGp_getRSetFlagForce();
+void dComIfGp_setAStatus(u8 status, u8 flag);
+u8 dComIfGp_getAStatus();
+bool dComIfGp_isASetFlag(u8 mask);
+void dComIfGp_setAStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getAStatusForce();
+u8 dComIfGp_getASetFlagForce();
+void dComIfGp_setNunStatus(u8 status, u8 value, u8 flag);
+u8 dComIfGp_getNunStatus();
+bool dComIfGp_isNunSetFlag(u8 mask);
+void dComIfGp_setBottleStatus(u8 status, u8 flag);
+u8 dComIfGp_getBottleStatus();
+bool dComIfGp_isBottleSetFlag(u8 mask);
+void dComIfGp_setBottleStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getBottleStatusForce();
+u8 dComIfGp_getBottleSetFlagForce();
+void dComIfGp_setRemoConStatus(u8 status, u8 value, u8 flag);
+u8 dComIfGp_getRemoConStatus();
+bool dComIfGp_isRemoConSetFlag(u8 mask);
+void dComIfGp_setDoStatus(u8 status, u8 flag);
+u8 dComIfGp_getDoStatus();
+bool dComIfGp_isDoSetFlag(u8 mask);
+void dComIfGp_setDoStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getDoStatusForce();
+u8 dComIfGp_getDoSetFlagForce();
+void dComIfGp_set3DStatus(u8 status, u8 direction, u8 flag);
+void dComIfGp_set3DStatusForce(u8 status, u8 direction, u8 flag);
+u8 dComIfGp_get3DStatus();
+u8 dComIfGp_get3DDirection();
+bool dComIfGp_is3DSetFlag(u8 mask);
+u8 dComIfGp_get3DStatusForce();
+u8 dComIfGp_get3DDirectionForce();
+u8 dComIfGp_get3DSetFlagForce();
+void dComIfGp_setCStickStatus(u8 status, u8 direction, u8 flag);
+void dComIfGp_setCStickStatusForce(u8 status, u8 direction, u8 flag);
+u8 dComIfGp_getCStickStatus();
+u8 dComIfGp_getCStickDirection();
+bool dComIfGp_isCStickSetFlag(u8 mask);
+u8 dComIfGp_getCStickStatusForce();
+u8 dComIfGp_getCStickDirectionForce();
+u8 dComIfGp_getCStickSetFlagForce();
+void dComIfGp_setSButtonStatus(u8 status, u8 flag);
+u8 dComIfGp_getSButtonStatus();
+bool dComIfGp_isSButtonSetFlag(u8 mask);
+void dComIfGp_setSButtonStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getSButtonStatusForce();
+u8 dComIfGp_getSButtonSetFlagForce();
+void dComIfGp_setZStatus(u8 status, u8 flag);
+u8 dComIfGp_getZStatus();
+bool dComIfGp_isZSetFlag(u8 mask);
+void dComIfGp_setZStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getZStatusForce();
+u8 dComIfGp_getZSetFlagForce();
+void dComIfGp_setXStatus(u8 status, u8 flag);
+u8 dComIfGp_getXStatus();
+bool dComIfGp_isXSetFlag(u8 mask);
+void dComIfGp_setXStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getXStatusForce();
+u8 dComIfGp_getXSetFlagForce();
+void dComIfGp_setYStatus(u8 status, u8 flag);
+u8 dComIfGp_getYStatus();
+bool dComIfGp_isYSetFlag(u8 mask);
+void dComIfGp_setYStatusForce(u8 status, u8 flag);
+u8 dComIfGp_getYStatusForce();
+u8 dComIfGp_getYSetFlagForce();
+void dComIfGp_setNunZStatus(u8 status, u8 flag);
+u8 dComIfGp_getNunZStatus();
+bool dComIfGp_isNunZSetFlag(u8 mask);
+void dComIfGp_setNunCStatus(u8 status, u8 flag);
+u8 dComIfGp_getNunCStatus();
+bool dComIfGp_isNunCSetFlag(u8 mask);
+// Pads: the A and B bits of a port's buttons pressed in this step.
+u32 dComIfG_getTrigA(u32 port);
+u32 dComIfG_getTrigB(u32 port);
+// Timer fields of the play state.
+void dComIfG_setTimerNowTimeMs(s32 ms);
+s32 dComIfG_getTimerNowTimeMs();
+void dComIfG_setTimerLimitTimeMs(s32 ms);
+s32 dComIfG_getTimerLimitTimeMs();
+void dComIfG_setTimerMode(s32 mode);
+s32 dComIfG_getTimerMode();
+void dComIfG_setTimerType(u8 type);
+u8 dComIfG_getTimerType();
+void dComIfG_setTimerPtr(dTimer_c* timer);
+dTimer_c* dComIfG_getTimerPtr();
+// Each acts only for the stored timer mode while a timer exists, else answers 0.
+int dComIfG_TimerStart(int mode, s16 time);
+int dComIfG_TimerStop(int mode);
+int dComIfG_TimerReStart(int mode);
+int dComIfG_TimerEnd(int mode, int displayCount);
+int dComIfG_TimerDeleteCheck(int mode);
+int dComIfG_TimerDeleteRequest(int mode);
+// Particle draw groups 0 to 18; nothing without a particle control.
+void dComIfGp_particle_draw(JPADrawInfo* info);
+void dComIfGp_particle_drawFog(JPADrawInfo* info);
+void dComIfGp_particle_drawP1(JPADrawInfo* info);
+void dComIfGp_particle_drawProjection(JPADrawInfo* info);
+void dComIfGp_particle_drawNormalPri0_A(JPADrawInfo* info);
+void dComIfGp_particle_drawNormalPri0_B(JPADrawInfo* info);
+void dComIfGp_particle_drawFogPri0_A(JPADrawInfo* info);
+void dComIfGp_particle_drawFogPri0_B(JPADrawInfo* info);
+void dComIfGp_particle_drawFogPri1(JPADrawInfo* info);
+void dComIfGp_particle_drawFogPri2(JPADrawInfo* info);
+void dComIfGp_particle_drawFogPri3(JPADrawInfo* info);
+void dComIfGp_particle_drawFogPri4(JPADrawInfo* info);
+void dComIfGp_particle_drawDarkworld(JPADrawInfo* info);
+void dComIfGp_particle_drawScreen(JPADrawInfo* info);
+void dComIfGp_particle_draw2Dgame(JPADrawInfo* info);
+void dComIfGp_particle_draw2Dfore(JPADrawInfo* info);
+void dComIfGp_particle_draw2Dback(JPADrawInfo* info);
+void dComIfGp_particle_draw2DmenuFore(JPADrawInfo* info);
+void dComIfGp_particle_draw2DmenuBack(JPADrawInfo* info);
 int dComIfGp_addSimpleModel(const void* modelData, int room, u8 flags);
 int dComIfGp_removeSimpleModel(const void* modelData, int room);
 void dComIfGp_entrySimpleModel(const void* model, int room);
@@ -964,10 +1161,6 @@ void dComIfGp_setMesgCameraAttrInfo(u8 attr);
 u8 dComIfGp_getMesgCameraAttrInfo();
 void dComIfGp_clearMesgCameraAttrInfo();
 // HUD labels forced for this step.
-void dComIfGp_setDoStatusForce(u8 status, u8 flag);
-u8 dComIfGp_getDoStatusForce();
-void dComIfGp_setAStatusForce(u8 status, u8 flag);
-u8 dComIfGp_getAStatusForce();
 
 // The message object process of the play scene, or null.
 msg_class* dComIfGp_getMsgObjectClass();

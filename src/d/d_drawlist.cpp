@@ -179,6 +179,7 @@ void dDlst_list_c::init() {
   setDrawList(kMainOpa, kMainXlu);
   rewind2D();
   mPeekZ.mCount = 0;
+  mShadowControl.reset();
   mView = nullptr;
   mViewport = nullptr;
   mWindow = nullptr;
@@ -193,6 +194,7 @@ void dDlst_list_c::reset() {
   }
   setDrawList(kMainOpa, kMainXlu);
   rewind2D();
+  mShadowControl.reset();
 }
 
 void dDlst_list_c::setOpaDrawList(J3DDrawBuffer* buffer) { j3dSys.setDrawBuffer(buffer, 0); }
@@ -284,4 +286,61 @@ void dDlst_list_c::calcWipe() {
   }
   mWipeDlst.setScale(2.0f * mWipeRate, 2.0f * mWipeRate * 1.218f);
   g_dComIfG_gameInfo.drawlist.set2DXlu(&mWipeDlst);
+}
+
+void dDlst_shadowControl_c::reset() {
+  for (real& shadow : mReal) {
+    shadow.mState = 0;
+    shadow.mModelCount = 0;
+  }
+  mRealNum = 0;
+  mSimpleNum = 0;
+}
+
+u32 dDlst_shadowControl_c::setReal(u32, s8 kind, J3DModel* model, cXyz*, f32, f32 height, dKy_tevstr_c*) {
+  const f32 strength = kind != 0 ? 1.0f - 0.003f * height : 1.0f;
+  if (strength <= 0.0f || model == nullptr) {
+    return 0;
+  }
+  for (real& shadow : mReal) {
+    if (shadow.mState != 0) {
+      continue;
+    }
+    if (++mRealID == 0) {
+      mRealID = 1;
+    }
+    shadow.mState = 1;
+    shadow.mID = mRealID;
+    shadow.mModels[0] = model;
+    shadow.mModelCount = 1;
+    ++mRealNum;
+    return shadow.mID;
+  }
+  return 0;
+}
+
+bool dDlst_shadowControl_c::addReal(u32 id, J3DModel* model) {
+  if (id == 0 || model == nullptr) {
+    return false;
+  }
+  for (real& shadow : mReal) {
+    if (shadow.mState == 0 || shadow.mID != id) {
+      continue;
+    }
+    if (shadow.mModelCount == 0 || shadow.mModelCount >= kRealModelMax) {
+      return false;
+    }
+    shadow.mModels[shadow.mModelCount++] = model;
+    return true;
+  }
+  return false;
+}
+
+bool dDlst_shadowControl_c::setSimple(cXyz*, f32, f32, cXyz* groundNormal, s16, f32, GXTexObj*) {
+  // The count is a signed byte: read it unsigned so that the 128th blob is still taken.
+  if (groundNormal == nullptr || static_cast<u8>(mSimpleNum) >= kSimpleMax) {
+    return false;
+  }
+  ++mSimpleNum;
+  return true;
 }

@@ -5,6 +5,9 @@
 #include "narwick/types.h"
 
 class J3DDrawBuffer;
+class J3DModel;
+class dKy_tevstr_c;
+struct cXyz;
 class J3DPacket;
 struct ResTIMG;
 class view_class;
@@ -72,6 +75,37 @@ class dDlst_peekZ_c {
 
   u8 mCount = 0;
   entry mEntries[kCapacity] = {};
+};
+
+// The shadows actors ask for in a step: real shadows of their models and simple blobs on the ground.
+class dDlst_shadowControl_c {
+ public:
+  static constexpr int kRealMax = 8;
+  static constexpr int kRealModelMax = 38;
+  static constexpr int kSimpleMax = 128;
+  struct real {
+    u8 mState;
+    u8 mModelCount;
+    u32 mID;
+    J3DModel* mModels[kRealModelMax];
+  };
+
+  // Frees every shadow of the last step.
+  void reset();
+  // A fresh id for an accepted real shadow; 0 when faded out by its height, without a model or with no free slot.
+  u32 setReal(u32 id, s8 kind, J3DModel* model, cXyz* position, f32 size, f32 height, dKy_tevstr_c* tevstr);
+  // Adds a model to the shadow of `id` taken in this step.
+  bool addReal(u32 id, J3DModel* model);
+  // False without a ground normal or when the step's blobs are all taken.
+  bool setSimple(cXyz* position, f32 groundY, f32 size, cXyz* groundNormal, s16 angle, f32 strength,
+                 GXTexObj* texture);
+  void imageDraw(Mtx) {}
+  void draw(Mtx) {}
+
+  u8 mRealNum = 0;
+  s8 mSimpleNum = 0;
+  u32 mRealID = 0;
+  real mReal[kRealMax] = {};
 };
 
 class dDlst_list_c {
@@ -146,6 +180,7 @@ class dDlst_list_c {
   dDlst_base_c* m2DXlu[k2DXluCapacity] = {};
   dDlst_base_c** m2DXluCursor;
   dDlst_peekZ_c mPeekZ;
+  dDlst_shadowControl_c mShadowControl;
 
   view_class* mView = nullptr;
   view_port_class* mViewport = nullptr;

@@ -2,8 +2,14 @@
 // The particle control of the game.
 #include "narwick/types.h"
 
+struct JPADrawInfo;
+
 class dPa_control_c {
  public:
+  virtual ~dPa_control_c() = default;
+  // Draws one emitter group (0 to 18) with the camera of `info`.
+  virtual void draw(JPADrawInfo* info, u8 group);
+
   u32 mSceneCount = 0;
 
   // Bit 0: the process manager skips one deletion pass (and clears the bit).

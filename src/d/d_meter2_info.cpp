@@ -308,3 +308,17 @@ void dMeter2Info_setSword(u8 item, bool dropFirstBit) {
   d_com_inf_game::statusA().mSelectEquip[1] = item;
   dComIfGp_setSelectEquipSword(item);
 }
+
+namespace d_meter2_info {
+u8 l_gameOverType = 0;
+u16 l_oilGaugeBackUp = 0;
+u8 l_miniGameItemSetFlag = 0;
+}  // namespace d_meter2_info
+
+void dMeter2Info_setGameOverType(u8 type) { d_meter2_info::l_gameOverType = type; }
+u8 dMeter2Info_getGameOverType() { return d_meter2_info::l_gameOverType; }
+void dMeter2Info_setOilGaugeBackUp(u16 oil) { d_meter2_info::l_oilGaugeBackUp = oil; }
+u16 dMeter2Info_getOilGaugeBackUp() { return d_meter2_info::l_oilGaugeBackUp; }
+void dMeter2Info_setMiniGameItem(u8 kind) { d_meter2_info::l_miniGameItemSetFlag = kind; }
+u8 dMeter2Info_getMiniGameItemSetFlag() { return d_meter2_info::l_miniGameItemSetFlag; }
+void dMeter2Info_resetMiniGameItem(bool) { d_meter2_info::l_miniGameItemSetFlag = 0; }

@@ -100,3 +100,15 @@ f32 dMeter2Info_getStringLength(JUTFont* font, f32 fontSizeX, f32 charSpace, con
 // The HUD's sword after a sword change: 0x28, 0x29, 0x3F, 0x49 or 0xFF (anything else becomes 0xFF), written to
 // the save and the play copy; with `dropFirstBit` the sword it replaces loses its first-get bit.
 void dMeter2Info_setSword(u8 item, bool dropFirstBit);
+
+// The kind of game over shown: 0 the normal one, 1 and 2 the two story kinds.
+void dMeter2Info_setGameOverType(u8 type);
+u8 dMeter2Info_getGameOverType();
+// The lantern oil a cut-scene saved, restored on continuing.
+void dMeter2Info_setOilGaugeBackUp(u16 oil);
+u16 dMeter2Info_getOilGaugeBackUp();
+// The minigame item lent to the player (0 none).
+void dMeter2Info_setMiniGameItem(u8 kind);
+u8 dMeter2Info_getMiniGameItemSetFlag();
+// Takes the lent minigame item back.
+void dMeter2Info_resetMiniGameItem(bool keep);

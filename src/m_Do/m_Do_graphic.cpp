@@ -16,6 +16,16 @@ JUTFader* mDoGph_gInf_c::mFader = nullptr;
 u8 mDoGph_gInf_c::mBlureFlag = 0;
 GXTexObj mDoGph_gInf_c::m_fullFrameBufferTexObj = {};
 
+void* mDoGph_gInf_c::getZbufferStorage() {
+  alignas(32) static u8 storage[608 * 448 * 2];
+  return storage;
+}
+
+void* mDoGph_gInf_c::getFrameBufferTex() {
+  alignas(32) static u8 texture[304 * 224 * 2];
+  return texture;
+}
+
 void* mDoGph_gInf_c::getFullFrameBuffer() {
   alignas(32) static u8 buffer[608 * 448 * 4];
   return buffer;

@@ -54,5 +54,9 @@ class mDoGph_gInf_c {
   // destination, kept as a texture of the renderer under this address.
   static void* getFullFrameBuffer();
   static GXTexObj m_fullFrameBufferTexObj;
+  // The storage of the depth-copy texture, and the frame-buffer copy texture (304 x 224, RGB565) that
+  // the game-over capture draws.
+  static void* getZbufferStorage();
+  static void* getFrameBufferTex();
   static u8 mWideZoom;
 };

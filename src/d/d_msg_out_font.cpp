@@ -228,8 +228,8 @@ const char* COutFont_c::getBtiName(int icon) {
   if (icon >= 31 && icon <= 40) {
     return dMeter2Info_getNumberTextureName(icon - 31);
   }
-  const d_msg_out_font::Icon& spec = d_msg_out_font::kIconTable[icon];
-  return vesk::avhd_active() ? spec.hdName : spec.name;
+  const d_msg_out_font::Icon& entry = d_msg_out_font::kIconTable[icon];
+  return vesk::avhd_active() ? entry.hdName : entry.name;
 }
 
 void COutFont_c::createPane() {
@@ -239,11 +239,11 @@ void COutFont_c::createPane() {
     if (i >= 70 && !hd) {
       continue;
     }
-    const Icon& spec = kIconTable[i];
+    const Icon& entry = kIconTable[i];
     const ResTIMG* texture = nullptr;
     if (i == 41) {
       JKRArchive* items = dComIfGp_getItemIconArchive();
-      texture = items != nullptr ? static_cast<const ResTIMG*>(items->getResource(kTimg, spec.name)) : nullptr;
+      texture = items != nullptr ? static_cast<const ResTIMG*>(items->getResource(kTimg, entry.name)) : nullptr;
     } else {
       texture = find_texture(getBtiName(i), hd);
     }
@@ -252,27 +252,27 @@ void COutFont_c::createPane() {
     if (picture == nullptr) {
       continue;
     }
-    const bool colours = (spec.setup & kWithoutHd) == 0 || !hd;
-    if (colours && (spec.setup & kLightKind) != 0) {
+    const bool colours = (entry.setup & kWithoutHd) == 0 || !hd;
+    if (colours && (entry.setup & kLightKind) != 0) {
       if (mKind == 1) {
         picture->setBlackWhite(color_of(0xFFFFFF00), color_of(0x787878FF));
       } else {
         picture->setWhite(color_of(0xC8C8C8FF));
       }
     } else if (colours) {
-      if ((spec.setup & kSetBlack) != 0) {
-        picture->setBlack(color_of(spec.black));
+      if ((entry.setup & kSetBlack) != 0) {
+        picture->setBlack(color_of(entry.black));
       }
-      if ((spec.setup & kSetWhite) != 0) {
-        picture->setWhite(color_of(spec.white));
+      if ((entry.setup & kSetWhite) != 0) {
+        picture->setWhite(color_of(entry.white));
       }
     }
-    const char* second = hd ? spec.hdSecond : spec.second;
+    const char* second = hd ? entry.hdSecond : entry.second;
     if (second != nullptr) {
       picture->append(find_texture(second, hd), 1.0f);
       picture->setBlendRatio(1.0f, 0.0f);
     }
-    if ((spec.setup & kTextureAspect) != 0 && texture != nullptr) {
+    if ((entry.setup & kTextureAspect) != 0 && texture != nullptr) {
       const f32 width = static_cast<f32>((texture->widthBE[0] << 8) | texture->widthBE[1]);
       const f32 height = static_cast<f32>((texture->heightBE[0] << 8) | texture->heightBE[1]);
       if (height > 0.0f) {
@@ -361,9 +361,9 @@ void COutFont_c::draw(J2DTextBox* box, f32 x0, f32 y0, f32 xFactor) {
     const f32 h = slot->mHeight * sy;
     const f32 alpha = slot->mAlpha * mAlphaRatio;
     picture->setAlpha(static_cast<u8>(alpha < 0.0f ? 0.0f : (alpha > 255.0f ? 255.0f : alpha)));
-    const d_msg_out_font::Icon& spec = d_msg_out_font::kIconTable[icon];
-    if (spec.period != 0 && ((spec.draw & d_msg_out_font::kSpin) != 0 || mTimers[icon] == start[icon])) {
-      mTimers[icon] = std::fmod(mTimers[icon] + frames, static_cast<f32>(spec.period));
+    const d_msg_out_font::Icon& entry = d_msg_out_font::kIconTable[icon];
+    if (entry.period != 0 && ((entry.draw & d_msg_out_font::kSpin) != 0 || mTimers[icon] == start[icon])) {
+      mTimers[icon] = std::fmod(mTimers[icon] + frames, static_cast<f32>(entry.period));
     }
     drawIcon(*slot, picture, x, y, w, h, start);
   }
@@ -373,12 +373,12 @@ void COutFont_c::drawIcon(const COutFontSet_c& slot, J2DPicture* picture, f32 x,
                           const f32* timers) {
   using namespace d_msg_out_font;
   const u8 icon = slot.mIcon;
-  const Icon& spec = kIconTable[icon];
+  const Icon& entry = kIconTable[icon];
   const f32 t = timers[icon];
-  bool mirrorX = (spec.draw & kMirrorBoth) != 0;
-  bool mirrorY = (spec.draw & (kMirrorBoth | kMirrorV)) != 0;
-  bool turned = (spec.draw & kTurned) != 0;
-  if ((spec.draw & kPhases) != 0) {
+  bool mirrorX = (entry.draw & kMirrorBoth) != 0;
+  bool mirrorY = (entry.draw & (kMirrorBoth | kMirrorV)) != 0;
+  bool turned = (entry.draw & kTurned) != 0;
+  if ((entry.draw & kPhases) != 0) {
     const int phase = static_cast<int>(t / 20.0f);
     if (icon == 9) {
       turned = phase == 0 || phase == 2;
@@ -390,7 +390,7 @@ void COutFont_c::drawIcon(const COutFontSet_c& slot, J2DPicture* picture, f32 x,
       mirrorX = mirrorY = phase == 1;
     }
   }
-  if ((spec.draw & kLowered) != 0) {
+  if ((entry.draw & kLowered) != 0) {
     if (vesk::language::is_japanese()) {
       y -= 2.0f;
       h -= 2.0f;
@@ -399,25 +399,25 @@ void COutFont_c::drawIcon(const COutFontSet_c& slot, J2DPicture* picture, f32 x,
       h -= 3.0f;
     }
   }
-  if ((spec.draw & kTall7) != 0) {
+  if ((entry.draw & kTall7) != 0) {
     h *= 1.25f;
     y -= 7.0f;
   }
-  if ((spec.draw & kTall3) != 0) {
+  if ((entry.draw & kTall3) != 0) {
     h *= 1.25f;
     y -= 3.0f;
   }
-  if ((spec.draw & kBlend) != 0) {
+  if ((entry.draw & kBlend) != 0) {
     setBlendAnime(picture, static_cast<s16>(t));
   }
-  if ((spec.draw & kAlternate) != 0) {
+  if ((entry.draw & kAlternate) != 0) {
     if (t < 5.0f) {
       picture->setBlendRatio(1.0f, 0.0f);
     } else {
       picture->setBlendRatio(0.0f, 1.0f);
     }
   }
-  if ((spec.draw & kBacklight) != 0) {
+  if ((entry.draw & kBacklight) != 0) {
     if (J2DPicture* light = mPictures[26]) {
       const f32 tri = t < 9.0f ? t : 18.0f - t;
       const f32 alpha = (50.0f + 205.0f * tri / 9.0f) * mAlphaRatio;
@@ -426,30 +426,30 @@ void COutFont_c::drawIcon(const COutFontSet_c& slot, J2DPicture* picture, f32 x,
       light->draw(x - (s - 1.0f) * w / 2.0f, y - (s - 1.0f) * h / 2.0f, w * s, h * s, false, false, false);
     }
   }
-  if ((spec.draw & kSpin) != 0) {
+  if ((entry.draw & kSpin) != 0) {
     picture->rotate(w / 2.0f, h / 2.0f, ROTATE_Z, t * 360.0f / 28.0f);
   }
-  if ((spec.draw & kBoxColor) != 0 && slot.mTextBox != nullptr) {
+  if ((entry.draw & kBoxColor) != 0 && slot.mTextBox != nullptr) {
     JUtility::TColor gradient = slot.mTextBox->mGradientColor;
     gradient.a = 0;
     picture->setBlackWhite(gradient, slot.mTextBox->mCharColor);
   }
-  if ((spec.draw & kCentredWhite) != 0) {
+  if ((entry.draw & kCentredWhite) != 0) {
     picture->setWhite(color_of(0xFFFFFFFF));
     picture->draw(x + (1.0f - mAspect) * w / 2.0f, y + (1.0f - mHeightFactor) * h / 2.0f, w * mAspect,
                   h * mHeightFactor, false, false, false);
     return;
   }
-  if ((spec.draw & kShadow) != 0) {
+  if ((entry.draw & kShadow) != 0) {
     const JUtility::TColor own = picture->getWhite();
     picture->setWhite(color_of(0x000000FF));
     picture->draw(x + 2.0f, y + 2.0f, w, h, mirrorX, mirrorY, turned);
     picture->setWhite(own);
   }
-  if ((spec.draw & kSlotColor) != 0) {
+  if ((entry.draw & kSlotColor) != 0) {
     picture->setWhite(color_of(slot.mColor));
   }
-  if ((spec.draw & kFixedColor) != 0) {
+  if ((entry.draw & kFixedColor) != 0) {
     picture->setWhite(color_of(0xFF5050FF));
   }
   picture->draw(x, y, w, h, mirrorX, mirrorY, turned);

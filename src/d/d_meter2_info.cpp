@@ -322,3 +322,10 @@ u16 dMeter2Info_getOilGaugeBackUp() { return d_meter2_info::l_oilGaugeBackUp; }
 void dMeter2Info_setMiniGameItem(u8 kind) { d_meter2_info::l_miniGameItemSetFlag = kind; }
 u8 dMeter2Info_getMiniGameItemSetFlag() { return d_meter2_info::l_miniGameItemSetFlag; }
 void dMeter2Info_resetMiniGameItem(bool) { d_meter2_info::l_miniGameItemSetFlag = 0; }
+
+namespace d_meter2_info {
+u8 l_maxCount = 0;
+}  // namespace d_meter2_info
+
+void dMeter2Info_setMaxCount(u8 count) { d_meter2_info::l_maxCount = count; }
+u8 dMeter2Info_getMaxCount() { return d_meter2_info::l_maxCount; }

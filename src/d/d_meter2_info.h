@@ -112,3 +112,6 @@ void dMeter2Info_setMiniGameItem(u8 kind);
 u8 dMeter2Info_getMiniGameItemSetFlag();
 // Takes the lent minigame item back.
 void dMeter2Info_resetMiniGameItem(bool keep);
+// The mini-game counter's maximum on the HUD.
+void dMeter2Info_setMaxCount(u8 count);
+u8 dMeter2Info_getMaxCount();

@@ -362,7 +362,7 @@ class TimerAccessors : public ::testing::Test {
     savedMode = dComIfG_getTimerMode();
     savedTimer = dComIfG_getTimerPtr();
     dComIfG_setTimerPtr(&timer);
-    dComIfG_setTimerMode(3);
+    dComIfG_setTimerMode(2);
   }
   void TearDown() override {
     dComIfG_setTimerPtr(savedTimer);
@@ -380,7 +380,7 @@ TEST_F(TimerAccessors, FieldsAreStoredAsGiven) {
   EXPECT_EQ(dComIfG_getTimerNowTimeMs(), 1234);
   EXPECT_EQ(dComIfG_getTimerLimitTimeMs(), -5);
   EXPECT_EQ(dComIfG_getTimerType(), 2);
-  EXPECT_EQ(dComIfG_getTimerMode(), 3);
+  EXPECT_EQ(dComIfG_getTimerMode(), 2);
   EXPECT_EQ(dComIfG_getTimerPtr(), &timer);
 }
 
@@ -400,44 +400,44 @@ TEST_F(TimerAccessors, OtherModesAndAMissingTimerDoNothing) {
     EXPECT_EQ(c.call(4), 0) << c.name;
     EXPECT_EQ(c.call(-1), 0) << c.name;
   }
-  EXPECT_EQ(timer.mState, dTimer_c::kIdle);
-  EXPECT_EQ(timer.mEndDisplayCount, 120);
+  EXPECT_EQ(timer.mState, dTimer_c::kNotStarted);
+  EXPECT_EQ(timer.mEndDisplay, 120);
 
   dComIfG_setTimerPtr(nullptr);
   for (const auto& c : cases) {
-    EXPECT_EQ(c.call(3), 0) << c.name;
+    EXPECT_EQ(c.call(2), 0) << c.name;
   }
 }
 
 TEST_F(TimerAccessors, TheStoredModeDrivesTheTimer) {
-  EXPECT_EQ(dComIfG_TimerStart(3, 0), 1);
+  EXPECT_EQ(dComIfG_TimerStart(2, 0), 1);
   EXPECT_EQ(timer.mState, dTimer_c::kRunning);
   EXPECT_TRUE(timer.isStart());
-  EXPECT_EQ(dComIfG_TimerStop(3), 1);
-  EXPECT_EQ(timer.mStopReason, 4);
+  EXPECT_EQ(dComIfG_TimerStop(2), 1);
+  EXPECT_EQ(timer.mReason, 4);
   EXPECT_FALSE(timer.isStart());
-  EXPECT_EQ(dComIfG_TimerReStart(3), 1);
+  EXPECT_EQ(dComIfG_TimerReStart(2), 1);
   EXPECT_TRUE(timer.isStart());
-  EXPECT_EQ(dComIfG_TimerEnd(3, 45), 1);
+  EXPECT_EQ(dComIfG_TimerEnd(2, 45), 1);
   EXPECT_EQ(timer.mState, dTimer_c::kEnded);
-  EXPECT_EQ(timer.mEndDisplayCount, 45);
-  EXPECT_EQ(dComIfG_TimerDeleteCheck(3), 0);
-  EXPECT_EQ(dComIfG_TimerDeleteRequest(3), 1);
-  EXPECT_EQ(timer.mState, dTimer_c::kClosing);
-  timer.mState = dTimer_c::kDeleted;
-  EXPECT_EQ(dComIfG_TimerDeleteCheck(3), 1);
+  EXPECT_EQ(timer.mEndDisplay, 45);
+  EXPECT_EQ(dComIfG_TimerDeleteCheck(2), 0);
+  EXPECT_EQ(dComIfG_TimerDeleteRequest(2), 1);
+  EXPECT_EQ(timer.mState, dTimer_c::kClosingAnime);
+  timer.mState = dTimer_c::kClosing;
+  EXPECT_EQ(dComIfG_TimerDeleteCheck(2), 1);
 }
 
 TEST_F(TimerAccessors, AStartTimeWaitsForItsCountdown) {
-  EXPECT_EQ(dComIfG_TimerStart(3, 90), 1);
+  EXPECT_EQ(dComIfG_TimerStart(2, 90), 1);
   EXPECT_EQ(timer.mState, dTimer_c::kWaitCountdown);
   EXPECT_EQ(timer.mCountdown, 90);
   // A restart for a hold the accessors did not make changes nothing.
   timer.mState = dTimer_c::kRunning;
   timer.mStopped = 1;
-  timer.mStopReason = 2;
-  EXPECT_EQ(dComIfG_TimerReStart(3), 1);
-  EXPECT_EQ(timer.mStopReason, 2);
+  timer.mReason = 2;
+  EXPECT_EQ(dComIfG_TimerReStart(2), 1);
+  EXPECT_EQ(timer.mReason, 2);
   EXPECT_EQ(timer.mStopped, 1);
 }
 

@@ -566,6 +566,8 @@ J2DGrafContext* dComIfGp_getCurrentGrafPort() { return g_dComIfG_gameInfo.play.m
 void dComIfGp_setCurrentGrafPort(J2DGrafContext* port) { g_dComIfG_gameInfo.play.mCurrentGrafPort = port; }
 void* dComIfGp_getItemTable() { return g_dComIfG_gameInfo.play.mItemTable; }
 void dComIfGp_setItemTable(void* table) { g_dComIfG_gameInfo.play.mItemTable = table; }
+u32 dComIfGp_getItemTableSize() { return g_dComIfG_gameInfo.play.mItemTableSize; }
+void dComIfGp_setItemTableSize(u32 size) { g_dComIfG_gameInfo.play.mItemTableSize = size; }
 
 void dComIfGp_setLastPlayStageName(const char* name) {
   std::memset(g_dComIfG_gameInfo.play.mLastPlayStageName, 0, sizeof(g_dComIfG_gameInfo.play.mLastPlayStageName));

@@ -223,6 +223,7 @@ class dComIfG_play_c {
   view_port_class* mCurrentViewport = nullptr;
   J2DGrafContext* mCurrentGrafPort = nullptr;
   void* mItemTable = nullptr;
+  u32 mItemTableSize = 0;  // the size its read reported
   char mLastPlayStageName[8] = {};
 };
 
@@ -475,6 +476,9 @@ J2DGrafContext* dComIfGp_getCurrentGrafPort();
 void dComIfGp_setCurrentGrafPort(J2DGrafContext* port);
 void* dComIfGp_getItemTable();
 void dComIfGp_setItemTable(void* table);
+// The size of "item_table.bin" as its read reported; entries past it are not read.
+u32 dComIfGp_getItemTableSize();
+void dComIfGp_setItemTableSize(u32 size);
 void dComIfGp_setLastPlayStageName(const char* name);
 const char* dComIfGp_getLastPlayStageName();
 u8 dComIfGs_getWolfAbility(int index);

@@ -133,7 +133,7 @@ s32 fopAc_Draw(void* object) {
     return 1;
   }
   const s32 move = dComIfGp_event_moveApproval(actor);
-  const bool culled = (actor->status & fopAcStts_CULL_e) != 0 && !fopAcM_cullingCheck(actor);
+  const bool culled = (actor->status & fopAcStts_CULL_e) != 0 && fopAcM_cullingCheck(actor) != 0;
   const bool hidden = (move != 2 && ((actor->status & fopAc_ac_c::stopStatus) != 0 || culled)) ||
                       (actor->status & (fopAcStts_NODRAW_e | fopAcStts_STOP_e)) != 0;
   s32 result = 1;

@@ -227,16 +227,10 @@ void fopAcM_setRoomLayer(void* actor, int room) {
   fpcPi_Change(&process->priority, f_op_actor_mng_detail::layerOfScene(dStage_roomControl_c::mStatus[room].mProcID), 0xFFFD, 0xFFFD);
 }
 
-void fopAcM_DeleteHeap(fopAc_ac_c* actor) {
-  if (actor->solid_heap != nullptr) {
-    actor->solid_heap->destroy();
-    actor->solid_heap = nullptr;
-  }
-}
-
-s32 fopAcM_cullingCheck(const fopAc_ac_c*) {
-  // No clipper yet: every actor counts as inside the view.
-  return 1;
+const char* fopAcM_getProcNameString(const fopAc_ac_c* actor) {
+  // The stage files' name table has no rows in the program yet, so no kind has a name there.
+  (void)actor;
+  return "UNKOWN";
 }
 
 void fopAcM_Log(const fopAc_ac_c*, const char*) {}
@@ -307,56 +301,4 @@ u32 fopAcM_createFromName(const char* name, u32 params, const cXyz* pos, int roo
     return 0xFFFFFFFF;
   }
   return fopAcM_create(row->procname, params, pos, room, angle, scale, row->argument);
-}
-
-namespace f_op_actor_mng_detail {
-bool eventOrderRefused(const fopAc_ac_c* actor, u16 flag) {
-  const dEvt_control_c& ev = dComIfGp_getEvent();
-  if (ev.mEventStatus == dEvt_control_c::STATUS_IDLE || ev.mEventStatus == dEvt_control_c::STATUS_END) {
-    return false;
-  }
-  return !((flag & 0x400) && actor != nullptr && actor == ev.mChangeActor);
-}
-}  // namespace f_op_actor_mng_detail
-
-s32 fopAcM_orderOtherEventId(fopAc_ac_c* actor, s16 eventIdx, u8 mapToolId, u16 hind, u16 priority, u16 flag) {
-  if (f_op_actor_mng_detail::eventOrderRefused(actor, flag)) {
-    return 0;
-  }
-  if (priority == 0) {
-    priority = 50;
-    if (actor != nullptr) {
-      const s32 eventPriority = dComIfGp_getEventManager().getEventPrio(actor, eventIdx);
-      if (eventPriority != 0) {
-        priority = static_cast<u16>(eventPriority);
-      } else if (mapToolId != 255) {
-        if (const dStage_MapEvent_dt_c* record = dEvt_control_c::searchMapEventData(mapToolId, fopAcM_GetRoomNo(actor))) {
-          priority = record->getPriority();
-        }
-      }
-    }
-  }
-  return dComIfGp_getEvent().order(dEvt_order_c::TYPE_DEMO, priority, flag, hind, actor, dComIfGp_getPlayer(0), eventIdx,
-                                   mapToolId);
-}
-
-s32 fopAcM_orderMapToolEvent(fopAc_ac_c* actor, u8 mapToolId, s16 eventIdx, u16 hind, u16 flag, u16 priority) {
-  if (f_op_actor_mng_detail::eventOrderRefused(actor, flag)) {
-    return 0;
-  }
-  const s32 room = actor != nullptr ? fopAcM_GetRoomNo(actor) : dStage_roomControl_c::getStayNo();
-  const dStage_MapEvent_dt_c* record = dEvt_control_c::searchMapEventData(mapToolId, room);
-  if (eventIdx == 255) {
-    eventIdx = static_cast<s16>(dComIfGp_getEventManager().getEventIdx(actor, mapToolId));
-  }
-  if (priority == 0) {
-    priority = (flag & 0x100) ? 3 : record != nullptr ? record->getPriority() : 100;
-  }
-  return dComIfGp_getEvent().order(dEvt_order_c::TYPE_DEMO, priority, flag, hind, actor, dComIfGp_getPlayer(0), eventIdx,
-                                   mapToolId);
-}
-
-s32 fopAcM_orderMapToolAutoNextEvent(fopAc_ac_c* actor, u8 mapToolId, s16 eventIdx, u16 hind, u16 flag,
-                                     u16 priority) {
-  return fopAcM_orderMapToolEvent(actor, mapToolId, eventIdx, hind, static_cast<u16>(flag | 0x100), priority);
 }

@@ -40,6 +40,11 @@ class daPy_py_c : public fopAc_ac_c {
   // The up vector of the iron boots' surface; null while the boots stand on nothing magnetic.
   virtual const cXyz* getMagneBootsTopVec() const { return nullptr; }
   virtual fopAc_ac_c* getThrowBoomerangActor() const { return nullptr; }
+  // In the forward roll; dashing in wolf form.
+  virtual bool checkFrontRoll() const { return false; }
+  virtual bool checkWolfDash() const { return false; }
+  // A roll or dash ran into something: the crash kind and whether it is the strong kind.
+  virtual void onFrollCrashFlg(u8 kind, int flag) {}
 
   // The companion; none while it is not part of the program.
   static fopAc_ac_c* m_duvuzActor;

@@ -31,6 +31,8 @@ namespace material {
 
 void record_model(J3DModel*) {}
 
+void bind(J3DAnmBase*, const J3DFrameCtrl*) {}
+
 void reset(const void*) {}
 
 Update::Update(const J3DFrameCtrl* ctrl) : mCtrl(ctrl) {}

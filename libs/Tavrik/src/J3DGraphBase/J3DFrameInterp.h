@@ -3,6 +3,7 @@
 // game step and hands out blended ones while an in-between frame is drawn. Defined by the host.
 #include "narwick/mtx.h"
 
+class J3DAnmBase;
 class J3DDeformData;
 class J3DFrameCtrl;
 class J3DModel;
@@ -35,6 +36,8 @@ void* normals(J3DVertexBuffer* buffer, void* array);
 namespace material {
 
 void record_model(J3DModel* model);
+// Ties an animation's frame to the frame controller that drives it.
+void bind(J3DAnmBase* anm, const J3DFrameCtrl* ctrl);
 // Forgets what was recorded for a frame controller or an animation that game code repositions.
 void reset(const void* object);
 

@@ -50,6 +50,39 @@ void load_textures(const J3DMaterial& material) {
 
 }  // namespace j3d_material
 
+void J3DMaterialAnm::initialize() {
+  for (J3DMatColorAnm& slot : mMatColorAnm) {
+    slot.setAnmFlag(false);
+  }
+  for (int i = 0; i < 8; ++i) {
+    mTexMtxAnm[i].setAnmFlag(false);
+    mTexNoAnm[i].setAnmFlag(false);
+  }
+  for (int i = 0; i < 4; ++i) {
+    mTevColorAnm[i].setAnmFlag(false);
+    mTevKColorAnm[i].setAnmFlag(false);
+  }
+}
+
+bool J3DMaterialAnm::hasMaterialAnimation() const {
+  for (const J3DMatColorAnm& slot : mMatColorAnm) {
+    if (slot.getAnmFlag()) {
+      return true;
+    }
+  }
+  for (const J3DTexMtxAnm& slot : mTexMtxAnm) {
+    if (slot.getAnmFlag()) {
+      return true;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (mTevColorAnm[i].getAnmFlag() || mTevKColorAnm[i].getAnmFlag()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void J3DMaterial::initialize() {
   mNext = nullptr;
   mShape = nullptr;

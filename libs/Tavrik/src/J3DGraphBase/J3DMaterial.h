@@ -10,13 +10,73 @@ class J3DDisplayListObj;
 class J3DJoint;
 class J3DMaterial;
 
-// Per-frame animation of a material's colours, textures and matrices.
+class J3DAnmColor;
+class J3DAnmTexPattern;
+class J3DAnmTextureSRTKey;
+class J3DAnmTevRegKey;
+
+// One animated value of a material: which entry of which animation drives it, and whether it is on.
+template <typename Anm>
+struct J3DMaterialAnmSlot {
+  J3DMaterialAnmSlot() = default;
+  J3DMaterialAnmSlot(u16 entry, Anm* anm) : mAnmIndex(entry), mAnmFlag(1), mAnm(anm) {}
+  u16 getAnmIndex() const { return mAnmIndex; }
+  bool getAnmFlag() const { return mAnmFlag != 0; }
+  void setAnmFlag(bool on) { mAnmFlag = on ? 1 : 0; }
+  Anm* getAnm() const { return mAnm; }
+
+  u16 mAnmIndex = 0;
+  u16 mAnmFlag = 1;
+  Anm* mAnm = nullptr;
+};
+using J3DMatColorAnm = J3DMaterialAnmSlot<J3DAnmColor>;
+using J3DTexMtxAnm = J3DMaterialAnmSlot<J3DAnmTextureSRTKey>;
+using J3DTexNoAnm = J3DMaterialAnmSlot<J3DAnmTexPattern>;
+using J3DTevColorAnm = J3DMaterialAnmSlot<J3DAnmTevRegKey>;
+using J3DTevKColorAnm = J3DMaterialAnmSlot<J3DAnmTevRegKey>;
+
+// Per-frame animation of a material's colours, textures and matrices: one animator per animatable value.
+// The holder owns none of the animations.
 class J3DMaterialAnm {
  public:
+  J3DMaterialAnm() { initialize(); }
   virtual ~J3DMaterialAnm() = default;
   virtual void calc(J3DMaterial*) const {}
-  // Whether a colour, texture-matrix, TEV-colour or konst-colour animation is active.
-  bool hasMaterialAnimation() const { return false; }
+
+  // Every animator off.
+  void initialize();
+  // Whether a colour, texture-matrix, TEV-colour or konst-colour animation is active; texture numbers
+  // do not count.
+  bool hasMaterialAnimation() const;
+
+  // With an animator, the slot takes its animation, entry and flag; with null only the flag goes off.
+  void setMatColorAnm(int slot, const J3DMatColorAnm* anm) { set_slot(mMatColorAnm[slot], anm); }
+  void setTexMtxAnm(int slot, const J3DTexMtxAnm* anm) { set_slot(mTexMtxAnm[slot], anm); }
+  void setTexNoAnm(int slot, const J3DTexNoAnm* anm) { set_slot(mTexNoAnm[slot], anm); }
+  void setTevColorAnm(int slot, const J3DTevColorAnm* anm) { set_slot(mTevColorAnm[slot], anm); }
+  void setTevKColorAnm(int slot, const J3DTevKColorAnm* anm) { set_slot(mTevKColorAnm[slot], anm); }
+
+  const J3DMatColorAnm& getMatColorAnm(int slot) const { return mMatColorAnm[slot]; }
+  const J3DTexMtxAnm& getTexMtxAnm(int slot) const { return mTexMtxAnm[slot]; }
+  const J3DTexNoAnm& getTexNoAnm(int slot) const { return mTexNoAnm[slot]; }
+  const J3DTevColorAnm& getTevColorAnm(int slot) const { return mTevColorAnm[slot]; }
+  const J3DTevKColorAnm& getTevKColorAnm(int slot) const { return mTevKColorAnm[slot]; }
+
+  J3DMatColorAnm mMatColorAnm[2];
+  J3DTexMtxAnm mTexMtxAnm[8];
+  J3DTexNoAnm mTexNoAnm[8];
+  J3DTevColorAnm mTevColorAnm[4];
+  J3DTevKColorAnm mTevKColorAnm[4];
+
+ private:
+  template <typename Slot>
+  static void set_slot(Slot& slot, const Slot* anm) {
+    if (anm == nullptr) {
+      slot.setAnmFlag(false);
+    } else {
+      slot = *anm;
+    }
+  }
 };
 
 // Difference bits: which parts of the material a difference list writes again.

@@ -29,6 +29,11 @@ class J3DTexture {
   GXTlutObj* getTlutObj(u16 index) const { return &mpTlutObj[index]; }
   void* getImageAddress(u16 index) const { return mpImageAddress[index]; }
   void* getPaletteAddress(u16 index) const { return mpPaletteAddress[index]; }
+  // Points entry `index` at image and palette data elsewhere (another texture's); reload its GX object after.
+  void setImageAddresses(u16 index, void* image, void* palette) {
+    mpImageAddress[index] = image;
+    mpPaletteAddress[index] = palette;
+  }
 
  private:
   // Image and palette addresses of entry `index` from the header at `header`.

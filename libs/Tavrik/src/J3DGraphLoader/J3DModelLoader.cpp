@@ -1007,6 +1007,7 @@ void J3DModelLoader::readMaterialDL(const u8* block) {
     return;
   }
   const u16 count = factory.getMaterialNum();
+  table.mDLFlag = 1;
   table.mMaterialNum = count;
   table.mUniqueMatNum = count;
   table.mMaterialName = j3d_model_loader::make_name_table(block, be32(block + 32));

@@ -6,6 +6,7 @@
 #include "J3DGraphBase/J3DPacket.h"
 #include "J3DGraphBase/J3DStruct.h"
 #include "Morvex/SComponent/c_xyz.h"
+#include "Q4AudioLib/Q4SoundObj.h"
 #include "narwick/mtx.h"
 #include "narwick/types.h"
 
@@ -15,6 +16,7 @@ class J3DModel;
 class J3DModelData;
 class JKRArchive;
 class JUTFont;
+class Q4Creature;
 
 // The message font that the game loads at start; none until the font loader sets it.
 JUTFont* mDoExt_getMesgFont();
@@ -176,6 +178,249 @@ class mDoExt_invisibleModel {
 // The fixed depth-only material of silhouettes: 128 bytes of GX commands.
 constexpr u32 mDoExt_invisibleMaterialDLSize = 128;
 extern const u8* const mDoExt_invisibleMaterialDL;
+
+// A joint animation that carries the sound-animation data loaded with it (null when none).
+class mDoExt_transAnmBas : public J3DAnmTransformKey {
+ public:
+  explicit mDoExt_transAnmBas(void* bas) : mBas(bas) {}
+  void* getBasAnm() const { return mBas; }
+  void setBasAnm(void* bas) { mBas = bas; }
+
+  void* mBas;
+};
+
+// The sound-animation data of a joint animation; null for animations without any.
+void* mDoExt_getBasAnm(J3DAnmTransform* anm);
+
+// Turns a blended joint transform into the joint's matrix as the engine's own calculator would: `m`
+// holds the rotation on entry.
+void mDoExt_setJ3DData(Mtx m, const J3DTransformInfo* info, u16 jointNo);
+
+// The morph base of animated models: the animation, its frame controller and the pose last shown per
+// joint, which a new animation blends away from over a number of frames.
+class mDoExt_morf_c : public J3DMtxCalcMaya {
+ public:
+  mDoExt_morf_c();
+  ~mDoExt_morf_c() override;
+  mDoExt_morf_c(const mDoExt_morf_c&) = delete;
+  mDoExt_morf_c& operator=(const mDoExt_morf_c&) = delete;
+
+  // 0 frames, or nothing shown yet since creation: no blend. Negative lengths ease in.
+  void setMorf(f32 frames);
+  // Advances the morph, then the frame controller.
+  void frameUpdate();
+
+  J3DModel* getModel() { return mpModel; }
+  J3DAnmTransform* getAnm() { return mpAnm; }
+  J3DFrameCtrl* getFrameCtrl() { return &mFrameCtrl; }
+  f32 getFrame() const { return mFrameCtrl.getFrame(); }
+  void setFrame(f32 frame) { mFrameCtrl.setFrame(frame); }
+  f32 getPlaySpeed() const { return mFrameCtrl.getRate(); }
+  void setPlaySpeed(f32 rate) { mFrameCtrl.setRate(rate); }
+  s16 getStartFrame() const { return mFrameCtrl.getStart(); }
+  s16 getEndFrame() const { return mFrameCtrl.getEnd(); }
+  void setEndFrame(f32 frame) { mFrameCtrl.setEnd(static_cast<s16>(frame)); }
+  void setLoopFrame(f32 frame) { mFrameCtrl.setLoop(static_cast<s16>(frame)); }
+  void setPlayMode(int mode) { mFrameCtrl.setAttribute(static_cast<u8>(mode)); }
+  bool isStop() const {
+    return (mFrameCtrl.getState() & J3DFrameCtrl::STATE_STOPPED) != 0 || mFrameCtrl.getRate() == 0.0f;
+  }
+  bool isMorf() const { return mCurMorf < 1.0f; }
+
+  J3DModel* mpModel = nullptr;
+  J3DAnmTransform* mpAnm = nullptr;
+  J3DFrameCtrl mFrameCtrl;
+  J3DTransformInfo* mpTransformInfo = nullptr;
+  Quaternion* mpQuat = nullptr;
+  f32 mCurMorf = 0.0f;
+  f32 mPrevMorf = 0.0f;
+  f32 mMorfStep = 0.0f;
+  f32 mMorfStepRate = 0.0f;
+
+ protected:
+  // The play result shared by the animated models: 1 when the rate is 0 or the animation stopped at an end.
+  int playResult() const { return isStop() ? 1 : 0; }
+  // Joint arrays of the rest pose from the current heap; false when they cannot be had.
+  bool createJointArrays(J3DModelData* data);
+  // Frame controller set-up of an animation change.
+  void setFrameCtrl(J3DAnmTransform* anm, int playMode, f32 rate, f32 startFrame, f32 endFrame);
+};
+
+// An animation and its blend weight; entry 0's weight is not used.
+struct mDoExt_AnmRatioPack {
+  f32 mRatio = 0.0f;
+  J3DAnmTransform* mAnmTransform = nullptr;
+};
+
+// A joint calculator that mixes several animations by weight.
+struct mDoExt_MtxCalcAnmBlendTbl : public J3DMtxCalcMaya {
+  mDoExt_MtxCalcAnmBlendTbl(int num, mDoExt_AnmRatioPack* entries) : mAnmNum(num), mpAnmEntries(entries) {}
+  void calc() override;
+  // Entry 0 and the weighted others into `info` and `quat`.
+  void blend(u16 jointNo, J3DTransformInfo* info, Quaternion* quat) const;
+
+  int mAnmNum;
+  mDoExt_AnmRatioPack* mpAnmEntries;
+};
+
+// The pose shown last frame and its fade over a range of joints.
+struct mDoExt_MtxCalcOldFrame {
+  void initOldFrameMorf(f32 frames, u16 startJoint, u16 endJoint);
+  void decOldFrameMorfCounter();
+
+  u8 mOldFrameFlg = 0;
+  f32 mOldFrameMorfCounter = 0.0f;
+  f32 mOldFrameMorfStep = 0.0f;
+  f32 mOldFrameRate = 0.0f;
+  f32 mOldFrameRatio = 0.0f;
+  f32 mOldFramePrevRatio = 0.0f;
+  u16 mOldFrameStartJoint = 0;
+  u16 mOldFrameEndJoint = 0;
+  J3DTransformInfo* mpOldFrameTransInfo = nullptr;
+  Quaternion* mpOldFrameQuat = nullptr;
+};
+
+// The table blend that also fades out the pose shown last frame.
+struct mDoExt_MtxCalcAnmBlendTblOld : public mDoExt_MtxCalcAnmBlendTbl {
+  mDoExt_MtxCalcAnmBlendTblOld(mDoExt_MtxCalcOldFrame* oldFrame, int num, mDoExt_AnmRatioPack* entries)
+      : mDoExt_MtxCalcAnmBlendTbl(num, entries), mpOldFrame(oldFrame) {}
+  void calc() override;
+
+  mDoExt_MtxCalcOldFrame* mpOldFrame;
+};
+
+// May change a joint's animated transform before it is blended; the result is not used.
+class mDoExt_McaMorfCallBack1_c {
+ public:
+  virtual int execute(u16 jointNo, J3DTransformInfo* info) = 0;
+
+ protected:
+  ~mDoExt_McaMorfCallBack1_c() = default;
+};
+
+// Called with the joint number once the joint's matrix is stored.
+class mDoExt_McaMorfCallBack2_c {
+ public:
+  virtual int execute(u16 jointNo) = 0;
+
+ protected:
+  ~mDoExt_McaMorfCallBack2_c() = default;
+};
+
+// The plain animation sound object of mDoExt_McaMorf and the data it was given.
+class mDoExt_yelAnime : public Q4SoundObjAnime {
+ public:
+  void* getAnimeData() const { return mpData; }
+  void* mpData = nullptr;
+};
+
+// An animated model with one joint animation, a morph between animations and its own animation sounds.
+class mDoExt_McaMorf : public mDoExt_morf_c {
+ public:
+  mDoExt_McaMorf(J3DModelData* data, mDoExt_McaMorfCallBack1_c* callback1, mDoExt_McaMorfCallBack2_c* callback2,
+                 J3DAnmTransform* anm, int playMode, f32 rate, int startFrame, int endFrame, int soundFlag,
+                 void* soundData, u32 modelFlags, u32 differedFlags);
+  ~mDoExt_McaMorf() override;
+
+  int create(J3DModelData* data, mDoExt_McaMorfCallBack1_c* callback1, mDoExt_McaMorfCallBack2_c* callback2,
+             J3DAnmTransform* anm, int playMode, f32 rate, int startFrame, int endFrame, int soundFlag,
+             void* soundData, u32 modelFlags, u32 differedFlags);
+  void setAnm(J3DAnmTransform* anm, int playMode, f32 morf, f32 rate, f32 startFrame, f32 endFrame,
+              void* soundData = nullptr);
+  // Frame, morph and, with a position and sound data, the animation sounds.
+  u32 play(Vec* position, u32 mapCode, s8 reverb);
+  void modelCalc();
+  void entryDL();
+  void getTransform(u16 jointNo, J3DTransformInfo* info);
+  void calc() override;
+
+  void setTranslateScale(const cXyz& scale) {
+    mTranslateScale = scale;
+    mTranslateScaleOn = 1;
+  }
+  void offTranslateScale() { mTranslateScaleOn = 0; }
+  void onMorfNone() { mMorfNone = 1; }
+  void offMorfNone() { mMorfNone = 0; }
+
+  mDoExt_McaMorfCallBack1_c* mpCallback1 = nullptr;
+  mDoExt_McaMorfCallBack2_c* mpCallback2 = nullptr;
+  cXyz mTranslateScale;
+  mDoExt_yelAnime* mpSound = nullptr;
+  u8 mSoundPlayed = 0;
+  u8 mTranslateScaleOn = 0;
+  u8 mMorfNone = 0;
+};
+
+// An animated model with one joint animation whose sounds play on the actor's creature sound object.
+class mDoExt_McaMorfSO : public mDoExt_morf_c {
+ public:
+  mDoExt_McaMorfSO(J3DModelData* data, mDoExt_McaMorfCallBack1_c* callback1, mDoExt_McaMorfCallBack2_c* callback2,
+                   J3DAnmTransform* anm, int playMode, f32 rate, int startFrame, int endFrame, Q4Creature* sound,
+                   u32 modelFlags, u32 differedFlags);
+  ~mDoExt_McaMorfSO() override;
+
+  int create(J3DModelData* data, mDoExt_McaMorfCallBack1_c* callback1, mDoExt_McaMorfCallBack2_c* callback2,
+             J3DAnmTransform* anm, int playMode, f32 rate, int startFrame, int endFrame, Q4Creature* sound,
+             u32 modelFlags, u32 differedFlags);
+  void setAnm(J3DAnmTransform* anm, int playMode, f32 morf, f32 rate, f32 startFrame, f32 endFrame);
+  int play(u32 mapCode, s8 reverb);
+  void modelCalc();
+  // Calculates and updates the display lists; a further calculation this step does not morph again.
+  void updateDL();
+  void entryDL();
+  void getTransform(u16 jointNo, J3DTransformInfo* info);
+  void calc() override;
+  void stopYelAnime();
+
+  void setTranslateScale(const cXyz& scale) {
+    mTranslateScale = scale;
+    mTranslateScaleOn = 1;
+  }
+  void offTranslateScale() { mTranslateScaleOn = 0; }
+  void onMorfNone() { mMorfNone = 1; }
+  void offMorfNone() { mMorfNone = 0; }
+
+  mDoExt_McaMorfCallBack1_c* mpCallback1 = nullptr;
+  mDoExt_McaMorfCallBack2_c* mpCallback2 = nullptr;
+  cXyz mTranslateScale;
+  Q4Creature* mpSound = nullptr;
+  void* mpBasData = nullptr;
+  u8 mTranslateScaleOn = 0;
+  u8 mMorfNone = 0;
+};
+
+// An animated model that mixes two joint animations on one frame controller by a ratio.
+class mDoExt_McaMorf2 : public mDoExt_morf_c {
+ public:
+  mDoExt_McaMorf2(J3DModelData* data, mDoExt_McaMorfCallBack1_c* callback1, mDoExt_McaMorfCallBack2_c* callback2,
+                  J3DAnmTransform* anm, J3DAnmTransform* anm2, int playMode, f32 rate, int startFrame, int endFrame,
+                  Q4Creature* sound, u32 modelFlags, u32 differedFlags);
+  ~mDoExt_McaMorf2() override;
+
+  int create(J3DModelData* data, mDoExt_McaMorfCallBack1_c* callback1, mDoExt_McaMorfCallBack2_c* callback2,
+             J3DAnmTransform* anm, J3DAnmTransform* anm2, int playMode, f32 rate, int startFrame, int endFrame,
+             Q4Creature* sound, u32 modelFlags, u32 differedFlags);
+  void setAnm(J3DAnmTransform* anm, J3DAnmTransform* anm2, f32 ratio, int playMode, f32 morf, f32 rate, f32 startFrame,
+              f32 endFrame);
+  // A new ratio; the sound follows the dominant animation (the second from 0.5 on).
+  void setAnmRate(f32 ratio);
+  int play(u32 mapCode, s8 reverb);
+  void modelCalc();
+  void entryDL();
+  void calc() override;
+  void stopYelAnime();
+
+  mDoExt_McaMorfCallBack1_c* mpCallback1 = nullptr;
+  mDoExt_McaMorfCallBack2_c* mpCallback2 = nullptr;
+  J3DAnmTransform* mpAnm2 = nullptr;
+  f32 mAnmRate = 0.0f;
+  Q4Creature* mpSound = nullptr;
+  void* mpBasData = nullptr;
+
+ private:
+  // The sound data of the animation that dominates at `ratio`.
+  void* dominantBasData(f32 ratio) const;
+};
 
 // Colour writes off, alpha writes on.
 class mDoExt_offCupOnAupPacket : public J3DPacket {

@@ -12,6 +12,8 @@ class Q4EnvSeMgr : public JASGlobalInstance<Q4EnvSeMgr> {
 
   f32 getFogDensity() const { return mFogDensity; }
   void setFogDensity(f32 density) { mFogDensity = density; }
+  // Called when the environment light's process goes; nothing to reset.
+  void resetScene() {}
 
  private:
   f32 mFogDensity = 0.0f;

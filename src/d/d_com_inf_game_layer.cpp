@@ -155,7 +155,7 @@ int tableLayer(const char* s, int room) {
     return room == 11 || room == 13 || room == 14 ? kNone : 1;
   }
   if (isAny(s, {"F_SP127", "R_SP127"})) {
-    const int season = g_env_light.mPondSeason;
+    const int season = g_env_light.season;
     return season >= 1 && season <= 4 ? season - 1 : kNone;
   }
   return kNone;

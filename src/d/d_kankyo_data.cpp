@@ -1,5 +1,7 @@
 #include "d/d_kankyo_data.h"
 
+#include "d/d_kankyo.h"
+
 namespace {
 
 // Mode, threshold, blur size, blur ratio, blend colour, mono colour.
@@ -85,3 +87,80 @@ const dKydata_darkworldInfo_c l_darkworld_tbl[dKydata_darkworld_NUM] = {
 }  // namespace d_kankyo_data
 
 const dKydata_darkworldInfo_c* dKyd_darkworld_tbl_getp() { return d_kankyo_data::l_darkworld_tbl; }
+
+namespace d_kankyo_data {
+
+// A fallback palette: grey colours, fog from -5000 to 30000 (big-endian floats).
+constexpr u8 kDmPalet[52] = {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64,
+                             64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64,
+                             0xC5, 0x9C, 0x40, 0x00, 0x46, 0xEA, 0x60, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct DmPaletTable {
+  u8 bytes[dKyd_DMPALET_NUM][52];
+  constexpr DmPaletTable() : bytes{} {
+    for (auto& record : bytes) {
+      for (int i = 0; i < 52; ++i) {
+        record[i] = kDmPalet[i];
+      }
+    }
+  }
+};
+constexpr DmPaletTable l_dmpalet;
+
+// Six palettes per selection, two zero bytes and a word; eight zero bytes follow the table.
+constexpr u8 l_dmpselect[dKyd_DMPSELECT_NUM * 12 + 8] = {0, 0, 1, 2, 2, 3, 0, 0, 0, 0, 0, 0,
+                                                          4, 4, 5, 6, 6, 7, 0, 0, 0, 0, 0, 0};
+
+constexpr u8 l_dmenvr[dKyd_DMENVR_NUM][65] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+
+constexpr u8 kDmVrbox[6][21] = {
+    {47, 26, 7, 68, 30, 16, 245, 165, 108, 154, 92, 59, 255, 68, 30, 16, 163, 255, 91, 73, 114},
+    {57, 91, 167, 255, 247, 247, 131, 126, 125, 29, 30, 32, 0, 255, 247, 247, 255, 229, 245, 255, 255},
+    {69, 144, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 198, 0, 78, 195, 255},
+    {255, 173, 133, 238, 112, 39, 51, 46, 40, 154, 92, 59, 255, 225, 46, 39, 134, 255, 102, 67, 255},
+    {24, 26, 27, 60, 48, 40, 75, 60, 42, 138, 94, 67, 255, 53, 26, 16, 0, 178, 111, 99, 43},
+    {0, 0, 24, 49, 24, 47, 0, 10, 136, 80, 80, 80, 30, 0, 0, 0, 0, 97, 114, 157, 120},
+};
+
+// The six sky colour records three times over, then six zero bytes.
+struct DmVrboxTable {
+  u8 bytes[dKyd_DMVRBOX_NUM * 21 + 6];
+  constexpr DmVrboxTable() : bytes{} {
+    for (int r = 0; r < dKyd_DMVRBOX_NUM; ++r) {
+      for (int i = 0; i < 21; ++i) {
+        bytes[r * 21 + i] = kDmVrbox[r % 6][i];
+      }
+    }
+  }
+};
+constexpr DmVrboxTable l_dmvrbox;
+
+constexpr dKyd_lightSchejule l_time_attribute[dKyd_SCHEJULE_NUM] = {
+    {0.0f, 75.0f, 5, 5, {}},      {75.0f, 90.0f, 5, 0, {}},     {90.0f, 105.0f, 0, 1, {}},
+    {105.0f, 105.0f, 1, 1, {}},   {105.0f, 135.0f, 1, 2, {}},   {135.0f, 240.0f, 2, 2, {}},
+    {240.0f, 255.0f, 2, 3, {}},   {255.0f, 270.0f, 3, 3, {}},   {270.0f, 285.0f, 3, 4, {}},
+    {285.0f, 300.0f, 4, 5, {}},   {300.0f, 360.0f, 5, 5, {}},   {0.0f, 0.0f, 0, 0, {}},
+};
+
+constexpr dKyd_lightSchejule l_time_attribute_boss[dKyd_SCHEJULE_NUM] = {
+    {0.0f, 45.0f, 0, 1, {}},      {45.0f, 90.0f, 1, 2, {}},     {90.0f, 180.0f, 2, 3, {}},
+    {180.0f, 225.0f, 3, 4, {}},   {225.0f, 270.0f, 4, 5, {}},   {270.0f, 360.0f, 5, 0, {}},
+    {360.0f, 360.0f, 5, 5, {}},   {360.0f, 360.0f, 5, 5, {}},   {360.0f, 360.0f, 5, 5, {}},
+    {360.0f, 360.0f, 5, 5, {}},   {360.0f, 360.0f, 5, 5, {}},   {0.0f, 0.0f, 0, 0, {}},
+};
+
+constexpr GXFogAdjTable S_xfog_table_data[2] = {
+    {{260, 260, 270, 280, 290, 300, 310, 320, 330, 340}},
+    {{250, 260, 280, 320, 350, 400, 480, 550, 600, 800}},
+};
+
+}  // namespace d_kankyo_data
+
+const void* dKyd_dmpalet_getp() { return d_kankyo_data::l_dmpalet.bytes; }
+const void* dKyd_dmpselect_getp() { return d_kankyo_data::l_dmpselect; }
+const void* dKyd_dmenvr_getp() { return d_kankyo_data::l_dmenvr; }
+const void* dKyd_dmvrbox_getp() { return d_kankyo_data::l_dmvrbox.bytes; }
+const dKyd_lightSchejule* dKyd_schejule_getp() { return d_kankyo_data::l_time_attribute; }
+const dKyd_lightSchejule* dKyd_schejule_boss_getp() { return d_kankyo_data::l_time_attribute_boss; }
+
+void dKyd_xfog_table_set(u8 index) { g_env_light.fog_adj_tbl = d_kankyo_data::S_xfog_table_data[index]; }

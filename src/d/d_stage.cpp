@@ -865,8 +865,9 @@ int lgtvInfoInit(dStage_dt_c* dt, void* entry, int num, void*, u32) {
   return 1;
 }
 
-int envrInfoInit(dStage_dt_c* dt, void* entry, int, void*, u32) {
+int envrInfoInit(dStage_dt_c* dt, void* entry, int num, void*, u32) {
   dt->setEnvrInfo(reinterpret_cast<stage_envr_info_class*>(records(entry)));
+  dt->setEnvrNumInfo(num);
   return 1;
 }
 

@@ -45,6 +45,8 @@ class daPy_py_c : public fopAc_ac_c {
   virtual bool checkWolfDash() const { return false; }
   // A roll or dash ran into something: the crash kind and whether it is the strong kind.
   virtual void onFrollCrashFlg(u8 kind, int flag) {}
+  // The lantern flame's position; null while the lantern is not lit.
+  virtual const cXyz* getKandelaarFlamePos() const { return nullptr; }
 
   // The companion; none while it is not part of the program.
   static fopAc_ac_c* m_duvuzActor;

@@ -37,7 +37,7 @@ class LayerChoice : public ::testing::Test {
       dComIfGs_offTransformLV(i);
     }
     dComIfGs_setTime(12 * 15.0f);
-    g_env_light.mPondSeason = 0;
+    g_env_light.season = 0;
     dStage_roomControl_c::mStayNo = -1;
     g_dComIfG_gameInfo.play.mStartStage.set("F_SP00", 0, 0, -1);
   }
@@ -56,7 +56,7 @@ class LayerChoice : public ::testing::Test {
       dComIfGs_onTransformLV(3);
     }
     dComIfGs_setTime(c.hour * 15.0f);
-    g_env_light.mPondSeason = static_cast<u8>(c.pond);
+    g_env_light.season = static_cast<u8>(c.pond);
   }
 };
 

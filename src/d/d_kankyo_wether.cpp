@@ -1,0 +1,5 @@
+#include "d/d_kankyo_wether.h"
+
+void dKyw_wether_proc() {}
+
+void dKyw_wind_set() {}

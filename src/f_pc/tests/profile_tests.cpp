@@ -30,8 +30,8 @@ TEST(fpcPf, DefinedProfilesFillTheirSlotAndOthersStayNull) {
   EXPECT_EQ(g_fpcPfLst_ProfileList[291], &g_profile_TAG_BTLITM.base);
   EXPECT_EQ(fpcPf_Get(291), &g_profile_TAG_BTLITM.base);
   EXPECT_EQ(fpcPf_Get(291)->proc_name, 290);  // shares its sibling's name
-  EXPECT_EQ(g_fpcPfLst_ProfileList[19], nullptr);  // no environment module in this program
-  EXPECT_EQ(fpcPf_Get(19), nullptr);
+  EXPECT_EQ(g_fpcPfLst_ProfileList[84], nullptr);  // no test-cube module in this program
+  EXPECT_EQ(fpcPf_Get(84), nullptr);
   EXPECT_EQ(g_fpcPfLst_ProfileList[792], nullptr);
 }
 

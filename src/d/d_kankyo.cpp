@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "J3DGraphAnimator/J3DModel.h"
+#include "J3DGraphAnimator/J3DModelData.h"
 #include "JKernel/JKRSolidHeap.h"
 #include "J3DGraphBase/J3DTevs.h"
 #include "Morvex/SComponent/c_counter.h"
@@ -21,7 +23,9 @@
 #include "f_pc/f_pc_leaf.h"
 #include "f_pc/f_pc_name.h"
 #include "f_pc/f_pc_profile.h"
+#include "m_Do/m_Do_ext.h"
 #include "m_Do/m_Do_ext_heap.h"
+#include "m_Do/m_Do_mtx.h"
 #include "vesk/game_clock/game_clock.hpp"
 
 void dKy_tevstr_init(dKy_tevstr_c* tevstr, s8 room, u8 envrIdx) {
@@ -74,13 +78,52 @@ void setAddColor(s16* out, s16 r, s16 g, s16 b, f32 ratio) {
 // The screen bloom's resources.
 void createBloom() {}
 
-// The underwater filter's model and its texture animation, in the current heap.
-void createUndwaterModel(dScnKy_env_light_c&, void*) {}
+// A model still in its file form (the resource control keeps files it has no loader for) is no model.
+bool isFileImage(const void* res) { return std::memcmp(res, "J3D2", 4) == 0; }
 
-void drawUndwaterModel(dScnKy_env_light_c& env) {
-  if (env.undwater_ef_model == nullptr || env.undwater_ef_btk == nullptr) {
+// The underwater filter's model and its texture animation, in the current heap.
+void createUndwaterModel(dScnKy_env_light_c& env, void* res) {
+  if (isFileImage(res)) {
     return;
   }
+  J3DModelData* data = static_cast<J3DModelData*>(res);
+  env.undwater_ef_model = mDoExt_J3DModel__create(data, 0x80000, 0x11020202);
+  if (env.undwater_ef_model == nullptr) {
+    return;
+  }
+  void* anm = dComIfG_getObjectRes("Always", 60);
+  if (anm == nullptr || isFileImage(anm)) {
+    return;
+  }
+  mDoExt_btkAnm* btk = new (JKR_HEAP_TOKEN) mDoExt_btkAnm();
+  if (btk != nullptr &&
+      btk->init(&data->getMaterialTable(), static_cast<J3DAnmTextureSRTKey*>(anm), 1, 2, 1.0f, 0, -1) != 0) {
+    env.undwater_ef_btk = btk;
+  }
+}
+
+void drawUndwaterModel(dScnKy_env_light_c& env) {
+  J3DModel* model = env.undwater_ef_model;
+  if (model == nullptr) {
+    return;
+  }
+  model->setBaseScale(cXyz(0.00524f, 0.00524f, 0.00524f));
+  mDoMtx_stack_c::transS(0.0f, 0.0f, 0.0f);
+  model->setBaseTRMtx(mDoMtx_stack_c::get());
+  mDoExt_btkAnm* btk = env.undwater_ef_btk;
+  if (btk == nullptr) {
+    return;
+  }
+  const f32 frame = (1.0f - env.undwater_ratio) * 35.0f + 2.0f;
+  btk->setFrame(frame);
+  btk->entry(&model->getModelData()->getMaterialTable(), frame);
+  // Interpolated frames show the frame of their step.
+  if (vesk::game_clock::is_sim_frame()) {
+    btk->play();
+  }
+  dComIfGd_setXluList2DScreen();
+  mDoExt_modelUpdateDL(model);
+  dComIfGd_setList();
 }
 
 // The old camera positions of the underwater filter.

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "J3DGraphAnimator/J3DAnimation.h"
+#include "J3DGraphAnimator/J3DModel.h"
+#include "J3DGraphAnimator/J3DModelData.h"
+#include "J3DGraphBase/J3DDrawBuffer.h"
+#include "J3DGraphBase/J3DSys.h"
+#include "J3DGraphLoader/J3DModelLoader.h"
 #include "JKernel/JKRDvdRipper.h"
 #include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRSolidHeap.h"
@@ -15,6 +21,7 @@
 #include "d/actor/d_a_player.h"
 #include "d/d_camera.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_drawlist.h"
 #include "d/d_envse.h"
 #include "d/d_kankyo.h"
 #include "d/d_kankyo_data.h"
@@ -31,14 +38,17 @@
 #include "f_pc/f_pc_profile.h"
 #include "f_pc/f_pc_searcher.h"
 #include "m_Do/m_Do_dvd_thread.h"
+#include "m_Do/m_Do_ext.h"
 #include "m_Do/m_Do_ext_heap.h"
 #include "narwick/os.h"
 #include "testing/heap_arena.hpp"
+#include "testing/j3d_file_builder.hpp"
 #include "testing/log_capture.hpp"
 #include "testing/resource_archive.hpp"
 #include "testing/stage_writer.hpp"
 #include "testing/virtual_disc.hpp"
 #include "testing/wait.hpp"
+#include "vesk/game_clock/game_clock.hpp"
 
 namespace {
 
@@ -453,6 +463,91 @@ TEST_F(KankyoTest, AFastCameraMoveThinsTheFilter) {
   camera.mViewEye.set(500.0f, 0.0f, 0.0f);
   dKy_undwater_filter_draw();
   EXPECT_EQ(g_env_light.undwater_ratio, ratio) << "only under water";
+}
+
+// "Always" with and without its file 29: a model file the resource control keeps as a file, or no file,
+// makes no model; the heap is made either way.
+TEST_F(KankyoTest, TheFilterModelNeedsALoadedModelOfAlways) {
+  namespace jf = testing_support::j3d;
+  const jf::Bytes model = jf::model_file("bmd3", jf::tiny_model().all());
+  for (int files : {30, 2}) {
+    testing_support::ResourceArchive archive("always");
+    for (int i = 0; i < files; ++i) {
+      archive.file("f" + std::to_string(i) + ".bin",
+                   i == 29 ? std::string(model.begin(), model.end()) : std::string(32, 'x'));
+    }
+    std::string bytes = archive.build();
+    ASSERT_EQ(dComIfG_setObjectRes("Always", bytes.data(), static_cast<u32>(bytes.size()), nullptr), 1);
+    EXPECT_EQ(dComIfG_getObjectRes("Always", 29) != nullptr, files == 30);
+    dKy_Create(nullptr);
+    EXPECT_NE(g_env_light.undwater_ef_heap, nullptr) << files;
+    EXPECT_EQ(g_env_light.undwater_ef_model, nullptr) << files;
+    EXPECT_EQ(g_env_light.undwater_ef_btk, nullptr) << files;
+    dKy_Delete(nullptr);
+    EXPECT_EQ(dComIfG_deleteObjectResMain("Always"), 1);
+  }
+}
+
+// The filter model drawn from a model file of our own, with its texture animation.
+TEST_F(KankyoTest, TheFilterFrameFollowsTheRatioAndAdvancesOnSimulationFrames) {
+  namespace jf = testing_support::j3d;
+  const jf::Bytes file = jf::model_file("bmd3", jf::tiny_model().all());
+  std::vector<uint8_t> storage(file.size() + 32);
+  uint8_t* image = storage.data() + (32 - reinterpret_cast<uintptr_t>(storage.data()) % 32) % 32;
+  std::memcpy(image, file.data(), file.size());
+  J3DModelData* data = J3DModelLoaderDataBase::load(image, static_cast<u32>(file.size()), 0x51020010);
+  ASSERT_NE(data, nullptr);
+  J3DModel* model = mDoExt_J3DModel__create(data, 0x80000, 0x11020202);
+  ASSERT_NE(model, nullptr);
+  J3DAnmTextureSRTKey srt(60);
+  mDoExt_btkAnm btk;
+  ASSERT_EQ(btk.init(&data->getMaterialTable(), &srt, 1, 2, 1.0f, 0, -1), 1);
+
+  // The frame's draw lists, on a system heap of this test's.
+  JKRHeap* system = JKRHeap::getSystemHeap();
+  JKRExpHeap* listHeap = JKRExpHeap::create(0x20000, nullptr, false);
+  listHeap->becomeSystemHeap();
+  dDlst_list_c& lists = g_dComIfG_gameInfo.drawlist;
+  lists.init();
+  const vesk::game_clock::FrameTiming timing = vesk::game_clock::g_frameTiming;
+
+  dCamera_c camera;
+  dCam_setBody(&camera);
+  g_env_light.undwater_ef_model = model;
+  g_env_light.undwater_ef_btk = &btk;
+  g_env_light.camera_water_in = 1;
+  g_env_light.undwater_ratio = 0.4f;
+  dKy_undwater_filter_draw();  // the old camera places settle
+  struct Case {
+    f32 ratio;
+    bool sim;
+  } cases[] = {{0.4f, true}, {0.4f, false}, {1.0f, true}, {0.0f, false}};
+  for (const Case& c : cases) {
+    g_env_light.undwater_ratio = c.ratio;
+    vesk::game_clock::g_frameTiming.separatePresentation = !c.sim;
+    ASSERT_EQ(vesk::game_clock::is_sim_frame(), c.sim);
+    lists.getBuffer(dDlst_list_c::k2DScreenXlu)->frameInit();
+    dKy_undwater_filter_draw();
+    const f32 frame = (1.0f - c.ratio) * 35.0f + 2.0f;
+    EXPECT_FLOAT_EQ(btk.getFrame(), c.sim ? frame + 1.0f : frame) << c.ratio << " " << c.sim;
+    EXPECT_FLOAT_EQ(srt.getFrame(), frame);
+    EXPECT_EQ(j3dSys.getDrawBuffer(1), lists.getBuffer(dDlst_list_c::kMainXlu)) << "the normal lists again";
+  }
+  EXPECT_EQ(model->mBaseScale.x, 0.00524f);
+
+  // Without the animation the model is not drawn; without the model nothing is.
+  g_env_light.undwater_ef_btk = nullptr;
+  btk.setFrame(0.0f);
+  dKy_undwater_filter_draw();
+  EXPECT_EQ(btk.getFrame(), 0.0f);
+  g_env_light.undwater_ef_model = nullptr;
+  dKy_undwater_filter_draw();
+
+  vesk::game_clock::g_frameTiming = timing;
+  dCam_setBody(nullptr);
+  system->becomeSystemHeap();
+  lists.init();
+  listHeap->destroy();
 }
 
 TEST_F(KankyoTest, ARatioTargetSetOnceFadesBackInTheFollowingSteps) {

@@ -651,24 +651,24 @@ void dComIfGp_onPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 1; }
 void dComIfGp_offPauseFlag() { g_dComIfG_gameInfo.play.mItem.mPauseFlag = 0; }
 
 u8 dComIfGp_isHeapLockFlag() { return g_dComIfG_gameInfo.play.mItem.mHeapLockFlag; }
-namespace d_com_inf_game_heap2d {
-namespace {
-
-void create_sub_heaps() {
+void dComIfGp_createSubExpHeap2D() {
   dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
   JKRExpHeap* heap = g_dComIfG_gameInfo.play.mExpHeap2D;
   if (heap == nullptr) {
     return;
   }
-  const u32 size = static_cast<u32>(heap->getTotalFreeSize() * 0.4f);
+  static const u32 size = static_cast<u32>(heap->getTotalFreeSize() * 0.4f);
   for (int i = 0; i < 2; ++i) {
     if (item.mSubExpHeap2D[i] == nullptr) {
       item.mSubExpHeap2D[i] = JKRExpHeap::create(size, heap, false);
+      if (item.mSubExpHeap2D[i] != nullptr) {
+        item.mSubExpHeap2D[i]->setNamef("SubExpHeap2D %d", i);
+      }
     }
   }
 }
 
-void destroy_sub_heaps() {
+void dComIfGp_destroySubExpHeap2D() {
   dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
   for (JKRExpHeap*& sub : item.mSubExpHeap2D) {
     if (sub != nullptr) {
@@ -678,7 +678,7 @@ void destroy_sub_heaps() {
   }
 }
 
-int use_of(int user) {
+int dComIfGp_searchUseSubHeap2D(int user) {
   const dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
   if (item.mHeapLockFlag != 5) {
     return -1;
@@ -691,17 +691,28 @@ int use_of(int user) {
   return -1;
 }
 
-}  // namespace
-}  // namespace d_com_inf_game_heap2d
+int dComIfGp_checkEmptySubHeap2D() { return dComIfGp_searchUseSubHeap2D(0); }
+
+void dComIfGp_setSubHeapLockFlag(int index, u8 user) {
+  if (index == 0 || index == 1) {
+    g_dComIfG_gameInfo.play.mItem.mSubHeapLockFlag[index] = user;
+  }
+}
+
+void dComIfGp_setSubExpHeap2D(int index, JKRExpHeap* heap) {
+  if (index == 0 || index == 1) {
+    g_dComIfG_gameInfo.play.mItem.mSubExpHeap2D[index] = heap;
+  }
+}
 
 void dComIfGp_setHeapLockFlag(u8 flag) {
   dComIfG_play_item_c& item = g_dComIfG_gameInfo.play.mItem;
   if (flag == 7 || flag == 8) {
     if (item.mHeapLockFlag == 0) {
-      d_com_inf_game_heap2d::create_sub_heaps();
+      dComIfGp_createSubExpHeap2D();
     }
     item.mHeapLockFlag = 5;
-    const int free = d_com_inf_game_heap2d::use_of(0);
+    const int free = dComIfGp_checkEmptySubHeap2D();
     if (free >= 0) {
       item.mSubHeapLockFlag[free] = flag;
     }
@@ -721,18 +732,18 @@ void dComIfGp_offHeapLockFlag(int user) {
   if (user != 7 && user != 8) {
     return;
   }
-  const int used = d_com_inf_game_heap2d::use_of(user);
+  const int used = dComIfGp_searchUseSubHeap2D(user);
   if (used >= 0) {
     item.mSubHeapLockFlag[used] = 0;
   }
   if (item.mSubHeapLockFlag[0] == 0 && item.mSubHeapLockFlag[1] == 0) {
-    d_com_inf_game_heap2d::destroy_sub_heaps();
+    dComIfGp_destroySubExpHeap2D();
     item.mHeapLockFlag = 0;
   }
 }
 
 JKRExpHeap* dComIfGp_getSubHeap2D(int user) {
-  const int used = d_com_inf_game_heap2d::use_of(user);
+  const int used = dComIfGp_searchUseSubHeap2D(user);
   return used >= 0 ? g_dComIfG_gameInfo.play.mItem.mSubExpHeap2D[used] : nullptr;
 }
 u8 dComIfGp_getSubHeapLockFlag(int index) { return g_dComIfG_gameInfo.play.mItem.mSubHeapLockFlag[index & 1]; }

@@ -1154,6 +1154,15 @@ void dComIfGp_offHeapLockFlag(int user = 0);
 JKRExpHeap* dComIfGp_getSubHeap2D(int user);
 u8 dComIfGp_getSubHeapLockFlag(int index);
 JKRExpHeap* dComIfGp_getSubExpHeap2D(int index);
+// Makes each missing 2D sub-heap, "SubExpHeap2D 0" and "1", of 0.4 of the 2D heap's free size when first
+// asked; and frees them.
+void dComIfGp_createSubExpHeap2D();
+void dComIfGp_destroySubExpHeap2D();
+// While the lock reads 5: the first free sub-heap, or the one `user` holds; else -1.
+int dComIfGp_checkEmptySubHeap2D();
+int dComIfGp_searchUseSubHeap2D(int user);
+void dComIfGp_setSubHeapLockFlag(int index, u8 user);
+void dComIfGp_setSubExpHeap2D(int index, JKRExpHeap* heap);
 
 // The event system's talk partner.
 void dComIfGp_event_setTalkPartner(fopAc_ac_c* actor);
@@ -1329,6 +1338,65 @@ inline int dComIfGp_evmng_getMyActIdx(int staffId, const char* const* list, int 
 }
 inline void dComIfGp_evmng_create() { dComIfGp_getEventManager().create(); }
 inline void dComIfGp_evmng_remove() { dComIfGp_getEventManager().remove(); }
+inline int dComIfGp_evmng_startDemo(int number) { return dComIfGp_getEventManager().mException.setStartDemo(number); }
+inline int dComIfGp_evmng_getEventIdx(const char* name, u8 mapToolId = 255) {
+  return dComIfGp_getEventManager().getEventIdx(name, mapToolId, -1);
+}
+inline bool dComIfGp_evmng_existence(s16 index) { return dComIfGp_getEventManager().getEventData(index) != nullptr; }
+inline bool dComIfGp_evmng_existence(const char* name) {
+  return dComIfGp_evmng_existence(static_cast<s16>(dComIfGp_evmng_getEventIdx(name, 255)));
+}
+inline bool dComIfGp_evmng_isMapToolCamera(u8 id) { return dComIfGp_getEventManager().isMapToolCamera(id, -1); }
+inline bool dComIfGp_evmng_startCheck(const char* name) { return dComIfGp_getEventManager().startCheckOld(name); }
+inline bool dComIfGp_evmng_endCheck(const char* name) { return dComIfGp_getEventManager().endCheckOld(name); }
+inline const char* dComIfGp_evmng_getMyStringP(int staffId, const char* name) {
+  return dComIfGp_getEventManager().getMyString(staffId, name);
+}
+inline int dComIfGp_evmng_getMySubstanceNum(int staffId, const char* name) {
+  return dComIfGp_getEventManager().getMySubstanceNum(staffId, name);
+}
+inline void dComIfGp_evmng_setGoal(const cXyz* goal) { dComIfGp_getEventManager().setGoal(goal); }
+inline cXyz* dComIfGp_evmng_getGoal() { return dComIfGp_getEventManager().getGoal(); }
+inline bool dComIfGp_evmng_ChkPresentEnd() { return ChkPresentEnd(); }
+inline bool dComIfGp_evmng_checkStartDemo() { return dComIfGp_getEventManager().checkStartDemo(); }
+
+// ---- Room control
+void dComIfGp_roomControl_init();
+int dComIfGp_roomControl_getStayNo();
+void dComIfGp_roomControl_setStayNo(int room);
+dStage_roomDt_c* dComIfGp_roomControl_getStatusRoomDt(int room);
+bool dComIfGp_roomControl_checkRoomDisp(int room);
+int dComIfGp_roomControl_loadRoom(int count, const u8* list, bool initial);
+void dComIfGp_roomControl_zoneCountCheck(int room);
+int dComIfGp_roomControl_getTimePass();
+void dComIfGp_roomControl_setTimePass(int mode);
+void dComIfGp_roomControl_setStatusFlag(int room, u8 flags);
+void dComIfGp_roomControl_onStatusFlag(int room, u8 bits);
+void dComIfGp_roomControl_offStatusFlag(int room, u8 bits);
+u8 dComIfGp_roomControl_checkStatusFlag(int room, u8 mask);
+void dComIfGp_roomControl_setZoneNo(int room, int zone);
+// The room data's camera and arrow records; null when the room has none.
+stage_camera_class* dComIfGp_getRoomCamera(int room);
+stage_arrow_class* dComIfGp_getRoomArrow(int room);
+
+// ---- Camera records
+f32 dComIfGp_getCameraZoomScale(int index);
+void dComIfGp_setCameraZoomScale(int index, f32 scale);
+f32 dComIfGp_getCameraZoomForcus(int index);
+void dComIfGp_setCameraZoomForcus(int index, f32 focus);
+// Stores the camera's position, target, fovy and bank in its record, and gives them back.
+void dComIfGp_saveCameraPosition(int index, const cXyz* pos, const cXyz* target, f32 fovy, s16 bank);
+void dComIfGp_loadCameraPosition(int index, cXyz* pos, cXyz* target, f32* fovy, s16* bank);
+// Sets the camera and its window and player numbers, and clears its attention status.
+void dComIfGp_setCameraInfo(int index, camera_process_class* camera, s8 window, s8 player1, s8 player2);
+void dComIfGp_setDiveVizode(daVodoz_c* player);
+void dComIfGp_setHorseActor(fopAc_ac_c* horse);
+// The ten actors of the message camera, in order.
+void dComIfGp_setMesgCameraInfoActor(fopAc_ac_c* a1, fopAc_ac_c* a2, fopAc_ac_c* a3, fopAc_ac_c* a4,
+                                     fopAc_ac_c* a5, fopAc_ac_c* a6, fopAc_ac_c* a7, fopAc_ac_c* a8,
+                                     fopAc_ac_c* a9, fopAc_ac_c* a10);
+dSmplMdl_draw_c* dComIfGp_getSimpleModel();
+inline void dComIfGp_ret_wp_set(s8) {}
 
 // The stage change that the next scene carries out.
 void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,

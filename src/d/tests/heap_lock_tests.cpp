@@ -35,8 +35,12 @@ TEST_F(HeapLock, TheTwoSubHeapUsers) {
   ASSERT_NE(dComIfGp_getSubExpHeap2D(0), nullptr);
   ASSERT_NE(dComIfGp_getSubExpHeap2D(1), nullptr);
   EXPECT_NEAR(dComIfGp_getSubExpHeap2D(0)->getSize(), free * 0.4, 512.0) << "40 % of the free size, less the heap's own record";
+  EXPECT_STREQ(dComIfGp_getSubExpHeap2D(0)->getName(), "SubExpHeap2D 0");
+  EXPECT_STREQ(dComIfGp_getSubExpHeap2D(1)->getName(), "SubExpHeap2D 1");
   EXPECT_EQ(dComIfGp_getSubHeap2D(7), dComIfGp_getSubExpHeap2D(0));
   EXPECT_EQ(dComIfGp_getSubHeap2D(8), nullptr);
+  EXPECT_EQ(dComIfGp_searchUseSubHeap2D(7), 0);
+  EXPECT_EQ(dComIfGp_checkEmptySubHeap2D(), 1) << "the second is still free";
   dComIfGp_setHeapLockFlag(8);
   EXPECT_EQ(dComIfGp_getSubHeap2D(8), dComIfGp_getSubExpHeap2D(1));
   dComIfGp_offHeapLockFlag(7);
@@ -55,6 +59,8 @@ TEST_F(HeapLock, AMenuTakesTheSplitHeapWithoutDestroyingIt) {
   EXPECT_EQ(dComIfGp_isHeapLockFlag(), 3);
   EXPECT_NE(dComIfGp_getSubExpHeap2D(0), nullptr);
   EXPECT_EQ(dComIfGp_getSubHeap2D(7), nullptr) << "only a split heap lends sub-heaps";
+  EXPECT_EQ(dComIfGp_searchUseSubHeap2D(7), -1);
+  EXPECT_EQ(dComIfGp_checkEmptySubHeap2D(), -1);
   dComIfGp_offHeapLockFlag(0);
   EXPECT_EQ(dComIfGp_isHeapLockFlag(), 0);
   dComIfGp_setHeapLockFlag(0);

@@ -13,6 +13,8 @@
 #include "d/d_drawlist.h"
 #include "d/d_particle.h"
 #include "d/d_timer.h"
+#include "f_op/f_op_actor.h"
+#include "f_op/f_op_view.h"
 #include "m_Do/m_Do_controller_pad.h"
 #include "narwick/mtx.h"
 #include "testing/heap_arena.hpp"
@@ -483,6 +485,79 @@ TEST(ParticleDraws, NothingWithoutAParticleControl) {
   dComIfGp_particle_drawFogPri2(nullptr);
   dComIfGp_particle_draw2DmenuBack(nullptr);
   g_dComIfG_gameInfo.play.mParticle = saved;
+}
+
+TEST(RoomForwards, StatusFlagsAndRoomRecords) {
+  dComIfGp_roomControl_setStatusFlag(3, 0x0C);
+  EXPECT_EQ(dComIfGp_roomControl_checkStatusFlag(3, 0x04), 0x04);
+  dComIfGp_roomControl_onStatusFlag(3, 0x01);
+  dComIfGp_roomControl_offStatusFlag(3, 0x08);
+  EXPECT_EQ(dComIfGp_roomControl_checkStatusFlag(3, 0xFF), 0x05);
+  dComIfGp_roomControl_setStatusFlag(3, 0);
+  // Rooms outside the table change nothing and have no records.
+  dComIfGp_roomControl_setStatusFlag(-1, 0xFF);
+  dComIfGp_roomControl_setStatusFlag(64, 0xFF);
+  EXPECT_EQ(dComIfGp_roomControl_checkStatusFlag(64, 0xFF), 0);
+  EXPECT_EQ(dComIfGp_getRoomCamera(64), nullptr);
+  EXPECT_EQ(dComIfGp_getRoomArrow(-1), nullptr);
+  EXPECT_EQ(dComIfGp_getRoomCamera(5), nullptr) << "a room without loaded data";
+  const int pass = dComIfGp_roomControl_getTimePass();
+  dComIfGp_roomControl_setTimePass(1);
+  EXPECT_EQ(dComIfGp_roomControl_getTimePass(), 1);
+  dComIfGp_roomControl_setTimePass(pass);
+}
+
+TEST(CameraRecords, PositionsZoomAndInfo) {
+  dComIfG_camera_info_class saved = dComIfGp_getCameraInfo(0);
+  const cXyz savedPos(1.0f, 2.0f, 3.0f);
+  const cXyz savedTarget(4.0f, 5.0f, 6.0f);
+  dComIfGp_saveCameraPosition(0, &savedPos, &savedTarget, 55.0f, 0x1234);
+  cXyz pos;
+  cXyz target;
+  f32 fovy = 0.0f;
+  s16 bank = 0;
+  dComIfGp_loadCameraPosition(0, &pos, &target, &fovy, &bank);
+  EXPECT_EQ(pos, cXyz(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(target, cXyz(4.0f, 5.0f, 6.0f));
+  EXPECT_EQ(fovy, 55.0f);
+  EXPECT_EQ(bank, 0x1234);
+  dComIfGp_setCameraZoomScale(0, 1.5f);
+  dComIfGp_setCameraZoomForcus(0, 0.25f);
+  EXPECT_EQ(dComIfGp_getCameraZoomScale(0), 1.5f);
+  EXPECT_EQ(dComIfGp_getCameraZoomForcus(0), 0.25f);
+  dComIfGp_onCameraAttentionStatus(0, 0x14);
+  dComIfGp_setCameraInfo(0, nullptr, 2, 3, 4);
+  EXPECT_EQ(dComIfGp_getCameraWinID(0), 2);
+  EXPECT_EQ(dComIfGp_getCameraPlayer1ID(0), 3);
+  EXPECT_EQ(dComIfGp_checkCameraAttentionStatus(0, 0xFFFFFFFF), 0u) << "cleared with the info";
+  dComIfGp_getCameraInfo(0) = saved;
+}
+
+TEST(MessageCamera, TenActorsInOrder) {
+  fopAc_ac_c actors[10];
+  dComIfGp_setMesgCameraInfoActor(&actors[0], &actors[1], &actors[2], &actors[3], &actors[4], &actors[5], &actors[6],
+                                  &actors[7], &actors[8], &actors[9]);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(dComIfGp_getMesgCameraInfo()->mActor[i], &actors[i]) << i;
+  }
+  dComIfGp_setMesgCameraInfoActor(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr);
+}
+
+TEST(ViewMatrices, IdentityWithoutAViewAndTheViewsOwnOtherwise) {
+  view_class* saved = dComIfGd_getView();
+  dComIfGd_setView(nullptr);
+  EXPECT_EQ(dComIfGd_getViewMtx()[0][0], 1.0f);
+  EXPECT_EQ(dComIfGd_getInvViewMtx()[1][3], 0.0f);
+  EXPECT_EQ(dComIfGd_getProjViewMtx()[3][3], 1.0f);
+  view_class view{};
+  view.mInvViewMtx[0][3] = 7.0f;
+  view.mProjViewMtx[2][1] = 3.0f;
+  dComIfGd_setView(&view);
+  EXPECT_EQ(dComIfGd_getInvViewMtx()[0][3], 7.0f);
+  EXPECT_EQ(dComIfGd_getProjViewMtx()[2][1], 3.0f);
+  EXPECT_EQ(dComIfGd_getViewRotMtx(), view.mViewMtxNoTrans);
+  dComIfGd_setView(saved);
 }
 
 }  // namespace play_accessor_tests

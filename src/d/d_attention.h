@@ -29,6 +29,48 @@ class dAttParam_c {
   f32 mAttnCursorScale = 1.0f;
 };
 
+// Per-step requests of actors, published at the end of the attention's step: a hint target (smallest
+// priority wins), a catch target with an item code and a look target (smaller priority, then nearer).
+class dAttHint_c {
+ public:
+  static u32 getPId(void* actor);
+  static fopAc_ac_c* convPId(u32 id);
+  int request(fopAc_ac_c* actor, int priority);
+  void proc();
+  fopAc_ac_c* getZHint() const { return convPId(mPublishedId); }
+
+  u32 mCurrentId = 0xFFFFFFFF;
+  s32 mPriority = 512;
+  u32 mPublishedId = 0xFFFFFFFF;
+};
+
+class dAttCatch_c {
+ public:
+  bool request(fopAc_ac_c* actor, u8 item, f32 distance, f32 upperY, f32 lowerY, s16 angle, int priority);
+  void proc();
+  fopAc_ac_c* getCatghTarget() const { return dAttHint_c::convPId(mPublishedId); }
+  u8 getChangeItem() const { return mPublishedItem; }
+
+  u32 mCurrentId = 0xFFFFFFFF;
+  s32 mPriority = 3;
+  f32 mDistance = 0.0f;
+  u8 mItem = 103;
+  u32 mPublishedId = 0xFFFFFFFF;
+  u8 mPublishedItem = 103;
+};
+
+class dAttLook_c {
+ public:
+  bool request(fopAc_ac_c* actor, f32 distance, f32 upperY, f32 lowerY, s16 angle, int priority);
+  void proc();
+  fopAc_ac_c* getLookTarget() const { return dAttHint_c::convPId(mPublishedId); }
+
+  u32 mCurrentId = 0xFFFFFFFF;
+  s32 mPriority = 3;
+  f32 mDistance = 0.0f;
+  u32 mPublishedId = 0xFFFFFFFF;
+};
+
 class dAttention_c {
  public:
   dAttention_c() = default;
@@ -57,6 +99,9 @@ class dAttention_c {
   u8 mState = 0;  // bit 0x40: the camera blocks lock-on this step
   u32 mFlags = 0;  // state word; bit 29: the player looks around without a target
   dAttDraw_c mDraw[2];
+  dAttHint_c mHint;
+  dAttCatch_c mCatch;
+  dAttLook_c mLook;
   dAttParam_c mParam;
 
   static constexpr int DIST_TABLE_NUM = 234;

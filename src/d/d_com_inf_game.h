@@ -1398,6 +1398,16 @@ void dComIfGp_setMesgCameraInfoActor(fopAc_ac_c* a1, fopAc_ac_c* a2, fopAc_ac_c*
 dSmplMdl_draw_c* dComIfGp_getSimpleModel();
 inline void dComIfGp_ret_wp_set(s8) {}
 
+// ---- Attention requests; the published targets are those of the attention's last step.
+fopAc_ac_c* dComIfGp_att_getZHint();
+int dComIfGp_att_ZHintRequest(fopAc_ac_c* actor, int priority);
+fopAc_ac_c* dComIfGp_att_getCatghTarget();
+u8 dComIfGp_att_getCatchChgItem();
+bool dComIfGp_att_CatchRequest(fopAc_ac_c* actor, u8 item, f32 distance, f32 upperY, f32 lowerY, s16 angle,
+                               int priority);
+fopAc_ac_c* dComIfGp_att_getLookTarget();
+bool dComIfGp_att_LookRequest(fopAc_ac_c* actor, f32 distance, f32 upperY, f32 lowerY, s16 angle, int priority);
+
 // The stage change that the next scene carries out.
 void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,
                            s8 wipe, s16 angle, int visit, int wipeSpeed);

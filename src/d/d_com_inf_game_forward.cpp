@@ -83,3 +83,18 @@ void dComIfGp_setMesgCameraInfoActor(fopAc_ac_c* a1, fopAc_ac_c* a2, fopAc_ac_c*
 }
 
 dSmplMdl_draw_c* dComIfGp_getSimpleModel() { return g_dComIfG_gameInfo.play.mSimpleModel; }
+
+fopAc_ac_c* dComIfGp_att_getZHint() { return dComIfGp_getAttention().mHint.getZHint(); }
+int dComIfGp_att_ZHintRequest(fopAc_ac_c* actor, int priority) {
+  return dComIfGp_getAttention().mHint.request(actor, priority);
+}
+fopAc_ac_c* dComIfGp_att_getCatghTarget() { return dComIfGp_getAttention().mCatch.getCatghTarget(); }
+u8 dComIfGp_att_getCatchChgItem() { return dComIfGp_getAttention().mCatch.getChangeItem(); }
+bool dComIfGp_att_CatchRequest(fopAc_ac_c* actor, u8 item, f32 distance, f32 upperY, f32 lowerY, s16 angle,
+                               int priority) {
+  return dComIfGp_getAttention().mCatch.request(actor, item, distance, upperY, lowerY, angle, priority);
+}
+fopAc_ac_c* dComIfGp_att_getLookTarget() { return dComIfGp_getAttention().mLook.getLookTarget(); }
+bool dComIfGp_att_LookRequest(fopAc_ac_c* actor, f32 distance, f32 upperY, f32 lowerY, s16 angle, int priority) {
+  return dComIfGp_getAttention().mLook.request(actor, distance, upperY, lowerY, angle, priority);
+}

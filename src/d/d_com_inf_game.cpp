@@ -10,6 +10,7 @@
 #include "d/d_meter2_info.h"
 #include "d/d_particle.h"
 #include "d/d_simple_model.h"
+#include "f_op/f_op_view.h"
 #include "m_Do/m_Do_ext_heap.h"
 #include "narwick/os.h"
 #include "vesk/avhd/los_mode.hpp"
@@ -516,6 +517,42 @@ s32 dComIfGp_evmng_cameraPlay() { return g_dComIfG_gameInfo.play.mEvtManager.mCa
 void dComIfGd_setWindow(dDlst_window_c* window) { g_dComIfG_gameInfo.drawlist.mWindow = window; }
 void dComIfGd_setView(view_class* view) { g_dComIfG_gameInfo.drawlist.mView = view; }
 view_class* dComIfGd_getView() { return g_dComIfG_gameInfo.drawlist.mView; }
+
+namespace d_com_inf_game {
+// Stands in for the matrices of a missing view; the identity in both shapes.
+Mtx& noViewMtx() {
+  static Mtx mtx = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  mtx[0][0] = mtx[1][1] = mtx[2][2] = 1.0f;
+  mtx[0][1] = mtx[0][2] = mtx[0][3] = mtx[1][0] = mtx[1][2] = mtx[1][3] = mtx[2][0] = mtx[2][1] = mtx[2][3] = 0.0f;
+  return mtx;
+}
+Mtx44& noProjViewMtx() {
+  static Mtx44 mtx;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      mtx[r][c] = r == c ? 1.0f : 0.0f;
+    }
+  }
+  return mtx;
+}
+}  // namespace d_com_inf_game
+
+MtxP dComIfGd_getViewMtx() {
+  view_class* view = dComIfGd_getView();
+  return view != nullptr ? view->mViewMtx : d_com_inf_game::noViewMtx();
+}
+MtxP dComIfGd_getInvViewMtx() {
+  view_class* view = dComIfGd_getView();
+  return view != nullptr ? view->mInvViewMtx : d_com_inf_game::noViewMtx();
+}
+Mtx44P dComIfGd_getProjViewMtx() {
+  view_class* view = dComIfGd_getView();
+  return view != nullptr ? view->mProjViewMtx : d_com_inf_game::noProjViewMtx();
+}
+MtxP dComIfGd_getViewRotMtx() {
+  view_class* view = dComIfGd_getView();
+  return view != nullptr ? view->mViewMtxNoTrans : d_com_inf_game::noViewMtx();
+}
 const char* dComIfGp_getStartStageName() { return g_dComIfG_gameInfo.play.mStartStage.getName(); }
 
 void dComIfGp_setPlayerInfo(int index, fopAc_ac_c* player, int cameraId) {

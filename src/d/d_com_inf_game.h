@@ -12,6 +12,7 @@
 #include "d/d_save.h"
 #include "d/d_stage.h"
 #include "d/d_vibration.h"
+#include "narwick/mtx.h"
 #include "narwick/types.h"
 
 class fopAc_ac_c;
@@ -436,6 +437,12 @@ const char* dComIfGp_getStartStageName();
 void dComIfGd_setWindow(dDlst_window_c* window);
 void dComIfGd_setView(view_class* view);
 view_class* dComIfGd_getView();
+// The current view's matrices: view, inverse view, projection-view and the view without its translation.
+// Without a view they are the identity.
+MtxP dComIfGd_getViewMtx();
+MtxP dComIfGd_getInvViewMtx();
+Mtx44P dComIfGd_getProjViewMtx();
+MtxP dComIfGd_getViewRotMtx();
 u8 dComIfGp_getAdvanceDirection();
 void dComIfGp_setAdvanceDirection(u8 direction);
 u8 dComIfGp_checkMesgCancelButton();

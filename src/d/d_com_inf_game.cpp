@@ -1128,22 +1128,6 @@ dEvt_control_c& dComIfGp_getEvent() { return g_dComIfG_gameInfo.play.mEvent; }
 dEvent_manager_c& dComIfGp_getEventManager() { return g_dComIfG_gameInfo.play.mEvtManager; }
 dEvent_manager_c* dComIfGp_getPEvtManager() { return &g_dComIfG_gameInfo.play.mEvtManager; }
 
-void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,
-                           s8 wipe, s16 angle, int visit, int wipeSpeed) {
-  dStage_nextStage_c& next = g_dComIfG_gameInfo.play.mNextStage;
-  next.set(stage, room, point, layer);
-  next.mEnabled = 1;
-  next.mWipe = wipe;
-  next.mWipeSpeed = static_cast<u8>(wipeSpeed);
-  next.mSpeed = speed;
-  next.mMode = mode;
-  next.mSetPoint = static_cast<u8>(setPoint);
-  next.mAngle = angle;
-  next.mVisit = static_cast<u8>(visit);
-}
-
-bool dComIfGp_isEnableNextStage() { return g_dComIfG_gameInfo.play.mNextStage.mEnabled != 0; }
-
 namespace d_com_inf_game_staffroll {
 namespace {
 u8 sNextGo = 0;

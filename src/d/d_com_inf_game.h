@@ -33,6 +33,7 @@ class view_class;
 class view_port_class;
 struct msg_class;
 struct csXyz;
+struct scene_class;
 
 // The camera record of the play state.
 struct dComIfG_camera_info_class {
@@ -1415,10 +1416,35 @@ bool dComIfGp_att_CatchRequest(fopAc_ac_c* actor, u8 item, f32 distance, f32 upp
 fopAc_ac_c* dComIfGp_att_getLookTarget();
 bool dComIfGp_att_LookRequest(fopAc_ac_c* actor, f32 distance, f32 upperY, f32 lowerY, s16 angle, int priority);
 
-// The stage change that the next scene carries out.
-void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,
-                           s8 wipe, s16 angle, int visit, int wipeSpeed);
+// The stage being played and the stage change that the next scene carries out.
+dStage_startStage_c* dComIfGp_getStartStage();
+s16 dComIfGp_getStartStagePoint();
+s8 dComIfGp_getStartStageRoomNo();
+s8 dComIfGp_getStartStageLayer();
+void dComIfGp_setStartStageLayer(s8 layer);
+s8 dComIfGp_getStartStageDarkArea();
+void dComIfGp_setStartStageDarkArea(s8 area);
+void dComIfGp_setStartStage(const dStage_startStage_c* stage);
+dStage_nextStage_c* dComIfGp_getNextStartStage();
+const char* dComIfGp_getNextStageName();
+s16 dComIfGp_getNextStagePoint();
+s8 dComIfGp_getNextStageRoomNo();
+s8 dComIfGp_getNextStageLayer();
 bool dComIfGp_isEnableNextStage();
+void dComIfGp_offEnableNextStage();
+s8 dComIfGp_getNextStageWipe();
+u8 dComIfGp_getNextStageWipeSpeed();
+// A stage change request; ignored while another is pending. Layers of 15 and more are kept as -1; the
+// wipe-speed kind 0-3 gives 26, 13, 6 or 1 (26 otherwise); the last speed, mode and angle go to the save.
+void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer, f32 speed, u32 mode, int setPoint,
+                           s8 wipe, s16 angle, int unused, int wipeSpeed);
+void dComIfGp_setNextStage(const char* stage, s16 point, s8 room, s8 layer);
+// Requests the save's return place.
+void dComIfGs_gameStart();
+// Requests the opening stage and changes to the scene `procName`: 1.
+int dComIfG_changeOpeningScene(scene_class* scene, s16 procName);
+// Changes to the opening scene once a reset was asked for: 1 when started, 0 when refused.
+int dComIfG_resetToOpening(scene_class* scene);
 
 // The staff-roll advance counter: set to 1 to move the staff roll on; the cut-scene system counts it up.
 void dComIfGs_staffroll_next_go();

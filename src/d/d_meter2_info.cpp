@@ -51,6 +51,18 @@ void dMeter2_c::emphasisButtonDelete() {
   }
 }
 
+namespace d_meter2_info {
+char l_saveStageName[8] = {};
+}  // namespace d_meter2_info
+
+const char* dMeter2Info_getSaveStageName() { return d_meter2_info::l_saveStageName; }
+void dMeter2Info_setSaveStageName(const char* name) {
+  std::memset(d_meter2_info::l_saveStageName, 0, sizeof(d_meter2_info::l_saveStageName));
+  if (name != nullptr) {
+    std::memcpy(d_meter2_info::l_saveStageName, name, strnlen(name, 7));
+  }
+}
+
 void dMeter2Info_Initialize() {
   for (s16& timer : d_meter2_info::l_hotSpringTimer) {
     timer = 0;

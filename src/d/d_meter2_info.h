@@ -26,6 +26,10 @@ class dMeter2_c : public msg_class {
   u8 mEmphasisButton;  // the emphasised button, 0 for none
 };
 
+// The stage name the HUD keeps for the save menu ("" for none); names are cut to 7 characters.
+const char* dMeter2Info_getSaveStageName();
+void dMeter2Info_setSaveStageName(const char* name);
+
 // The HUD process, or null; the meter registers itself while it exists.
 dMeter2_c* dMeter2Info_getMeterClass();
 void dMeter2Info_setMeterClass(dMeter2_c* meter);

@@ -298,6 +298,7 @@ void createActors(dStage_dt_c* dt, void* entry, int num, u32 stride, u8 vetoes) 
   for (int i = 0; i < num; ++i) {
     dStage_actorRequests_c::add(tag, first + i * stride, i, dt->getRoomNo(), vetoes);
   }
+  dStage_createRecordActors(dt, first, num, static_cast<int>(stride), vetoes);
 }
 
 // A stage resource with the size its archive knows for it.
@@ -636,11 +637,12 @@ int multInfoInit(dStage_dt_c* dt, void* entry, int, void*, u32) {
   return 1;
 }
 
-int playerInit(dStage_dt_c* dt, void* entry, int num, void*, u32) {
-  dt->setPlayer(reinterpret_cast<stage_actor_class*>(info(entry)));
-  dt->setPlayerNum(static_cast<u16>(num));
-  createActors(dt, entry, num, 32, 0);
-  return 1;
+int playerInit(dStage_dt_c* dt, void* entry, int num, void* file, u32 size) {
+  const char* tag = static_cast<const char*>(entry);
+  for (int i = 0; i < num; ++i) {
+    dStage_actorRequests_c::add(tag, records(entry) + i * 32, i, dt->getRoomNo(), 0);
+  }
+  return dStage_playerInit(dt, entry, num, file, size);
 }
 
 void cameraCreate() {
@@ -1198,9 +1200,11 @@ void dStage_dt_c_roomLoader(void* image, dStage_dt_c* dt, int room) {
 }
 
 bool dStage_dt_c_roomReLoader(void* image, u32 size, dStage_dt_c* dt, int) {
-  return dStage_dt_c_decode(image, size, dt, d_stage::entryAt(d_stage::kRoomSecondFirst),
-                            d_stage::kRoomSecondNum) &&
-         layerActorLoader(image, size, dt);
+  if (!dStage_dt_c_decode(image, size, dt, d_stage::entryAt(d_stage::kRoomSecondFirst), d_stage::kRoomSecondNum)) {
+    return false;
+  }
+  vesk_stage_svc_new_actor_create(dt);
+  return layerActorLoader(image, size, dt);
 }
 
 void dStage_dt_c_roomReLoader(void* image, dStage_dt_c* dt, int room) {
@@ -1273,18 +1277,6 @@ void dStage_infoCreate() {
   dStage_dt_c_stageInitLoader(image, size, &dComIfGp_getStage());
 }
 
-void dStage_startStage_c::set(const char* name, s8 room, s16 point, s8 layer) {
-  dSv_setStageName(mName, name);
-  mRoomNo = room;
-  mPoint = point;
-  mLayer = layer;
-}
-
-const dStage_objectNameInf* dStage_searchName(const char* name) {
-  (void)name;
-  return nullptr;
-}
-
 const u8* dStage_getSclsRecord(int exitId, int room) {
   const dStage_dt_c* dt = dStage_roomControl_c::getStatusRoomDt(room);
   const stage_scls_info_dummy_class* info = dt != nullptr ? dt->getSclsInfo() : nullptr;
@@ -1295,18 +1287,4 @@ const u8* dStage_getSclsRecord(int exitId, int room) {
     return nullptr;
   }
   return info->entries() + size_t(exitId) * 13;
-}
-
-int dStage_changeScene4Event(int exitId, s8 room, int wipe, bool flag, f32 speed, u32 mode, s16 angle, int layer) {
-  const u8* exit = dStage_getSclsRecord(exitId, room);
-  if (exit == nullptr) {
-    return 0;
-  }
-  char stage[8] = {};
-  std::memcpy(stage, exit, 7);
-  const int recordWipe = exit[12] == 15 ? 0 : exit[12];
-  const int chosenLayer = layer >= 0 ? layer : (exit[11] & 0x0F) == 0x0F ? -1 : exit[11] & 0x0F;
-  dComIfGp_setNextStage(stage, exit[8], static_cast<s8>(exit[9]), static_cast<s8>(chosenLayer), speed, mode, 1,
-                        static_cast<s8>(wipe == -1 ? recordWipe : wipe), angle, flag ? 1 : 0, exit[11] >> 5);
-  return 1;
 }

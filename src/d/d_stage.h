@@ -462,9 +462,14 @@ struct dStage_roomStatus_c {
   dBgW* mBgW = nullptr;  // the room's background collision, set by its background actor
 };
 
+// Stage names are 8-byte fields: copies keep 7 characters at most and end with a NUL. False, with the field
+// untouched, for a name that could climb out of the stage folder ("." or "..", or one holding '/' or '\\').
+bool dStage_copyStageName(char (&field)[8], const char* name);
+
 // The stage being played: name, start point, room, layer and dark area.
 class dStage_startStage_c {
  public:
+  // Copies the name unless it is the record's own; a name that is refused leaves the old one.
   void set(const char* name, s8 room, s16 point, s8 layer);
   const char* getName() const { return mName; }
   s16 getPoint() const { return mPoint; }
@@ -472,6 +477,7 @@ class dStage_startStage_c {
   s8 getLayer() const { return mLayer; }
   void setLayer(s8 layer) { mLayer = layer; }
   s8 getDarkArea() const { return mDarkArea; }
+  void setDarkArea(s8 area) { mDarkArea = area; }
 
   char mName[8] = {};
   s16 mPoint = 0;
@@ -483,14 +489,17 @@ class dStage_startStage_c {
 // The requested next stage: the start-stage fields plus the request flag and the wipe.
 class dStage_nextStage_c : public dStage_startStage_c {
  public:
+  // Ignored while a change is pending (the first request wins) and for a refused name; "OPENING" also raises
+  // the machine layer's return-to-opening flag.
+  void set(const char* name, s8 room, s16 point, s8 layer, s8 wipe, u8 wipeSpeed);
+  bool isEnable() const { return mEnabled != 0; }
+  void offEnable() { mEnabled = 0; }
+  s8 getWipe() const { return mWipe; }
+  u8 getWipeSpeed() const { return mWipeSpeed; }
+
   s8 mEnabled = 0;
   s8 mWipe = 0;
   u8 mWipeSpeed = 0;
-  f32 mSpeed = 0.0f;
-  u32 mMode = 0;
-  u8 mSetPoint = 0;
-  s16 mAngle = 0;
-  u8 mVisit = 1;
 };
 
 // A row of the actor name table: the actor name, the process it makes and the subtype handed to it.
@@ -499,8 +508,18 @@ struct dStage_objectNameInf {
   s16 procname;
   s8 argument;
 };
-// The row of an actor name, or null. The table's rows are not part of the program yet: no name is known.
+// The row of an actor name (7 characters count): a mod's first, then the table's first exact match; null
+// for none.
 const dStage_objectNameInf* dStage_searchName(const char* name);
+// The table's first row whose name matches without regard to case, or null.
+const dStage_objectNameInf* dStage_searchNameCI(const char* name);
+// The actor name of a process: a mod's name, the row of that process and subtype, the first row of that
+// process, or "<process><subtype>" ("%d%+0d", 7 characters). Valid until the next call.
+const char* dStage_getName(s16 procName, s8 subtype);
+const char* dStage_getName2(s16 procName, s8 subtype);
+// The table's rows, for readers that walk it.
+const dStage_objectNameInf* dStage_objectNameTable();
+int dStage_objectNameTableNum();
 
 // The exit record ("SCLS", 13 bytes) of that number in the room's exit list (the stage's without a current
 // room), or null.
@@ -755,3 +774,33 @@ struct dStage_fieldMapRecord_c {
   s8 mBottomFloor;
   s8 mTopFloor;
 };
+
+// ---- stage actors and the player start -----------------------------------------------------------------
+
+struct fopAcM_prm_class;
+class cBgS_PolyInfo;
+
+// Creates or drops the actor of one record (32 bytes, or 35 with scale): mod edits first, then the name
+// table; a suspend actor is made and deleted at once, any other is requested in the current layer, which
+// takes the parameters. Dropped records free them.
+void dStage_actorCreate(u8* record, fopAcM_prm_class* params, int length);
+// Requests the actors of `num` records of `stride` bytes (32, or 36 with scale) of a data object, after the
+// vetoes (dStage_VETO_*): a record the save counts as gone, or one inside a suspended area of its room.
+void dStage_createRecordActors(dStage_dt_c* dt, u8* records, int num, int stride, u8 vetoes);
+// PLYR: stores the chunk and makes the player at the start point when this object is the start room's.
+int dStage_playerInit(dStage_dt_c* dt, void* entry, int num, void* file, u32 size);
+// The actors that mods added to a room in its second pass.
+void vesk_stage_svc_new_actor_create(dStage_dt_c* dt);
+
+// ---- stage change --------------------------------------------------------------------------------------
+
+// Requests a change through exit `exitId` of the room's exit list (the stage's for room -1): 1 when
+// requested, 0 without a list or such an exit.
+int dStage_changeScene(int exitId, f32 speed, u32 mode, s8 room, s16 angle, int layer);
+// The same through the exit of a background polygon, with default layer -1.
+int dStage_changeSceneExitId(cBgS_PolyInfo& poly, f32 speed, u32 mode, s8 room, s16 angle);
+// Restarts the current room at the save's restart room.
+void dStage_restartRoom(u32 param, u32 mode, int value);
+// Builds the stage once its archive is loaded, and takes it down when the play scene ends.
+void dStage_Create();
+void dStage_Delete();

@@ -1,5 +1,7 @@
 #include "m_Do/m_Do_audio.h"
 
+#include <cstring>
+
 #include "JAudio2/JAUInitializer.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRHeap.h"
@@ -97,6 +99,22 @@ void mDoAud_Execute() {
     mDoAud_Create();
   }
 }
+
+namespace m_do_audio_scene {
+char sSceneName[8] = {};
+s32 sSceneLayer = -1;
+}  // namespace m_do_audio_scene
+
+void mDoAud_setSceneName(const char* stage, s32 room, s32 layer) {
+  std::memset(m_do_audio_scene::sSceneName, 0, sizeof(m_do_audio_scene::sSceneName));
+  if (stage != nullptr) {
+    std::memcpy(m_do_audio_scene::sSceneName, stage, strnlen(stage, 7));
+  }
+  m_do_audio_scene::sSceneLayer = layer;
+  g_mDoAud_yelAudio.roomNumber = static_cast<u8>(room);
+}
+
+const char* mDoAud_getSceneName() { return m_do_audio_scene::sSceneName; }
 
 void mDoAud_resetProcess() {
   if (mDoAud_yelAudio_c::mResetFlag == 0) {

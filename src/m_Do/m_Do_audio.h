@@ -23,6 +23,9 @@ extern JKRSolidHeap* g_mDoAud_audioHeap;
 void mDoAud_Execute();
 // One creation attempt; the sound system is up once both disc commands have finished.
 void mDoAud_Create();
+// Tells the scene sound which stage, room and layer the coming scene plays; the last name stays readable.
+void mDoAud_setSceneName(const char* stage, s32 room, s32 layer);
+const char* mDoAud_getSceneName();
 // Starts a sound reset once.
 void mDoAud_resetProcess();
 // Finishes a sound reset; true when done (at once when none was started).

@@ -50,4 +50,7 @@ class daPy_py_c : public fopAc_ac_c {
 
   // The companion; none while it is not part of the program.
   static fopAc_ac_c* m_duvuzActor;
+
+  // Whether the save's last-scene mode is one in which the player restarts inside the room.
+  static bool checkRoomRestartStart();
 };

@@ -6,6 +6,9 @@ class daVodoz_c : public daPy_py_c {
  public:
   f32 getGroundY() const { return mGroundY; }
 
+  // Adds the player's present state to the last-scene mode handed to the next scene: wolf form (0x800000).
+  void setLastSceneMode(u32* mode) const;
+
   // The statue the copy rod shows the camera, or null.
   fopAc_ac_c* getCopyRodCameraActor() const { return mpCopyRodCameraActor; }
   // Whether Duvuz points at a lock-jump point; whether the ball and chain is being thrown.

@@ -1,6 +1,7 @@
 #include "vesk/mods/svc/actor.hpp"
 
 #include <map>
+#include <string>
 
 namespace vesk::mods::svc::actor_impl {
 
@@ -9,6 +10,16 @@ namespace {
 std::map<int16_t, process_profile_definition*>& published() {
   static std::map<int16_t, process_profile_definition*> profiles;
   return profiles;
+}
+
+struct PublishedName {
+  std::string name;
+  int16_t procName;
+  const dStage_objectNameInf* info;
+};
+std::map<std::string, PublishedName>& publishedNames() {
+  static std::map<std::string, PublishedName> names;
+  return names;
 }
 }  // namespace
 
@@ -26,6 +37,35 @@ void publish_profile(int16_t name, process_profile_definition* profile) {
     published().erase(name);
   } else {
     published()[name] = profile;
+  }
+}
+
+const dStage_objectNameInf* get_stageinfo_from_full_name(const char* name) {
+  auto& names = publishedNames();
+  if (names.empty() || name == nullptr) {
+    return nullptr;
+  }
+  auto it = names.find(name);
+  return it != names.end() ? it->second.info : nullptr;
+}
+
+const char* get_full_name_from_proc_name(int16_t name) {
+  for (const auto& [key, entry] : publishedNames()) {
+    if (entry.procName == name) {
+      return entry.name.c_str();
+    }
+  }
+  return "";
+}
+
+void publish_actor_name(const char* name, int16_t procName, const dStage_objectNameInf* info) {
+  if (name == nullptr) {
+    return;
+  }
+  if (info == nullptr) {
+    publishedNames().erase(name);
+  } else {
+    publishedNames()[name] = PublishedName{name, procName, info};
   }
 }
 

@@ -58,7 +58,7 @@ struct ExitName {
 
 // The five-bit time of day of an exit: 31 leaves the time alone.
 void applyExitTime(const u8* record) {
-  const int code = ((record[11] >> 4) & 1) + ((record[10] >> 4) & 0x0F);
+  const int code = (record[11] & 0x10) + (record[10] >> 4);
   if (code != 31) {
     dKy_set_nexttime(static_cast<f32>(code * 15));
   }

@@ -30,6 +30,7 @@ RigState& rigState() {
 s32 recordCreate(void* object) {
   auto* actor = static_cast<fopAc_ac_c*>(object);
   Created c{};
+  c.id = actor->id;
   c.proc = actor->proc_name;
   c.subtype = actor->subtype;
   c.parameters = actor->parameters;
@@ -66,9 +67,9 @@ s32 recordOk(void*) { return 1; }
 
 actor_method_class sMethods = {{{recordCreate, recordDelete, recordOk, recordOk}, recordOk}, nullptr, nullptr};
 
-// The processes the tests make from stage records.
+// The processes the tests make from stage records; the HUD and a stand-in for the play scene are actors here.
 constexpr s16 kNames[] = {fpcNm_VODOZ_e, fpcNm_GRASS_e, fpcNm_SUSPEND_e, fpcNm_E_BEE_e, fpcNm_NPC_ZRA_e,
-                          fpcNm_DOOR20_e, fpcNm_Obj_Ladder_e};
+                          fpcNm_DOOR20_e, fpcNm_Obj_Ladder_e, fpcNm_METER2_e, fpcNm_PLAY_SCENE_e};
 constexpr int kNameCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 actor_process_profile_definition sProfiles[kNameCount];

@@ -16,6 +16,7 @@
 namespace stage_actor_rig {
 
 struct Created {
+  u32 id;
   s16 proc;
   s8 subtype;
   u32 parameters;

@@ -10,7 +10,9 @@
 #include "d/d_com_static.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor_mng.h"
+#include "f_pc/f_pc_layer.h"
 #include "f_pc/f_pc_name.h"
+#include "f_pc/f_pc_stdcreate_req.h"
 #include "stage_actor_rig.hpp"
 #include "testing/stage_writer.hpp"
 #include "vesk/config/utils.hpp"
@@ -404,4 +406,34 @@ TEST_F(StageActors, AMissingStartPointEndsTheProgram) {
   g_dComIfG_gameInfo.play.mStartStage.set("F_SP00", 1, 7, 0);
   EXPECT_DEATH(loadRoom(image, 1),
                "Failed to find player start point for next stage! Requested point: 7, Valid points: \\[0, 2, 9\\]");
+}
+
+TEST_F(StageActors, TheHudComesWithThePlayerInThePlayScene) {
+  const struct {
+    const char* stage;
+    bool playScene;
+    bool hud;
+  } cases[] = {{"F_SP00", true, true}, {"S_MV000", true, false}, {"F_SP00", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + (c.playScene ? " in the play scene" : " elsewhere"));
+    created().clear();
+    dComIfGp_setPlayer(0, nullptr);
+    fpcSCtRq_Request(fpcLy_CurrentLayer(), c.playScene ? fpcNm_PLAY_SCENE_e : fpcNm_GRASS_e, nullptr, nullptr,
+                     nullptr);
+    settle();
+    ASSERT_EQ(created().size(), 1u);
+    dStage_roomControl_c::mProcID = created()[0].id;
+    StageFile file;
+    file.chunk("PLYR", 1, stage_actor_rig::records({playerAt(0, 0, 1.0f)}));
+    StageActorImage image(file);
+    g_dComIfG_gameInfo.play.mStartStage.set(c.stage, 1, 0, 0);
+    loadRoom(image, 1);
+    settle();
+    std::vector<s16> expected = {c.playScene ? fpcNm_PLAY_SCENE_e : fpcNm_GRASS_e, fpcNm_VODOZ_e};
+    if (c.hud) {
+      expected.push_back(fpcNm_METER2_e);
+    }
+    EXPECT_EQ(procs(), expected);
+  }
+  dStage_roomControl_c::mProcID = 0xFFFFFFFF;
 }

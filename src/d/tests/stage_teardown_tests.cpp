@@ -1,4 +1,4 @@
-// The stage's teardown when the play scene ends: what a change inside the same stage keeps, and what a stage
+// The stage's set-up once its archive is loaded, and its teardown when the play scene ends: what a change inside the same stage keeps, and what a stage
 // of type 1 carries over to the next one.
 #include <gtest/gtest.h>
 
@@ -100,6 +100,24 @@ class StageTeardown : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(StageTeardown, SetUpDecodesTheStageAndEntersTheStartRoom) {
+  load(0);
+  dStage_roomControl_c::setDemoArcName("Demo01");
+  g_dComIfG_gameInfo.play.mStartStage.set("F_SP00", 3, 0, 0);
+  dStage_Create();
+  ASSERT_NE(dComIfGp_getStage().getStagInfo(), nullptr) << "the stage pass ran over stage.dzs";
+  EXPECT_EQ(dStage_stagInfo_GetSaveTbl(dComIfGp_getStage().getStagInfo()), 2);
+  EXPECT_EQ(dStage_roomControl_c::getStayNo(), 3) << "the start room is the stay room";
+  EXPECT_STREQ(dStage_roomControl_c::getDemoArcName(), "");
+  dStage_Delete();
+
+  // Without a start room nothing is entered.
+  dStage_roomControl_c::setStayNo(-1);
+  g_dComIfG_gameInfo.play.mStartStage.set("F_SP00", -1, 0, 0);
+  dStage_Create();
+  EXPECT_EQ(dStage_roomControl_c::getStayNo(), -1);
+}
 
 TEST_F(StageTeardown, AChangeInsideTheStageKeepsMemoryAndArchive) {
   load(0);

@@ -174,6 +174,23 @@ TEST_F(StageChange, ThePlayersStateAndTheMetersStageName) {
   clearNext();
   dComIfGp_setNextStage("R_SP01", 0, 0, 0);
   EXPECT_STREQ(dMeter2Info_getSaveStageName(), "");
+
+  // The field's last-stay record follows the player only while the save keeps field data.
+  dSv_player_field_last_stay_info_c& stay = dComIfGs_getSaveInfo().getPlayer().mPlayerFieldLastStayInfo;
+  stay.mRoomNo = 9;
+  player->shape_angle.y = 0x1234;
+  player->current.room_no = 2;
+  dComIfGs_offPlayerFieldLastStayFieldDataExistFlag();
+  clearNext();
+  dComIfGp_setNextStage("R_SP01", 0, 0, 0);
+  EXPECT_EQ(stay.mRoomNo, 9);
+  dComIfGs_onPlayerFieldLastStayFieldDataExistFlag();
+  clearNext();
+  dComIfGp_setNextStage("R_SP01", 0, 0, 0);
+  EXPECT_EQ(stay.mRoomNo, 2);
+  EXPECT_EQ(stay.mAngleY.get(), 0x1234);
+  EXPECT_STREQ(stay.mName, "F_SP00");
+  dComIfGs_offPlayerFieldLastStayFieldDataExistFlag();
   dComIfGp_setPlayer(0, nullptr);
 }
 

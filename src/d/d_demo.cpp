@@ -19,6 +19,7 @@
 #include "f_op/f_op_actor.h"
 #include "f_op/f_op_actor_mng.h"
 #include "d/d_msg_class.h"
+#include "m_Do/m_Do_ext.h"
 #include "m_Do/m_Do_graphic.h"
 #include "narwick/os.h"
 
@@ -482,13 +483,15 @@ int dDemo_c::update() {
   return 1;
 }
 
+namespace d_demo {
+
+// Animation resources still held as their file images are no animation objects.
+bool is_file_image(const void* res) { return res != nullptr && std::memcmp(res, "J3D1", 4) == 0; }
+
+}  // namespace d_demo
+
 int dDemo_setDemoData(fopAc_ac_c* actor, u8 mask, mDoExt_McaMorf* morf, const char* archive, int count,
                       const u16* soundTable, u32 playFlags, s8 playParam) {
-  (void)archive;
-  (void)count;
-  (void)soundTable;
-  (void)playFlags;
-  (void)playParam;
   dDemo_actor_c* demo = actor != nullptr ? dDemo_c::getActor(actor->demo_actor_id) : nullptr;
   if (demo == nullptr) {
     return 0;
@@ -504,7 +507,33 @@ int dDemo_setDemoData(fopAc_ac_c* actor, u8 mask, mDoExt_McaMorf* morf, const ch
   if (flags & dDemo_actor_c::FLAG_SCALE) {
     actor->scale = demo->mScale;
   }
-  (void)morf;
+  if (morf == nullptr) {
+    return 1;
+  }
+  demo->mModel = morf->getModel();
+  if ((flags & dDemo_actor_c::FLAG_ANM) != 0 && demo->mAnmId != demo->mBckId) {
+    const u32 id = demo->mAnmId;
+    demo->mBckId = id;
+    const char* source = (id & 0x10000) != 0 ? dStage_roomControl_c::getDemoArcName() : archive;
+    void* res = source != nullptr ? dComIfG_getObjectIDRes(source, static_cast<u16>(id)) : nullptr;
+    if (!d_demo::is_file_image(res)) {
+      auto* anm = static_cast<J3DAnmTransform*>(res);
+      void* sound = const_cast<void*>(dDemo_getJaiPointer(source, id, count, soundTable));
+      morf->setAnm(anm, -1, demo->getPrm_Morf(), 1.0f, 0.0f, -1.0f, sound);
+      demo->mAnimationFrameMax = morf->getEndFrame();
+    }
+  }
+  if ((flags & dDemo_actor_c::FLAG_ANM_FRAME) != 0) {
+    const f32 frame = demo->mAnimationFrame;
+    if (frame > 1.0f) {
+      morf->setFrame(static_cast<f32>(static_cast<s32>(frame - 1.0f)));
+      morf->play(&actor->current.pos, playFlags, playParam);
+    } else {
+      morf->setFrame(static_cast<f32>(static_cast<s32>(frame)));
+    }
+  } else {
+    morf->play(&actor->current.pos, playFlags, playParam);
+  }
   return 1;
 }
 

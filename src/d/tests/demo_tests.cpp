@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "J3DGraphAnimator/tests/j3d_rig.hpp"
 #include "JKernel/JKRExpHeap.h"
 #include "d/d_demo.h"
 #include "d/d_event_lib.h"
 #include "d/d_resorce.h"
 #include "event_rig.h"
+#include "m_Do/m_Do_ext.h"
 #include "testing/heap_arena.hpp"
 #include "testing/resource_archive.hpp"
 #include "vesk/mods/svc/items.hpp"
@@ -191,6 +193,82 @@ TEST_F(DemoTest, ActorsReadWhatTheCutSceneSet) {
   EXPECT_EQ(a->old.pos.z, 3.0f);
   EXPECT_EQ(a->scale.x, 1.0f);  // not asked for
   EXPECT_EQ(dDemo_getJaiPointer("None", 5, 0, nullptr), nullptr);
+}
+
+// A joint animation that answers one transform for every joint.
+class DemoPose : public J3DAnmTransform {
+ public:
+  explicit DemoPose(s16 frames) : J3DAnmTransform(frames) { mAttribute = 2; }
+  void getTransform(u16, J3DTransformInfo* info) const override {
+    *info = {{1, 1, 1}, {0, 0, 0}, 0, {0, 0, 0}};
+  }
+};
+
+class DemoModelTest : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    testing_support::reset_heaps();
+    heap = JKRExpHeap::create(0x40000, nullptr, false);
+  }
+  void TearDown() override {
+    for (auto& info : g_dComIfG_gameInfo.mResControl.mObjectInfo) {
+      info.deleteArchiveRes();
+    }
+    testing_support::reset_heaps();
+    DemoTest::TearDown();
+  }
+  JKRExpHeap* heap = nullptr;
+};
+
+TEST_F(DemoModelTest, AnimatedModelsTakeTheCutScenesAnimationAndFrame) {
+  std::string archive = testing_support::ResourceArchive("demoact")
+                            .file("file.bck", std::string("J3D1bck1") + std::string(24, '\0'),
+                                  testing_support::ResourceArchive::kFile, 5)
+                            .file("built.bck", std::string(32, '\0'), testing_support::ResourceArchive::kFile, 6)
+                            .build();
+  ASSERT_EQ(dComIfG_setObjectRes("DemoAct", archive.data(), static_cast<u32>(archive.size()), heap), 1);
+  // The resource loader keeps built animations in the table; this one stands for a built file.
+  DemoPose built(20);
+  dRes_info_c* info = dComIfG_getObjectResInfo("DemoAct");
+  ASSERT_NE(info, nullptr);
+  const int index = dComIfG_getObjctResName2Index("DemoAct", "built.bck");
+  ASSERT_GE(index, 0);
+  info->getResTable()[index] = &built;
+
+  j3d_rig::Rig rig(2);
+  rig.chain();
+  DemoPose idle(40);
+  mDoExt_McaMorf morf(&rig.data, nullptr, nullptr, &idle, 2, 1.0f, 0, -1, 0, nullptr, 0, 0);
+  ASSERT_NE(morf.getModel(), nullptr);
+
+  auto* a = actor();
+  dDemo_actor_c* demo = dDemo_c::m_object.appendActor(a);
+  ASSERT_NE(demo, nullptr);
+  demo->JSGSetAnimation(6);
+  EXPECT_EQ(dDemo_setDemoData(a, 0xFF, &morf, "DemoAct"), 1);
+  EXPECT_EQ(demo->mModel, morf.getModel());
+  EXPECT_EQ(morf.getAnm(), &built);
+  EXPECT_EQ(demo->mBckId, 6u);
+  EXPECT_FLOAT_EQ(demo->JSGGetAnimationFrameMax(), 20.0f);
+  EXPECT_FLOAT_EQ(morf.getFrame(), 1.0f);  // played one step
+
+  demo->JSGSetAnimationFrame(5.5f);
+  dDemo_setDemoData(a, 0xFF, &morf, "DemoAct");
+  EXPECT_FLOAT_EQ(morf.getFrame(), 5.0f);  // 4, then one step
+  demo->JSGSetAnimationFrame(0.75f);
+  dDemo_setDemoData(a, 0xFF, &morf, "DemoAct");
+  EXPECT_FLOAT_EQ(morf.getFrame(), 0.0f);  // no step
+
+  // A resource still held as its file image is no animation: the model keeps its own.
+  demo->JSGSetAnimation(5);
+  dDemo_setDemoData(a, 0xFF, &morf, "DemoAct");
+  EXPECT_EQ(morf.getAnm(), &built);
+  EXPECT_EQ(demo->mBckId, 5u);
+  // Without the animation flag in the mask nothing changes the animation.
+  demo->JSGSetAnimation(6);
+  dDemo_setDemoData(a, dDemo_actor_c::FLAG_ANM_FRAME, &morf, "DemoAct");
+  EXPECT_EQ(demo->mBckId, 5u);
 }
 
 TEST_F(DemoTest, IdDataAnswersEachElementThenStartsAgain) {

@@ -299,6 +299,9 @@ class dScnKy_env_light_c : public dScnKy_env_light_data {
 
 };
 extern dScnKy_env_light_c g_env_light;
+// The environment sound manager, made right after the environment light.
+class Q4EnvSeMgr;
+extern Q4EnvSeMgr g_mEnvSeMgr;
 
 struct kankyo_process_profile_definition;
 extern kankyo_process_profile_definition g_profile_KANKYO;

@@ -310,6 +310,8 @@ void* dComIfG_getStageRes(const char* name, const char* file) {
 void* dComIfG_getStageRes(const char* file) { return dComIfG_getStageRes("Stg_00", file); }
 void* dComIfG_getOldStageRes(const char* file) { return dComIfG_getStageRes("Xtg_00", file); }
 
+const GXColor g_clearColor = {0, 0, 0, 0};
+
 u8 dComIfG_getBrightness() { return g_dComIfG_gameInfo.mFadeBrightness; }
 void dComIfG_setBrightness(u8 brightness) { g_dComIfG_gameInfo.mFadeBrightness = brightness; }
 bool dComIfG_isDebugMode() { return g_dComIfG_gameInfo.mIsDebugMode != 0; }

@@ -302,6 +302,8 @@ void* dComIfG_getStageRes(const char* name, const char* file);
 void* dComIfG_getStageRes(const char* file);
 void* dComIfG_getOldStageRes(const char* file);
 u8 dComIfG_getBrightness();
+// Black with alpha 0: the frame's clear colour and the colour of a fade that names none.
+extern const GXColor g_clearColor;
 void dComIfG_setBrightness(u8 brightness);
 bool dComIfG_isDebugMode();
 dBgS& dComIfG_Bgsp();

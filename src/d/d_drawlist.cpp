@@ -16,6 +16,8 @@
 #include "narwick/os.h"
 #include "vesk/game_clock/game_clock.hpp"
 
+const GXColor g_whiteColor = {255, 255, 255, 255};
+
 namespace d_drawlist {
 
 // Resource type of texture images, "TIMG".

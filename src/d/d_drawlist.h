@@ -47,6 +47,8 @@ class dDlst_2DT2_c : public dDlst_base_c {
 };
 
 // A drawing window: its viewport and scissor box.
+extern const GXColor g_whiteColor;
+
 class dDlst_window_c {
  public:
   void setViewPort(f32 x, f32 y, f32 width, f32 height, f32 nearZ, f32 farZ);
@@ -160,6 +162,9 @@ class dDlst_list_c {
   static void wipeIn(f32 speed);
   // Advances a running wipe and enters its primitive into the 2D translucent list.
   static void calcWipe();
+  // The 3D line materials of the buffer take the positions of the frame being presented; nothing while no
+  // line material records its positions.
+  void refresh3DlineMats() {}
 
   // 2D entries taken since the last reset.
   int get2DListCount() const { return m2DListCount; }

@@ -279,6 +279,8 @@ void dKy_fog_startendz_set(f32 start, f32 end, f32 ratio) {
 // Room, point and special lights: their neutral forms.
 void dKy_setLight_init() {}
 void dKy_setLight_nowroom(s8) {}
+void dKy_setLight() {}
+void dKy_setLight_again() {}
 void dKy_plight_set(LIGHT_INFLUENCE*) {}
 void dKy_light_size_get(const char*) {}
 void dKy_BossLight_set(cXyz*, GXColorS10*, f32, u8) {}

@@ -264,6 +264,11 @@ struct dScnKy_env_light_data {
   u8 time_stop;
   u8 kytag_flag;
   u8 demo_flag;
+  // What the graphics frame reads and writes: the motion blur shown this frame, the request for a scene
+  // capture before the bloom, and the depth-of-field override (0 none).
+  u8 blure_flag;
+  u8 capture_flag;
+  f32 dof_override;
 };
 
 class dScnKy_env_light_c : public dScnKy_env_light_data {
@@ -357,6 +362,9 @@ void dKy_fog_startendz_set(f32 start, f32 end, f32 ratio);
 // Room lights, point lights and special lights.
 void dKy_setLight_init();
 void dKy_setLight_nowroom(s8 room);
+// Loads the scene lights into GX for the frame; again after the interpolated view moved them.
+void dKy_setLight();
+void dKy_setLight_again();
 void dKy_plight_set(LIGHT_INFLUENCE* light);
 void dKy_light_size_get(const char* stage);
 void dKy_BossLight_set(cXyz* pos, GXColorS10* color, f32 power, u8 kind);

@@ -4,6 +4,26 @@
 #include "f_pc/f_pc_leaf.h"
 #include "narwick/mtx.h"
 
+// A viewport and its scissor box, in the 608 x 448 screen.
+class scissor_class {
+ public:
+  f32 x_orig;
+  f32 y_orig;
+  f32 width;
+  f32 height;
+};
+
+class view_port_class {
+ public:
+  f32 x_orig;
+  f32 y_orig;
+  f32 width;
+  f32 height;
+  f32 near_z;
+  f32 far_z;
+  scissor_class scissor;
+};
+
 struct view_class : leafdraw_class {
   leafdraw_method_class* view_methods;  // the profile's view table
   u8 view_param;

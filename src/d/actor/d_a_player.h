@@ -24,6 +24,8 @@ class daPy_py_c : public fopAc_ac_c {
 
   // The process id of the actor the player holds; the player actor answers for itself.
   virtual u32 getGrabActorID() const { return 0xFFFFFFFF; }
+  // The process id of the actor the player pays attention to; the player actor answers for itself.
+  virtual u32 getAtnActorID() const { return 0xFFFFFFFF; }
 
   // Riding and action questions; until the player actor answers them, no.
   virtual u32 checkHorseRide() const { return 0; }

@@ -69,6 +69,7 @@ class SelectCursor : public save_test::SaveTest {
     testing_support::root_heap();
     static u8 fifo[64 * 1024];
     GXInit(fifo, sizeof(fifo));
+    vesk::config::Register(vesk::getSettings().game.enableMirrorMode);
     vesk::config::Register(vesk::getSettings().game.enableFrameInterpolation);
     vesk::getSettings().game.enableFrameInterpolation.setValue(vesk::FrameInterpMode::Off);
     s_now = 1'000'000'000;

@@ -56,6 +56,7 @@ class JUTConsole : public JKRDisposer {
     mPositionY = y;
   }
   void setVisible(bool visible) { mVisible = visible; }
+  bool isVisible() const { return mVisible; }
   void setHeight(u32 lines) { mVisibleLines = lines < mMaxLines ? lines : mMaxLines; }
   u32 getMaxLines() const { return mMaxLines; }
   const char* getLineText(int line) const { return reinterpret_cast<const char*>(lineAt(line) + 1); }

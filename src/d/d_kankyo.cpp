@@ -25,6 +25,7 @@
 #include "f_pc/f_pc_profile.h"
 #include "m_Do/m_Do_ext.h"
 #include "m_Do/m_Do_ext_heap.h"
+#include "m_Do/m_Do_graphic.h"
 #include "m_Do/m_Do_mtx.h"
 #include "vesk/game_clock/game_clock.hpp"
 
@@ -76,7 +77,7 @@ void setAddColor(s16* out, s16 r, s16 g, s16 b, f32 ratio) {
 }
 
 // The screen bloom's resources.
-void createBloom() {}
+void createBloom() { mDoGph_gInf_c::m_bloom.create(); }
 
 // A model still in its file form (the resource control keeps files it has no loader for) is no model.
 bool isFileImage(const void* res) { return std::memcmp(res, "J3D2", 4) == 0; }

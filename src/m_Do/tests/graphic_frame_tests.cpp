@@ -5,8 +5,14 @@
 #include <filesystem>
 
 #include "J2DGraph/J2DGrafContext.h"
+#include "JFramework/JFWDisplay.h"
 #include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRSolidHeap.h"
+#include "JUtility/JUTDbPrint.h"
+#include "JUtility/JUTGamePad.h"
+#include "JUtility/JUTProcBar.h"
+#include "f_ap/f_ap_game.h"
+#include "m_Do/m_Do_main_state.h"
 #include "Morvex/SComponent/c_API.h"
 #include "JUtility/ResTIMG.h"
 #include "dadaza/window.hpp"
@@ -270,6 +276,91 @@ TEST(GraphicState, AFrameTextureIsAHeaderBeforeAZeroedImage) {
   EXPECT_EQ(mDoGph_gInf_c::createTimg(608, 448, GX_TF_RGBA8), nullptr);
   before->becomeCurrentHeap();
   testing_support::reset_heaps();
+}
+
+using AfterDraw = GraphicRig;
+
+TEST_F(AfterDraw, TheDebugOverlaysFollowTheTuningRecordThePadAndDeveloperMode) {
+  JUTProcBar* bar = JUTProcBar::create();
+  JUTDbPrint* print = JUTDbPrint::start(nullptr, nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(print, nullptr);
+  const s8 savedMode = mDoMain::developmentMode;
+  const fapGm_HIO_c savedHio = g_HIO;
+  struct Case {
+    u8 displayPrint;
+    u8 displayMeter;
+    s8 padErr;
+    s8 developer;
+    bool bar;
+    bool print;
+  } cases[] = {
+      {2, 1, 0, 1, false, true},    // bit 1 forces the print on and the bar off
+      {1, 1, -1, 1, false, false},  // no controller in the third port: both hidden
+      {1, 1, 0, 1, true, true},
+      {1, 1, 0, -1, false, false},  // only in developer mode
+      {0, 0, 0, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    g_HIO.display_print = c.displayPrint;
+    g_HIO.display_meter = c.displayMeter;
+    JUTGamePad::mPadStatus[2].err = c.padErr;
+    mDoMain::developmentMode = c.developer;
+    EXPECT_EQ(mDoGph_AfterOfDraw(), 1);
+    EXPECT_EQ(bar->mVisible, c.bar) << int(c.displayPrint) << " " << int(c.padErr) << " " << int(c.developer);
+    EXPECT_EQ(bar->mHeapBarVisible, c.bar);
+    EXPECT_EQ(print->mVisible, c.print) << int(c.displayPrint) << " " << int(c.padErr) << " " << int(c.developer);
+  }
+  JUTGamePad::mPadStatus[2].err = 0;
+  mDoMain::developmentMode = savedMode;
+  g_HIO = savedHio;
+}
+
+using Creation = GraphicRig;
+
+TEST_F(Creation, TheFrameMakesItsDisplayFaderAndTexturesInAHeapOfItsOwn) {
+  JKRExpHeap* heap = JKRExpHeap::create(0x400000, nullptr, false);
+  ASSERT_NE(heap, nullptr);
+  heap->becomeCurrentHeap();
+  testing_support::root_heap()->becomeSystemHeap();
+  mDoGph_gInf_c::fadeOut(0.5f, GXColor{9, 9, 9, 9});
+  EXPECT_EQ(mDoGph_Create(), 1);
+  EXPECT_EQ(JKRHeap::getCurrentHeap(), heap);
+  JFWDisplay* display = JFWDisplay::getManager();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->mDrawDoneMethod, 1u);
+  ASSERT_NE(mDoGph_gInf_c::mFader, nullptr);
+  EXPECT_EQ(display->getFader(), mDoGph_gInf_c::mFader);
+  EXPECT_EQ(mDoGph_gInf_c::mFade, 0);
+  EXPECT_EQ(mDoGph_gInf_c::mFadeColor.r, 0);
+  EXPECT_EQ(mDoGph_gInf_c::mBackColor.a, 0);
+  struct Texture {
+    ResTIMG* timg;
+    void* image;
+    u16 width, height;
+    u8 format;
+  } textures[] = {
+      {mDoGph_gInf_c::m_fullFrameBufferTimg, mDoGph_gInf_c::getFullFrameBuffer(), 608, 448, GX_TF_RGBA8},
+      {mDoGph_gInf_c::mFrameBufferTimg, mDoGph_gInf_c::getFrameBufferTex(), 304, 224, GX_TF_RGBA8},
+      {mDoGph_gInf_c::mZbufferTimg, mDoGph_gInf_c::getZbufferStorage(), 304, 224, GX_TF_IA8},
+  };
+  for (const Texture& t : textures) {
+    ASSERT_NE(t.timg, nullptr);
+    EXPECT_EQ(t.timg->width(), t.width);
+    EXPECT_EQ(t.timg->height(), t.height);
+    EXPECT_EQ(t.timg->format, t.format);
+    EXPECT_EQ(t.image, reinterpret_cast<u8*>(t.timg) + 32);
+    JKRHeap* owner = JKRHeap::findFromRoot(t.timg);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_STREQ(owner->getName(), "mDoGph");
+  }
+  // Hand everything back before the heaps go.
+  JFWDisplay::destroyManager();
+  mDoGph_gInf_c::mFader = nullptr;
+  mDoGph_gInf_c::m_fullFrameBufferTimg = mDoGph_gInf_c::mFrameBufferTimg = mDoGph_gInf_c::mZbufferTimg = nullptr;
+  mDoGph_gInf_c::m_fullFrameBufferTex = mDoGph_gInf_c::mFrameBufferTex = mDoGph_gInf_c::mZbufferTex = nullptr;
+  testing_support::root_heap()->becomeCurrentHeap();
+  g_dComIfG_gameInfo.drawlist.init();
 }
 
 TEST(GraphicState, TheFrameHooksReachThePainter) {

@@ -26,6 +26,7 @@
 #include "m_Do/m_Do_ext.h"
 #include "m_Do/m_Do_ext_heap.h"
 #include "m_Do/m_Do_graphic.h"
+#include "m_Do/m_Do_graphic.h"
 #include "m_Do/m_Do_mtx.h"
 #include "vesk/game_clock/game_clock.hpp"
 

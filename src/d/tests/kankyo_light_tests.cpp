@@ -40,6 +40,7 @@
 #include "m_Do/m_Do_dvd_thread.h"
 #include "m_Do/m_Do_ext.h"
 #include "m_Do/m_Do_ext_heap.h"
+#include "m_Do/m_Do_graphic.h"
 #include "narwick/os.h"
 #include "testing/heap_arena.hpp"
 #include "testing/j3d_file_builder.hpp"
@@ -236,7 +237,11 @@ TEST_F(KankyoTest, BloomIsAskedOnlyByTheStartRoomsRecordInsideTheChunk) {
     }
     stage("F_SP00", c.room);
     EXPECT_EQ(d_kankyo::bloomRequested(), c.bloom) << "room " << c.room;
+    mDoGph_gInf_c::m_bloom.mCreated = nullptr;
+    dKy_Create(nullptr);
+    EXPECT_EQ(mDoGph_gInf_c::m_bloom.mCreated != nullptr, c.bloom) << "room " << c.room;
   }
+  mDoGph_gInf_c::m_bloom.mCreated = nullptr;
 }
 
 TEST_F(KankyoTest, TheEnvironmentChunkKeepsItsCountWhenDecoded) {

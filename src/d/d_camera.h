@@ -3,6 +3,7 @@
 #include "Morvex/SComponent/c_angle.h"
 #include "Morvex/SComponent/c_xyz.h"
 #include "d/d_cam_param.h"
+#include "d/d_drawlist.h"
 #include "f_op/f_op_camera.h"
 #include "Morvex/SComponent/c_phase.h"
 #include "narwick/types.h"
@@ -11,13 +12,30 @@ class fopAc_ac_c;
 class camera_process_class;
 struct camera_process_profile_definition;
 
-// The focus lines' state; off until the lines are drawn.
+// Radial focus lines around a screen point; off until a caller switches them on after the camera's run.
 class dCamForcusLine {
  public:
-  void Init() { mOn = false; }
-  void Off() { mOn = false; }
+  void Init();
+  bool Off() {
+    mOn = false;
+    return true;
+  }
+  void Draw();
+
+  dDlst_effectLine_c mLine;
+  cXyz mCenter{};
+  GXColor mColor = {255, 255, 255, 96};
+  u8 mKeepRandom = 1;
   bool mOn = false;
-  u32 mSeed[3] = {100, 100, 100};
+  s32 mSeed[3] = {100, 100, 100};
+  u16 mCountBase = 80;
+  u16 mCountRange = 0;
+  u16 mWidthBase = 4;
+  u16 mWidthRange = 4;
+  f32 mRadiusBase = 180.0f;
+  f32 mRadiusRange = 60.0f;
+  f32 mLengthBase = 180.0f;
+  f32 mLengthRange = 0.0f;
 };
 
 // A quadratic B-spline path used by event and colosseum cameras.
@@ -220,8 +238,19 @@ class dCamera_c {
   bool bumpCheck(u32 flags);
   s16 forwardCheckAngle();
   f32 getWaterSurfaceHeight(const cXyz& pos);
-  void shakeCamera();
-  void blureCamera();
+  // Plays `length` steps (at most 32) of `pattern`, most significant bit first, along `direction`.
+  int StartShake(s32 length, const u32* pattern, s32 flags, cXyz direction);
+  int StopShake();
+  // This step's signed shake amplitude; 0 once the pattern has played (the offsets then decay).
+  f32 shakeCamera();
+  void StartBlure(s32 duration, fopAc_ac_c* actor, f32 alpha, f32 scale);
+  void ResetBlure();
+  void SetBlureAlpha(f32 alpha) { mBlureAlpha = alpha; }
+  void SetBlureScale(f32 x, f32 y, f32 z) { mBlureScale.set(x, y, z); }
+  void SetBlurePosition(f32 x, f32 y, f32 z) { mBlurePosition.set(x, y, z); }
+  void SetBlureActor(fopAc_ac_c* actor) { mBlureActor = actor; }
+  // Steps the motion blur; the steps left (0 when idle).
+  s32 blureCamera();
   bool executeDebugFlyCam();
   void deactivateDebugFlyCam();
   bool freeCamera();
@@ -420,9 +449,26 @@ class dCamera_c {
   f32 mTrimHeight = 0.0f;
   s32 mTrimSize = 0;
   s32 mTrimTypeForce = -1;
-  // shake offsets, added by Eye and Center
+  // shake: the pattern, its play buffer (zero past its end; a 32-step pattern repeats its first byte),
+  // the offsets added by Eye and Center and by the view output to the fovy and bank
+  u8 mShakePattern[4] = {};
+  u8 mShakePlay[5] = {};
+  s32 mShakeLength = 0;
+  s32 mShakePos = 0;
+  cXyz mShakeDir{};
+  u32 mShakeFlags = 0;
   cXyz mShakeEyeOffset{};
   cXyz mShakeCenterOffset{};
+  f32 mShakeFovyOffset = 0.0f;
+  cSAngle mShakeBankOffset{};
+  // motion blur
+  s32 mBlureRemaining = 0;
+  s32 mBlureDuration = 1;
+  s16 mBlureRotation[3] = {};
+  fopAc_ac_c* mBlureActor = nullptr;
+  cXyz mBlurePosition{0.5f, 0.5f, 0.0f};
+  cXyz mBlureScale{1.0f, 1.0f, 0.0f};
+  f32 mBlureAlpha = 0.75f;
   // event framework
   s32 mEvOwnerId = -1;
   s32 mEvForcedKind = -1;

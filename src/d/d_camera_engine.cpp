@@ -69,9 +69,4 @@ void dCamera_c::setUSOAngle() {
   mUsoStickAngle = mPad.mMainStickAngle;
 }
 
-// ---- Effects and host cameras: none yet.
-
-void dCamera_c::shakeCamera() {}
-
-void dCamera_c::blureCamera() {}
 

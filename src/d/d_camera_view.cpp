@@ -161,8 +161,8 @@ void store(camera_process_class* camera) {
     center = body.Center();
     eye = body.Eye();
     up = body.Up();
-    bank = body.mViewBank.Val();
-    fovy = body.mViewFovy;
+    bank = static_cast<s16>(body.mViewBank.Val() + body.mShakeBankOffset.Val());
+    fovy = body.mViewFovy + body.mShakeFovyOffset;
   }
   if (fovy >= 0.0f && d_camera_view::finite(center) && d_camera_view::finite(eye) &&
       (eye.x != center.x || eye.z != center.z)) {

@@ -8,6 +8,7 @@
 #include "J3DGraphBase/J3DSys.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRHeap.h"
+#include "JMath/JMATrigonometric.h"
 #include "JUtility/JUTVideo.h"
 #include "JUtility/ResTIMG.h"
 #include "d/d_com_inf_game.h"
@@ -98,6 +99,62 @@ void dDlst_2DT2_c::init(ResTIMG* image, f32 x, f32 y, f32 width, f32 height, u8 
   mMirrorS = image != nullptr && image->wrapS == GX_MIRROR ? 0 : mirrorS;
   mMirrorT = image != nullptr && image->wrapT == GX_MIRROR ? 0 : mirrorT;
   mConstAlpha = constAlpha;
+}
+
+void dDlst_effectLine_c::update(const cXyz& center, GXColor color, u16 countBase, u16 countRange, u16 widthBase,
+                                u16 widthRange, f32 radiusBase, f32 radiusRange, f32 lengthBase, f32 lengthRange) {
+  mCenter = center;
+  mColor = color;
+  mCountBase = countBase;
+  mCountRange = countRange;
+  mWidthBase = widthBase;
+  mWidthRange = widthRange;
+  mRadiusBase = radiusBase;
+  mRadiusRange = radiusRange;
+  mLengthBase = lengthBase;
+  mLengthRange = lengthRange;
+  dComIfGd_set2DOpa(this);
+}
+
+void dDlst_effectLine_c::draw() {
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, 0, 0, 0, 0, 0, 0);
+  GXSetNumTexGens(0);
+  GXSetNumTevStages(1);
+  GXSetTevColor(GX_TEVREG0, mColor);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+  // Add, no bias, scale 1, clamped: the stage passes colour register 0 through.
+  GXSetTevColorOp(GX_TEVSTAGE0, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+  GXSetTevAlphaOp(GX_TEVSTAGE0, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetZMode(0, GX_ALWAYS, 0);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+  GXSetCullMode(GX_CULL_NONE);
+  GXLoadPosMtxImm(j3dSys.getViewMtx(), 0);
+  GXSetCurrentMtx(0);
+
+  MtxP invView = dComIfGd_getInvViewMtx();
+  const s32 count = static_cast<s32>(mRnd.getValue(mCountBase, mCountRange));
+  for (s32 i = 0; i < count; ++i) {
+    const u16 angle = static_cast<u16>(static_cast<s32>(mRnd.getFX(32767.0f)));
+    const f32 sin = JMath::sincosTable_.sinShort(static_cast<s16>(angle));
+    const f32 cos = JMath::sincosTable_.cosShort(static_cast<s16>(angle));
+    const f32 radius = mRnd.getValue(mRadiusBase, mRadiusRange);
+    Vec start = {mCenter.x + radius * sin, mCenter.y + radius * cos, mCenter.z};
+    const f32 length = mRnd.getValue(mLengthBase, mLengthRange);
+    Vec end = {start.x + length * sin, start.y + length * cos, start.z};
+    C_MTXMultVec(invView, &start, &start);
+    C_MTXMultVec(invView, &end, &end);
+    GXSetLineWidth(static_cast<u8>(static_cast<s32>(mRnd.getValue(mWidthBase, mWidthRange))), 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 2);
+    GXPosition3f32(start.x, start.y, start.z);
+    GXPosition3f32(end.x, end.y, end.z);
+    GXEnd();
+  }
 }
 
 void dDlst_window_c::setViewPort(f32 x, f32 y, f32 width, f32 height, f32 nearZ, f32 farZ) {

@@ -1,5 +1,7 @@
 #pragma once
 // The draw lists of a frame: the 3D draw buffers, the 2D lists, the depth reads and the screen wipe.
+#include "Morvex/SComponent/c_math.h"
+#include "Morvex/SComponent/c_xyz.h"
 #include "narwick/gx.h"
 #include "narwick/mtx.h"
 #include "narwick/types.h"
@@ -44,6 +46,27 @@ class dDlst_2DT2_c : public dDlst_base_c {
   u8 mMirrorS = 0;
   u8 mMirrorT = 0;
   u8 mConstAlpha = 0;
+};
+
+// Radial focus lines around a point in view space, drawn with their own random generator.
+class dDlst_effectLine_c : public dDlst_base_c {
+ public:
+  // Stores the lines' look and enters them into the 2D opaque list.
+  void update(const cXyz& center, GXColor color, u16 countBase, u16 countRange, u16 widthBase, u16 widthRange,
+              f32 radiusBase, f32 radiusRange, f32 lengthBase, f32 lengthRange);
+  void draw() override;
+
+  cM_rnd_c mRnd;
+  cXyz mCenter{};
+  GXColor mColor = {0, 0, 0, 0};
+  u16 mCountBase = 0;
+  u16 mCountRange = 0;
+  u16 mWidthBase = 0;
+  u16 mWidthRange = 0;
+  f32 mRadiusBase = 0.0f;
+  f32 mRadiusRange = 0.0f;
+  f32 mLengthBase = 0.0f;
+  f32 mLengthRange = 0.0f;
 };
 
 // A drawing window: its viewport and scissor box.

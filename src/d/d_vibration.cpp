@@ -368,10 +368,11 @@ void dVibration_c::endFrame() {
 }
 
 void dVibration_c::issueCameraShake(s32 length, u32 pattern, s32 flags, const cXyz& dir) {
-  const camera_process_class* camera = dCam_getCamera();
+  camera_process_class* camera = dCam_getCamera();
   if (camera == nullptr || camera->mReady == 0) {
     return;
   }
+  camera->mCamera.StartShake(length, &pattern, flags, dir);
   mCameraShake.mActive = true;
   mCameraShake.mLength = length;
   mCameraShake.mPattern = pattern;
@@ -381,6 +382,9 @@ void dVibration_c::issueCameraShake(s32 length, u32 pattern, s32 flags, const cX
 }
 
 void dVibration_c::stopCameraShake() {
+  if (camera_process_class* camera = dCam_getCamera()) {
+    camera->mCamera.StopShake();
+  }
   if (mCameraShake.mActive) {
     mCameraShake.mActive = false;
     ++mCameraShake.mIssued;

@@ -39,6 +39,16 @@ Generator sRnd2;
 }  // namespace
 
 u16 atntable[1025];
+
+f32 cM_rnd_c::get() {
+  // 32-bit wrapping products; the remainder keeps the seed's sign.
+  mSeed1 = static_cast<s32>(static_cast<u32>(mSeed1) * 171u) % 30269;
+  mSeed2 = static_cast<s32>(static_cast<u32>(mSeed2) * 172u) % 30307;
+  mSeed3 = static_cast<s32>(static_cast<u32>(mSeed3) * 170u) % 30323;
+  const f32 sum = static_cast<f32>(mSeed1) / 30269.0f + static_cast<f32>(mSeed2) / 30307.0f +
+                  static_cast<f32>(mSeed3) / 30323.0f;
+  return std::fabs(std::fmod(sum, 1.0f));
+}
 static AtanTableInit sAtanTableInit __attribute__((init_priority(1000)));
 
 s16 cM_rad2s(f32 rad) {

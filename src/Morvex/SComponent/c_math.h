@@ -24,6 +24,25 @@ f32 cM_rnd2();
 f32 cM_rndF2(f32 max);
 f32 cM_rndFX2(f32 max);
 
+// A random generator with its own three seeds (the same combined generator as cM_rnd).
+class cM_rnd_c {
+ public:
+  void init(s32 s1, s32 s2, s32 s3) {
+    mSeed1 = s1;
+    mSeed2 = s2;
+    mSeed3 = s3;
+  }
+  // In [0, 1).
+  f32 get();
+  f32 getF(f32 max) { return get() * max; }
+  f32 getFX(f32 max) { return (get() - 0.5f) * max * 2.0f; }
+  f32 getValue(f32 base, f32 range) { return getF(range) + base; }
+
+  s32 mSeed1 = 0;
+  s32 mSeed2 = 0;
+  s32 mSeed3 = 0;
+};
+
 // atan(i / 1024) in 16-bit angle units, 0 to 8192.
 extern u16 atntable[1025];
 

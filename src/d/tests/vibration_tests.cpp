@@ -70,6 +70,10 @@ TEST_F(Vibration, AShockPlaysOnceOnBothOutputs) {
   EXPECT_EQ(shake.mPattern, 0xE0000000u);
   EXPECT_EQ(shake.mFlags, 0x03);
   EXPECT_FLOAT_EQ(shake.mDir.y, 1.0f) << "the direction is normalised";
+  const dCamera_c& body = m_camera->mCamera;
+  EXPECT_EQ(body.mShakeLength, 4) << "the camera plays it";
+  EXPECT_EQ(body.mShakePattern[0], 0xE0);
+  EXPECT_EQ(body.mShakeFlags, 0x03u);
   EXPECT_EQ(padFrames(), 4u);
   EXPECT_EQ(padBits(), 0xE0000000u);
   EXPECT_EQ(padLength(), 4u) << "once, not looping";
@@ -77,6 +81,7 @@ TEST_F(Vibration, AShockPlaysOnceOnBothOutputs) {
     vib().Run();
   }
   EXPECT_FALSE(vib().getCameraShake().mActive) << "the shock ended by itself";
+  EXPECT_EQ(m_camera->mCamera.mShakeLength, 0) << "and the camera's shake was stopped";
   EXPECT_EQ(vib().mCamShock.mPatternNo, -1);
   EXPECT_EQ(vib().mPadShock.mPatternNo, -1);
 }

@@ -236,3 +236,35 @@ TEST(cM_rnd, SecondGeneratorIsIndependent) {
   EXPECT_NEAR(cM_rndF2(1.0f), 0.525391f, 1e-6f);
   EXPECT_NEAR(cM_rndFX2(1.0f), (0.149102f - 0.5f) * 2.0f, 1e-5f);
 }
+
+TEST(cM_rnd_c, OwnSeedsAndDerivedForms) {
+  cM_rnd_c rnd;
+  rnd.init(1, 1, 1);
+  const f32 first = std::fabs(std::fmod(171.0f / 30269.0f + 172.0f / 30307.0f + 170.0f / 30323.0f, 1.0f));
+  EXPECT_EQ(rnd.get(), first);
+  EXPECT_EQ(rnd.mSeed1, 171);
+  // The global generator is untouched by the object.
+  const cM_detail::RndSeeds before = cM_detail::rndSeeds();
+  cM_rnd_c other;
+  other.init(5, 6, 7);
+  const f32 value = other.get();
+  other.init(5, 6, 7);
+  EXPECT_EQ(other.getF(4.0f), value * 4.0f);
+  other.init(5, 6, 7);
+  EXPECT_EQ(other.getFX(4.0f), (value - 0.5f) * 4.0f * 2.0f);
+  other.init(5, 6, 7);
+  EXPECT_EQ(other.getValue(10.0f, 4.0f), value * 4.0f + 10.0f);
+  EXPECT_EQ(cM_detail::rndSeeds().r0, before.r0);
+}
+
+TEST(cM_rnd_c, NegativeSeedsStayNegativeAndValuesStayInRange) {
+  cM_rnd_c rnd;
+  rnd.init(-3, -40000, -7);
+  for (int i = 0; i < 50; ++i) {
+    const f32 v = rnd.get();
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LT(v, 1.0f);
+    EXPECT_LE(rnd.mSeed1, 0);
+    EXPECT_LE(rnd.mSeed3, 0);
+  }
+}

@@ -13,7 +13,9 @@
 #include "JUtility/ResTIMG.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_menu_collect.h"
+#include "J2DGraph/J2DGrafContext.h"
 #include "m_Do/m_Do_graphic.h"
+#include "m_Do/m_Do_lib.h"
 #include "narwick/os.h"
 #include "vesk/game_clock/game_clock.hpp"
 
@@ -82,12 +84,16 @@ dDlst_2DT2_c dDlst_list_c::mWipeDlst;
 
 dDlst_2DT2_c::dDlst_2DT2_c() {
   mImage = nullptr;
+  mTexObj = GXTexObj{};
   mColor1 = {0, 0, 0, 0};
 }
 
 void dDlst_2DT2_c::init(ResTIMG* image, f32 x, f32 y, f32 width, f32 height, u8 constAlpha, u8 mirrorS, u8 mirrorT,
                         f32 scaleS, f32 scaleT) {
   mImage = image;
+  if (image != nullptr) {
+    mDoLib_setResTimgObj(image, &mTexObj, 0, nullptr);
+  }
   mX = x;
   mY = y;
   mWidth = width;
@@ -99,6 +105,109 @@ void dDlst_2DT2_c::init(ResTIMG* image, f32 x, f32 y, f32 width, f32 height, u8 
   mMirrorS = image != nullptr && image->wrapS == GX_MIRROR ? 0 : mirrorS;
   mMirrorT = image != nullptr && image->wrapT == GX_MIRROR ? 0 : mirrorT;
   mConstAlpha = constAlpha;
+}
+
+namespace d_drawlist {
+
+// GX values the GX header leaves unnamed.
+constexpr u32 kTgMtx2x4 = 1;
+constexpr u32 kTgTex0 = 4;
+constexpr u32 kIdentity = 60;
+constexpr u32 kPtIdentity = 125;
+
+// Texture coordinate spans of the wipe for a scale k: from the outer edge to the centre when mirrored, or
+// centred on the texture when not.
+f32 lowAt(f32 k) { return k != 0.0f ? 1.0f - 1.0f / k : 0.0f; }
+f32 highAt(f32 k) { return k != 0.0f ? 1.0f : 0.0f; }
+f32 centreLow(f32 k) { return k != 0.0f ? 0.5f - 0.5f / k : 0.0f; }
+f32 centreHigh(f32 k) { return k != 0.0f ? 0.5f + 0.5f / k : 0.0f; }
+
+void quad(f32 x0, f32 y0, f32 x1, f32 y1, f32 s0, f32 t0, f32 s1, f32 t1) {
+  GXPosition2f32(x0, y0);
+  GXTexCoord2f32(s0, t0);
+  GXPosition2f32(x1, y0);
+  GXTexCoord2f32(s1, t0);
+  GXPosition2f32(x1, y1);
+  GXTexCoord2f32(s1, t1);
+  GXPosition2f32(x0, y1);
+  GXTexCoord2f32(s0, t1);
+}
+
+}  // namespace d_drawlist
+
+void dDlst_2DT2_c::draw() {
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  GXSetNumChans(0);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen2(GX_TEXCOORD0, d_drawlist::kTgMtx2x4, d_drawlist::kTgTex0, d_drawlist::kIdentity, 0,
+                    d_drawlist::kPtIdentity);
+  GXLoadTexObj(&mTexObj, GX_TEXMAP0);
+  GXSetNumTevStages(1);
+  GXSetTevColor(GX_TEVREG0, mColor0);
+  GXSetTevColor(GX_TEVREG1, mColor1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+  GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_C1, GX_CC_C0, GX_CC_TEXC, GX_CC_ZERO);
+  GXSetTevColorOp(GX_TEVSTAGE0, 0, 0, 0, 1, GX_TEVPREV);
+  if (mConstAlpha != 0) {
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0);
+  } else {
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_A1, GX_CA_A0, GX_CA_TEXA, GX_CA_ZERO);
+  }
+  GXSetTevAlphaOp(GX_TEVSTAGE0, 0, 0, 0, 1, GX_TEVPREV);
+  GXSetZMode(0, GX_ALWAYS, 0);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_OR, GX_ALWAYS, 0);
+  GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, GXColor{0, 0, 0, 0});
+  GXSetCullMode(GX_CULL_NONE);
+  GXSetDither(1);
+  Mtx identity;
+  C_MTXIdentity(identity);
+  GXLoadPosMtxImm(identity, 0);
+  GXSetCurrentMtx(0);
+  GXSetClipMode(GX_CLIP_DISABLE);
+
+  using namespace d_drawlist;
+  const f32 mx = mX + mWidth * 0.5f;
+  const f32 my = mY + mHeight * 0.5f;
+  const f32 r = mX + mWidth;
+  const f32 b = mY + mHeight;
+  if (mMirrorS != 0 && mMirrorT != 0) {
+    // Four quarters, each with the texture's (1, 1) corner at the centre.
+    const f32 s0 = lowAt(mScaleS), s1 = highAt(mScaleS), t0 = lowAt(mScaleT), t1 = highAt(mScaleT);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 16);
+    quad(mX, mY, mx, my, s0, t0, s1, t1);
+    quad(mx, mY, r, my, s1, t0, s0, t1);
+    quad(mx, my, r, b, s1, t1, s0, t0);
+    quad(mX, my, mx, b, s0, t1, s1, t0);
+    GXEnd();
+  } else if (mMirrorS != 0) {
+    const f32 s0 = lowAt(mScaleS), s1 = highAt(mScaleS);
+    const f32 t0 = mScaleT == 0.0f ? 1.0f : centreLow(mScaleT);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 8);
+    quad(mX, mY, mx, b, s0, t0, s1, 1.0f);
+    quad(mx, mY, r, b, s1, t0, s0, 1.0f);
+    GXEnd();
+  } else if (mMirrorT != 0) {
+    const f32 t0 = lowAt(mScaleT), t1 = highAt(mScaleT);
+    const f32 s0 = mScaleS == 0.0f ? 1.0f : centreLow(mScaleS);
+    const f32 s1 = mScaleS == 0.0f ? 1.0f : centreHigh(mScaleS);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 8);
+    quad(mX, mY, r, my, s0, t0, s1, t1);
+    quad(mX, my, r, b, s0, t1, s1, t0);
+    GXEnd();
+  } else {
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    quad(mX, mY, r, b, centreLow(mScaleS), centreLow(mScaleT), centreHigh(mScaleS), centreHigh(mScaleT));
+    GXEnd();
+  }
+  GXSetClipMode(GX_CLIP_ENABLE);
+  if (J2DGrafContext* port = dComIfGp_getCurrentGrafPort()) {
+    port->setup2D();
+  }
 }
 
 void dDlst_effectLine_c::update(const cXyz& center, GXColor color, u16 countBase, u16 countRange, u16 widthBase,

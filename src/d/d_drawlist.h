@@ -28,13 +28,14 @@ class dDlst_2DT2_c : public dDlst_base_c {
   dDlst_2DT2_c();
   void init(ResTIMG* image, f32 x, f32 y, f32 width, f32 height, u8 constAlpha, u8 mirrorS, u8 mirrorT, f32 scaleS,
             f32 scaleT);
-  void draw() override {}
+  void draw() override;
   void setScale(f32 scaleS, f32 scaleT) {
     mScaleS = scaleS;
     mScaleT = scaleT;
   }
 
   ResTIMG* mImage = nullptr;
+  GXTexObj mTexObj{};
   f32 mX = 0.0f;
   f32 mY = 0.0f;
   f32 mWidth = 0.0f;

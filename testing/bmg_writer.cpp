@@ -108,6 +108,77 @@ uint32_t BmgWriter::block_offset(const std::string& tag) const {
   return 0;
 }
 
+uint16_t BmgFlowWriter::raw(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> node(bytes);
+  node.resize(8, 0);
+  nodes.push_back(node);
+  return static_cast<uint16_t>(nodes.size() - 1);
+}
+
+uint16_t BmgFlowWriter::message(uint16_t messageIndex, uint16_t next) {
+  return raw({1, 0, static_cast<uint8_t>(messageIndex >> 8), static_cast<uint8_t>(messageIndex),
+              static_cast<uint8_t>(next >> 8), static_cast<uint8_t>(next), 0, 0});
+}
+
+uint16_t BmgFlowWriter::branch(uint8_t outcomes, uint16_t query, uint16_t param, uint16_t firstEdge) {
+  return raw({2, outcomes, static_cast<uint8_t>(query >> 8), static_cast<uint8_t>(query), static_cast<uint8_t>(param >> 8),
+              static_cast<uint8_t>(param), static_cast<uint8_t>(firstEdge >> 8), static_cast<uint8_t>(firstEdge)});
+}
+
+uint16_t BmgFlowWriter::event(uint8_t number, uint16_t edgeIndex, uint32_t param) {
+  return raw({3, number, static_cast<uint8_t>(edgeIndex >> 8), static_cast<uint8_t>(edgeIndex),
+              static_cast<uint8_t>(param >> 24), static_cast<uint8_t>(param >> 16), static_cast<uint8_t>(param >> 8),
+              static_cast<uint8_t>(param)});
+}
+
+uint16_t BmgFlowWriter::event(uint8_t number, uint16_t edgeIndex, uint16_t a, uint16_t b) {
+  return event(number, edgeIndex, static_cast<uint32_t>(a) << 16 | b);
+}
+
+uint16_t BmgFlowWriter::edge(int16_t target) {
+  edges.push_back(target);
+  return static_cast<uint16_t>(edges.size() - 1);
+}
+
+void BmgFlowWriter::set_next(uint16_t node, uint16_t next) {
+  std::vector<uint8_t>& n = nodes.at(node);
+  const int at = n[0] == 1 ? 4 : 2;
+  n[at] = static_cast<uint8_t>(next >> 8);
+  n[at + 1] = static_cast<uint8_t>(next);
+}
+
+std::string BmgFlowWriter::flw1() const {
+  std::string out;
+  bmg_append16(out, static_cast<uint16_t>(node_count >= 0 ? node_count : static_cast<int>(nodes.size())));
+  bmg_append16(out, static_cast<uint16_t>(edge_count >= 0 ? edge_count : static_cast<int>(edges.size())));
+  bmg_append32(out, 0);
+  for (const auto& node : nodes) {
+    out.append(node.begin(), node.end());
+  }
+  for (int16_t e : edges) {
+    bmg_append16(out, static_cast<uint16_t>(e));
+  }
+  return out;
+}
+
+std::string BmgFlowWriter::fli1() const {
+  std::string out;
+  bmg_append16(out, static_cast<uint16_t>(index_count >= 0 ? index_count : static_cast<int>(index.size())));
+  out.append(6, '\0');
+  for (const auto& entry : index) {
+    bmg_append16(out, entry.first);
+    bmg_append16(out, 0);
+    bmg_append16(out, entry.second);
+    bmg_append16(out, 0);
+  }
+  return out;
+}
+
+void BmgFlowWriter::add_to(BmgWriter& writer) const {
+  writer.extra_blocks.emplace_back("FLW1", flw1());
+  writer.extra_blocks.emplace_back("FLI1", fli1());
+}
+
 std::string bmg_tag(uint8_t group, uint16_t type, const std::string& data) {
   std::string out(1, '\x1A');
   out.push_back(static_cast<char>(data.size() + 5));

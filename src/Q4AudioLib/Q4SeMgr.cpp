@@ -660,3 +660,11 @@ void Q4SeMgr::processSeFramework() {
     if (counter != 0) --counter;
   }
 }
+
+void Q4SeMgr::messageSePlay(u8 kind, const Vec* pos, s8 reverb) {
+  mLastMessageSe.kind = kind;
+  mLastMessageSe.positioned = pos != nullptr;
+  mLastMessageSe.pos = pos != nullptr ? *pos : Vec{0.0f, 0.0f, 0.0f};
+  mLastMessageSe.reverb = reverb;
+  ++mLastMessageSe.count;
+}

@@ -60,6 +60,17 @@ class Q4SeMgr : public JASGlobalInstance<Q4SeMgr> {
   bool seStartLevel(JAISoundID id, const Vec* pos, u32 port, s8 reverb, f32 pitch, f32 volume, f32 pan, f32 surround,
                     u8 multi);
   void seStop(JAISoundID id, u32 fadeFrames);
+  // A sound a message flow asks for. The message sounds are not known yet: the last request is kept
+  // and nothing plays.
+  void messageSePlay(u8 kind, const Vec* pos, s8 reverb);
+  struct MessageSeRequest {
+    u8 kind = 0;
+    bool positioned = false;
+    Vec pos = {0.0f, 0.0f, 0.0f};
+    s8 reverb = 0;
+    u32 count = 0;
+  };
+  const MessageSeRequest& getLastMessageSe() const { return mLastMessageSe; }
   void seStopAll(u32 fadeFrames);
   // Categories 1 to 8 and 9 (atmosphere) move to their default volume times the factor over the frames.
   void seMoveVolumeAll(f32 factor, u32 frames);
@@ -115,4 +126,5 @@ class Q4SeMgr : public JASGlobalInstance<Q4SeMgr> {
   u8 mCounters[9] = {};
   u8 mFrameFlags[3] = {};
   u8 mCrowdSize = 0;
+  MessageSeRequest mLastMessageSe;
 };

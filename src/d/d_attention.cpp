@@ -124,3 +124,24 @@ void dAttLook_c::proc() {
   mCurrentId = 0xFFFFFFFF;
   mPriority = 3;
 }
+
+namespace d_attention {
+namespace {
+// A distance shrunk toward 0 as the angle leaves the facing: x (1 - |a / 32768|)^2.
+f32 distace_angle_adjust(f32 x, s16 angle) {
+  const f32 t = 1.0f - std::fabs(static_cast<f32>(angle) / 32768.0f);
+  return x * t * t;
+}
+}  // namespace
+}  // namespace d_attention
+
+bool dAttention_c::checkDistance(const cXyz* from, s16 angle, const cXyz* to, f32 horizontal, f32 angleAdjust,
+                                 f32 upperY, f32 lowerY) {
+  const f32 dx = to->x - from->x;
+  const f32 dy = to->y - from->y;
+  const f32 dz = to->z - from->z;
+  if (!(lowerY < dy && dy < upperY)) {
+    return false;
+  }
+  return std::sqrt(dx * dx + dz * dz) <= horizontal + d_attention::distace_angle_adjust(angleAdjust, angle);
+}

@@ -1,5 +1,6 @@
 #pragma once
 // The attention (lock-on) system.
+#include "Morvex/SComponent/c_xyz.h"
 #include "narwick/types.h"
 
 // One distance class of the attention types; actors name rows by their attention distance indices.
@@ -92,6 +93,10 @@ class dAttention_c {
     return nullptr;
   }
   void setOwner(fopAc_ac_c* owner) { mpPlayer = owner; }
+  // Whether `to` lies in the range from `from`: strictly between the lower and upper heights, and no
+  // farther across than the horizontal distance plus the angle-adjust distance scaled by the angle.
+  static bool checkDistance(const cXyz* from, s16 angle, const cXyz* to, f32 horizontal, f32 angleAdjust, f32 upperY,
+                            f32 lowerY);
   void clearLock() { mLockState = 0; }
 
   fopAc_ac_c* mpPlayer = nullptr;

@@ -128,3 +128,18 @@ bool daSus_c::check(s8 room, const cXyz& pos) {
   }
   return false;
 }
+
+namespace d_com_static {
+namespace {
+u8 l_swdTutorialStep = 0;
+bool l_swdTutorialResult = false;
+u8 l_successCount = 0;
+}  // namespace
+}  // namespace d_com_static
+
+u8 daNpcKakashi_getSwdTutorialStep() { return d_com_static::l_swdTutorialStep; }
+bool daNpcKakashi_getSwdTutorialResult() { return d_com_static::l_swdTutorialResult; }
+u8 daNpcKakashi_getSuccessCount() { return d_com_static::l_successCount; }
+void daNpcKakashi_setSwdTutorialStep(u8 step) { d_com_static::l_swdTutorialStep = step; }
+void daNpcKakashi_setSwdTutorialResult(bool result) { d_com_static::l_swdTutorialResult = result; }
+void daNpcKakashi_setSuccessCount(u8 count) { d_com_static::l_successCount = count; }

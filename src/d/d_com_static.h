@@ -47,3 +47,12 @@ class daSus_c {
   static room_c mRoom[ROOM_MAX];
   static s16 mSetTop;
 };
+
+// The scarecrow's sword tutorial: its training step, result and success count. The scarecrow sets them;
+// until it exists they stay 0.
+u8 daNpcKakashi_getSwdTutorialStep();
+bool daNpcKakashi_getSwdTutorialResult();
+u8 daNpcKakashi_getSuccessCount();
+void daNpcKakashi_setSwdTutorialStep(u8 step);
+void daNpcKakashi_setSwdTutorialResult(bool result);
+void daNpcKakashi_setSuccessCount(u8 count);

@@ -33,6 +33,11 @@ s32 l_msgTimeMs = 0;
 s32 l_timeMs = 0;
 s16 l_nowCount = 0;
 u8 l_newLetterNum = 0;
+u8 l_rentalBombBag = 0xFF;
+u8 l_tableMapRegionNo = 0xFF;
+u8 l_lightDropGetFlag[3] = {};
+int l_letterSenderAsked = 0;
+u8 l_recieveLetterNum = 0;
 }  // namespace
 }  // namespace d_meter2_info
 
@@ -74,6 +79,13 @@ void dMeter2Info_Initialize() {
   d_meter2_info::l_timeMs = 0;
   d_meter2_info::l_nowCount = 0;
   d_meter2_info::l_newLetterNum = 0;
+  d_meter2_info::l_rentalBombBag = 0xFF;
+  d_meter2_info::l_tableMapRegionNo = 0xFF;
+  for (u8& flag : d_meter2_info::l_lightDropGetFlag) {
+    flag = 0;
+  }
+  d_meter2_info::l_letterSenderAsked = 0;
+  d_meter2_info::l_recieveLetterNum = 0;
 }
 
 const char* dMeter2Info_getNumberTextureName(int) { return nullptr; }
@@ -333,7 +345,6 @@ void dMeter2Info_setOilGaugeBackUp(u16 oil) { d_meter2_info::l_oilGaugeBackUp = 
 u16 dMeter2Info_getOilGaugeBackUp() { return d_meter2_info::l_oilGaugeBackUp; }
 void dMeter2Info_setMiniGameItem(u8 kind) { d_meter2_info::l_miniGameItemSetFlag = kind; }
 u8 dMeter2Info_getMiniGameItemSetFlag() { return d_meter2_info::l_miniGameItemSetFlag; }
-void dMeter2Info_resetMiniGameItem(bool) { d_meter2_info::l_miniGameItemSetFlag = 0; }
 
 namespace d_meter2_info {
 u8 l_maxCount = 0;
@@ -341,3 +352,38 @@ u8 l_maxCount = 0;
 
 void dMeter2Info_setMaxCount(u8 count) { d_meter2_info::l_maxCount = count; }
 u8 dMeter2Info_getMaxCount() { return d_meter2_info::l_maxCount; }
+
+void dMeter2Info_resetMiniGameItem(bool keep) {
+  d_meter2_info::l_miniGameItemSetFlag = 0;
+  if (!keep) {
+    d_meter2_info::l_rentalBombBag = 0xFF;
+  }
+}
+
+u8 dMeter2Info_getRentalBombBag() { return d_meter2_info::l_rentalBombBag; }
+void dMeter2Info_setRentalBombBag(u8 bag) { d_meter2_info::l_rentalBombBag = bag; }
+void dMeter2Info_setTableMapRegionNo(u8 region) { d_meter2_info::l_tableMapRegionNo = region; }
+u8 dMeter2Info_getTableMapRegionNo() { return d_meter2_info::l_tableMapRegionNo; }
+
+void dMeter2Info_setLightDropGetFlag(int vessel, u8 flag) {
+  if (vessel >= 0 && vessel < 3) {
+    d_meter2_info::l_lightDropGetFlag[vessel] = flag;
+  }
+}
+u8 dMeter2Info_getLightDropGetFlag(int vessel) {
+  return vessel >= 0 && vessel < 3 ? d_meter2_info::l_lightDropGetFlag[vessel] : 0;
+}
+
+int dMeter2Info_setNewLetterSender() {
+  ++d_meter2_info::l_letterSenderAsked;
+  return 0;
+}
+int dMeter2Info_getNewLetterSenderAsked() { return d_meter2_info::l_letterSenderAsked; }
+
+int dMeter2Info_recieveLetter() {
+  const u8 count = d_meter2_info::l_newLetterNum;
+  d_meter2_info::l_recieveLetterNum = static_cast<u8>(d_meter2_info::l_recieveLetterNum + count);
+  d_meter2_info::l_newLetterNum = 0;
+  return count != 0 ? 1 : 0;
+}
+u8 dMeter2Info_getRecieveLetterNum() { return d_meter2_info::l_recieveLetterNum; }

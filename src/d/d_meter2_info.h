@@ -114,8 +114,24 @@ u16 dMeter2Info_getOilGaugeBackUp();
 // The minigame item lent to the player (0 none).
 void dMeter2Info_setMiniGameItem(u8 kind);
 u8 dMeter2Info_getMiniGameItemSetFlag();
-// Takes the lent minigame item back.
+// Takes the lent minigame item back; without `keep` the lent bomb bag is returned too.
 void dMeter2Info_resetMiniGameItem(bool keep);
 // The mini-game counter's maximum on the HUD.
 void dMeter2Info_setMaxCount(u8 count);
 u8 dMeter2Info_getMaxCount();
+// The bomb bag (0-2) lent to a minigame, 0xFF for none.
+u8 dMeter2Info_getRentalBombBag();
+void dMeter2Info_setRentalBombBag(u8 bag);
+// The region a map table shows, 0xFF for none.
+void dMeter2Info_setTableMapRegionNo(u8 region);
+u8 dMeter2Info_getTableMapRegionNo();
+// The light-drop state of a vessel (0-2): 0 none, 1 just gained, 2 shown complete, 255 gained before.
+void dMeter2Info_setLightDropGetFlag(int vessel, u8 flag);
+u8 dMeter2Info_getLightDropGetFlag(int vessel);
+// The only new letter's sender goes to the message object; until the letters are kept the HUD only
+// counts the requests. Answers 0.
+int dMeter2Info_setNewLetterSender();
+int dMeter2Info_getNewLetterSenderAsked();
+// The new letters become received ones; whether any was.
+int dMeter2Info_recieveLetter();
+u8 dMeter2Info_getRecieveLetterNum();

@@ -154,6 +154,8 @@ class dMsgObject_c : public msg_class {
   static bool getString(u32 id, J2DTextBox* box, J2DTextBox* rubyBox, JUTFont* font, COutFont_c* outFont,
                         TextSpan text, TextSpan ruby, TextSpan copy, s16* charCount);
   static const void* getMsgDtPtr();
+  // The size of the current message file as its loader knows it.
+  static u32 getMsgDtSize();
 
   // Status and identity.
   static u16 getStatus();

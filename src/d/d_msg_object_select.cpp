@@ -327,3 +327,8 @@ const void* dMsgObject_c::getMsgDtPtr() {
   dMsgObject_c* o = d_msg_object_select::object();
   return o != nullptr ? o->mMsgData : nullptr;
 }
+
+u32 dMsgObject_c::getMsgDtSize() {
+  dMsgObject_c* o = d_msg_object_select::object();
+  return o != nullptr && o->mMsgData != nullptr ? o->mMsgDataSize : 0;
+}

@@ -15,3 +15,6 @@ void daVodoz_c::setLastSceneMode(u32* mode) const {
     *mode |= 0x800000;
   }
 }
+u8 daPy_py_c::m_duvuzMotionNum = 0;
+u8 daPy_py_c::m_duvuzFaceNum = 0;
+u32 daPy_py_c::m_duvuzStateFlags = 0;

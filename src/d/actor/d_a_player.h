@@ -50,9 +50,34 @@ class daPy_py_c : public fopAc_ac_c {
   // The lantern flame's position; null while the lantern is not lit.
   virtual const cXyz* getKandelaarFlamePos() const { return nullptr; }
 
+  // With the flag, the lantern is in hand; without, it is in use. The player actor answers for itself.
+  virtual bool checkUseKandelaar(int flag) const {
+    (void)flag;
+    return false;
+  }
+  virtual int checkAcceptDungeonWarpVodoz(int flag) const {
+    (void)flag;
+    return 0;
+  }
+  // Places the player during events; the player actor does it.
+  virtual void setPlayerPosAndAngle(const cXyz* pos, s16 yaw, int force) {
+    (void)pos;
+    (void)yaw;
+    (void)force;
+  }
+  // How far the attention point lies below the player's position.
+  f32 getAttentionOffsetY() const { return checkWolf() ? -12.5f : 57.5f; }
+
   // The companion; none while it is not part of the program.
   static fopAc_ac_c* m_duvuzActor;
 
   // Whether the save's last-scene mode is one in which the player restarts inside the room.
   static bool checkRoomRestartStart();
+  // The companion's motion and face numbers for the message shown, kept for the companion.
+  static void setDuvuzMotionNum(u8 num) { m_duvuzMotionNum = num; }
+  static void setDuvuzFaceNum(u8 num) { m_duvuzFaceNum = num; }
+  static u8 m_duvuzMotionNum;
+  static u8 m_duvuzFaceNum;
+  // The companion's state flags; 0x100000 and 0x40000 are set when its talk starts.
+  static u32 m_duvuzStateFlags;
 };

@@ -23,4 +23,10 @@ class daVodoz_c : public daPy_py_c {
   u8 mMagneBoots = 0;         // the magnetic boots hold the player to a surface
   fopAc_ac_c* mpHookTargetActor = nullptr;  // the actor the hookshot holds
   fopAc_ac_c* mpCopyRodCameraActor = nullptr;
+
+  // The companion's message flow waiting to be told (-1 none), and whether it was taken.
+  s16 getDuvuzMsgFlowNo() const { return mDuvuzMsgFlowNo; }
+  void setDuvuzMsg() { mDuvuzMsgStart = 1; }
+  s16 mDuvuzMsgFlowNo = -1;
+  u8 mDuvuzMsgStart = 0;
 };

@@ -52,6 +52,37 @@ struct BmgWriter {
   uint32_t block_offset(const std::string& tag) const;
 };
 
+// The flow blocks of a message file: FLW1 (nodes and the edge table) and FLI1 (flow numbers to start
+// nodes). The builders answer the index of what they added. Counts can be overridden to make files whose
+// counts do not fit their blocks.
+struct BmgFlowWriter {
+  std::vector<std::vector<uint8_t>> nodes;
+  std::vector<int16_t> edges;
+  std::vector<std::pair<uint16_t, uint16_t>> index;  // flow number, start node
+  int node_count = -1;   // -1: the number of nodes
+  int edge_count = -1;
+  int index_count = -1;
+
+  // Type 1: a message (an INF1 entry index) and its next node (0xFFFF the end).
+  uint16_t message(uint16_t messageIndex, uint16_t next);
+  // Type 2: a query with its parameter; outcome k continues at edges[firstEdge + k].
+  uint16_t branch(uint8_t outcomes, uint16_t query, uint16_t param, uint16_t firstEdge);
+  // Type 3: an event, the edge to its next node, and its parameter.
+  uint16_t event(uint8_t event, uint16_t edge, uint32_t param);
+  uint16_t event(uint8_t event, uint16_t edge, uint16_t a, uint16_t b);
+  // Any 8 node bytes.
+  uint16_t raw(const std::vector<uint8_t>& bytes);
+  uint16_t edge(int16_t target);
+  void flow(uint16_t flowNo, uint16_t startNode) { index.emplace_back(flowNo, startNode); }
+  // Fixes a node's next node (message) or edge (event) after the fact.
+  void set_next(uint16_t node, uint16_t next);
+
+  // The blocks' data after their 8-byte frames, for BmgWriter::extra_blocks.
+  std::string flw1() const;
+  std::string fli1() const;
+  void add_to(BmgWriter& writer) const;
+};
+
 // A tag in a one-byte text: escape 0x1A, length (data + 5), group, type, data.
 std::string bmg_tag(uint8_t group, uint16_t type, const std::string& data = std::string());
 // The same tag from parameter bytes.

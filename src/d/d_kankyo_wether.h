@@ -1,6 +1,6 @@
 #pragma once
-#include "narwick/types.h"
 // The weather's entry points that the environment light's step calls.
+#include "narwick/types.h"
 
 // The weather step of each environment step.
 void dKyw_wether_proc();

@@ -1,5 +1,7 @@
 #include "d/d_path.h"
 
+#include "Morvex/SComponent/c_xyz.h"
+#include "d/d_bg_s.h"
 #include "d/d_com_inf_game.h"
 #include "d/d_stage.h"
 
@@ -30,4 +32,30 @@ dPnt* dPath_GetPnt(const dPath* path, int i) {
   }
   dPnt* points = path->mPoints.get<dPnt>();
   return points != nullptr ? points + i : nullptr;
+}
+
+bool dPath_GetPolyRoomPathVec(const cBgS_PolyInfo& poly, cXyz* direction, int* argument) {
+  direction->set(0.0f, 0.0f, 0.0f);
+  *argument = 0;
+  dBgS& bg = dComIfG_Bgsp();
+  const int room = bg.GetRoomId(poly);
+  if (room == -1) {
+    return false;
+  }
+  const dPath* path = dPath_GetRoomPath(static_cast<int>(bg.GetRoomPathId(poly)), room);
+  if (path == nullptr) {
+    return false;
+  }
+  if (path->mSwbit != 0xFF && dComIfGs_isSwitch(path->mSwbit, room)) {
+    return false;
+  }
+  const u32 pointNo = bg.GetRoomPathPntNo(poly);
+  if (pointNo == 255 || pointNo >= path->pointNum()) {
+    return false;
+  }
+  const dPnt* at = dPath_GetPnt(path, static_cast<int>(pointNo));
+  const dPnt* next = dPath_GetPnt(path, pointNo + 1 < path->pointNum() ? static_cast<int>(pointNo + 1) : 0);
+  direction->set(next->x() - at->x(), next->y() - at->y(), next->z() - at->z());
+  *argument = path->mArg0;
+  return true;
 }

@@ -32,3 +32,9 @@ static_assert(sizeof(dPath) == 12);
 dPath* dPath_GetRoomPath(int index, int room);
 // Point i of a path; null for a null path or an index outside its points.
 dPnt* dPath_GetPnt(const dPath* path, int i);
+// The flow of the room path that a polygon names: the way from its point to the next (to the first for the
+// last point) and the path's argument byte. False (zero and 0) when the polygon names no path of a loaded
+// room, the path's switch is set or its point number lies outside the path.
+class cBgS_PolyInfo;
+struct cXyz;
+bool dPath_GetPolyRoomPathVec(const cBgS_PolyInfo& poly, cXyz* direction, int* argument);

@@ -242,6 +242,9 @@ bool fopAcM_wayBgCheck(const fopAc_ac_c* actor, f32 distance, f32 height);
 // The slope of a plane along a direction.
 s16 fopAcM_getPolygonAngle(const cM3dGPla* plane, s16 direction);
 s16 fopAcM_getPolygonAngle(const cBgS_PolyInfo& poly, s16 direction);
+// The flow at a point: the first active stream tag that holds it (with tagsOnly, one that acts on the
+// canoe too), else the room path under the polygon, normalised. 1 when there is a flow.
+s32 fopAcM_getWaterStream(const cXyz* point, const cBgS_PolyInfo& poly, cXyz* direction, int* power, int tagsOnly);
 s32 fopAcM_riverStream(cXyz* point, s16* angle, f32* power, f32 value);
 
 // --- Item spawning and other small spawns -------------------------------------------------------

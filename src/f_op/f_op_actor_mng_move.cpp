@@ -9,9 +9,11 @@
 #include "Morvex/SComponent/c_m3d_g_pla.h"
 #include "Morvex/SComponent/c_math.h"
 #include "d/actor/d_a_player.h"
+#include "d/actor/d_a_tag_stream.h"
 #include "d/actor/d_a_vodoz.h"
 #include "d/d_bg_s.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_path.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor_mng.h"
 #include "f_pc/f_pc_executor.h"
@@ -235,6 +237,29 @@ s16 fopAcM_getPolygonAngle(const cBgS_PolyInfo& poly, s16 direction) {
     return 0;
   }
   return fopAcM_getPolygonAngle(&plane, direction);
+}
+
+s32 fopAcM_getWaterStream(const cXyz* point, const cBgS_PolyInfo& poly, cXyz* direction, int* power, int tagsOnly) {
+  for (const daTagStream_c* tag = daTagStream_c::m_top; tag != nullptr; tag = tag->getNext()) {
+    if (tag->checkActive() && (tagsOnly == 0 || tag->checkCanoeOn()) && tag->checkArea(point)) {
+      *direction = tag->speed;
+      *power = tag->getPower();
+      return 1;
+    }
+  }
+  if (tagsOnly != 0) {
+    return 0;
+  }
+  if (!dComIfG_Bgsp().ChkPolySafe(poly)) {
+    direction->set(0.0f, 0.0f, 0.0f);
+    *power = 0;
+    return 0;
+  }
+  if (dPath_GetPolyRoomPathVec(poly, direction, power)) {
+    direction->normalizeZP();
+    return 1;
+  }
+  return 0;
 }
 
 s32 fopAcM_riverStream(cXyz*, s16*, f32*, f32) { return 0; }

@@ -809,6 +809,11 @@ void dComIfGp_setMesgCameraTagInfo(u8 tag) { g_dComIfG_gameInfo.play.mItem.mMesg
 void dComIfGp_clearMesgCameraTagInfo() { g_dComIfG_gameInfo.play.mItem.mMesgCameraTagInfo = 0; }
 
 u32 dComIfGp_particle_set(u32, u16, const cXyz*, const void*, const csXyz*, const cXyz*, u8) { return 0; }
+JPABaseEmitter* dComIfGp_particle_getEmitter(u32) { return nullptr; }
+u32 dComIfGp_particle_setSimpleFoot(u32, u32*, const cBgS_PolyInfo&, const cXyz*, const dKy_tevstr_c*, int,
+                                    const csXyz*, const cXyz*, const void*, u8, void*) {
+  return 0;
+}
 
 // ---- Save accessors with rules of their own
 

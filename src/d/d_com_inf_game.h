@@ -1201,6 +1201,16 @@ void dComIfGp_clearMesgCameraTagInfo();
 // emitter id to pass next frame (0 while no particle system runs).
 u32 dComIfGp_particle_set(u32 emitterId, u16 particleId, const cXyz* pos, const void* lighting, const csXyz* angle,
                           const cXyz* scale, u8 alpha);
+class JPABaseEmitter;
+class cBgS_PolyInfo;
+class dKy_tevstr_c;
+// The emitter kept under a level id; null while no particle effects run.
+JPABaseEmitter* dComIfGp_particle_getEmitter(u32 emitterId);
+// The footstep effect for a ground polygon at a point (foot 0 or 1); the first level id, 0 while no
+// particle effects run.
+u32 dComIfGp_particle_setSimpleFoot(u32 emitterId, u32* secondId, const cBgS_PolyInfo& poly, const cXyz* pos,
+                                    const dKy_tevstr_c* lighting, int foot, const csXyz* angle, const cXyz* scale,
+                                    const void* mtx, u8 setupValue, void* callback);
 
 // A hit mark requested by the hit checks and actors. No particle effects run yet: the requests are kept
 // (the first 64 since the last clear) for whoever shows them.

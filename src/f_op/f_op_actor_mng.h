@@ -112,6 +112,21 @@ void fopAcM_cancelCarryNow(fopAc_ac_c* actor);
 // Pulls a put-down actor back to the player when background lies between; 1 when it did.
 s32 fopAcM_carryOffRevise(fopAc_ac_c* actor);
 
+// A smoke puff on the ground under the point (nothing without ground within 100 above it).
+void fopAcM_effSmokeSet1(u32* emitterId, u32* secondId, const cXyz* point, const csXyz* angle, f32 scale,
+                         const dKy_tevstr_c* lighting, int foot);
+// Keeps the two ripple particles alive at the point with the given emission rate.
+void fopAcM_effHamonSet(u32* emitterA, u32* emitterB, const cXyz* point, f32 scale, f32 rate);
+
+// A vector in double precision.
+struct DOUBLE_POS {
+  f64 x, y, z;
+};
+// The unit vector of a double vector (computed in doubles, stored as floats); zero for a zero vector.
+void vectle_calc(const DOUBLE_POS* in, cXyz* out);
+// The unit vector from one point toward another.
+void get_vectle_calc(const cXyz* from, const cXyz* to, cXyz* out);
+
 void fopAcM_setStageLayer(void* actor);
 void fopAcM_setRoomLayer(void* actor, int room);
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "J3DGraphAnimator/J3DJoint.h"
+#include "J3DGraphAnimator/J3DModelData.h"
 #include "J3DGraphBase/J3DSys.h"
 #include "JKernel/JKRExpHeap.h"
 #include "JKernel/JKRSolidHeap.h"
@@ -270,6 +272,22 @@ TEST_F(ActorCull, WithoutAMatrixTheViewPlacesTheVolume) {
   EXPECT_FALSE(fopAcM_checkCullingBox(place, -10, -10, -10, 10, 10, 10)) << "500 ahead once the view adds its 500";
   C_MTXTrans(place, 0.0f, 0.0f, 0.0f);
   EXPECT_TRUE(fopAcM_checkCullingBox(place, -10, -10, -10, 10, 10, 10));
+}
+
+TEST_F(ActorCull, OwnBoxFromTheModelsFirstJointTimesTheScale) {
+  J3DJoint joint;
+  joint.mMin = {-10.0f, 0.0f, -20.0f};
+  joint.mMax = {10.0f, 40.0f, 20.0f};
+  J3DJoint* joints[1] = {&joint};
+  J3DModelData data;
+  data.getJointTree().mJointNodePointer = joints;
+  data.getJointTree().mJointNum = 1;
+  fopAc_ac_c* actor = spawn();
+  actor->scale.set(2.0f, 0.5f, 1.0f);
+  fopAcM_setCullSizeBox2(actor, &data);
+  EXPECT_EQ(actor->cull.box.min, cXyz(-20.0f, 0.0f, -20.0f));
+  EXPECT_EQ(actor->cull.box.max, cXyz(20.0f, 20.0f, 20.0f));
+  data.getJointTree().mJointNodePointer = nullptr;
 }
 
 TEST_F(ActorCull, CulledActorsAreNotDrawn) {

@@ -12,6 +12,7 @@
 #include "d/d_bg_s.h"
 #include "d/d_bg_w.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_kankyo.h"
 #include "f_op/f_op_actor_mng.h"
 #include "testing/dzb_writer.hpp"
 
@@ -188,6 +189,39 @@ TEST_F(ActorProbe, WaterStreamsFromTagsThenFromTheRoomPath) {
   slow->unlink();
   last->unlink();
   EXPECT_EQ(daTagStream_c::m_top, nullptr);
+}
+
+TEST_F(ActorProbe, SmokeNeedsGroundUnderThePoint) {
+  dKy_tevstr_c lighting{};
+  u32 id = 77;
+  u32 second = 0;
+  const cXyz offTerrain(2000.0f, 0.0f, 2000.0f);
+  fopAcM_effSmokeSet1(&id, &second, &offTerrain, nullptr, 1.0f, &lighting, 0);
+  EXPECT_EQ(id, 77u) << "no ground: the effect is left as it was";
+  const cXyz onFloor(0.0f, -50.0f, 0.0f);
+  fopAcM_effSmokeSet1(&id, &second, &onFloor, nullptr, 1.0f, &lighting, 0);
+  EXPECT_EQ(id, 0u) << "ground within 100 above: the footstep effect's id (none while no particles run)";
+  EXPECT_FLOAT_EQ(fopAcM_gc_c::getGroundY(), 0.0f);
+
+  u32 a = 5, b = 6;
+  fopAcM_effHamonSet(&a, &b, &onFloor, 2.0f, 0.5f);
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 0u);
+}
+
+TEST(ActorVectle, UnitVectorsInDoublePrecision) {
+  cXyz out;
+  const cXyz from(1.0f, 1.0f, 1.0f);
+  const cXyz to(4.0f, 5.0f, 1.0f);
+  get_vectle_calc(&from, &to, &out);
+  EXPECT_FLOAT_EQ(out.x, 0.6f);
+  EXPECT_FLOAT_EQ(out.y, 0.8f);
+  EXPECT_FLOAT_EQ(out.z, 0.0f);
+  get_vectle_calc(&from, &from, &out);
+  EXPECT_EQ(out, cXyz(0.0f, 0.0f, 0.0f));
+  const DOUBLE_POS tiny = {1e-30, 0.0, 0.0};
+  vectle_calc(&tiny, &out);
+  EXPECT_EQ(out, cXyz(1.0f, 0.0f, 0.0f)) << "no threshold in doubles";
 }
 
 }  // namespace

@@ -212,6 +212,8 @@ s32 fopAcM_rollPlayerCrash(const fopAc_ac_c* actor, f32 distance, u32 flags, f32
 fopAc_ac_c* fopAcM_myRoomSearchEnemy(s8 room);
 void* enemySearchJugge(void* process, void* data);
 void dummyStatusCheck(int room, u8 flag);
+// The strength of the step's loudest sound when another actor made it closer than range; else 0.
+u32 fopAcM_otoCheck(const fopAc_ac_c* actor, f32 range);
 
 class cM3dGPla;
 class cBgS_PolyInfo;

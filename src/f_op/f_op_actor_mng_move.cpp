@@ -13,6 +13,7 @@
 #include "d/actor/d_a_vodoz.h"
 #include "d/d_bg_s.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_kankyo.h"
 #include "d/d_path.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor_mng.h"
@@ -161,6 +162,18 @@ fopAc_ac_c* fopAcM_myRoomSearchEnemy(s8 room) {
 }
 
 void dummyStatusCheck(int room, u8 flag) { (void)(dStage_roomControl_c::getStatusFlag(room) & flag); }
+
+u32 fopAcM_otoCheck(const fopAc_ac_c* actor, f32 range) {
+  const SND_INFLUENCE* sound = dKy_Sound_get();
+  if (sound == nullptr || sound->id == 0xFFFFFFFF || sound->id == actor->id) {
+    return 0;
+  }
+  const cXyz d = sound->pos - actor->current.pos;
+  if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < range) {
+    return static_cast<u32>(sound->priority);
+  }
+  return 0;
+}
 
 bool fopAcM_lc_c::lineCheck(const cXyz* start, const cXyz* end, const fopAc_ac_c* actor) {
   mLineCheck.Set(start, end, actor);

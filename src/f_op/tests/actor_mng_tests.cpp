@@ -15,6 +15,7 @@
 #include "actor_mng_rig.hpp"
 #include "d/d_com_inf_game.h"
 #include "d/d_event.h"
+#include "d/d_kankyo.h"
 #include "d/d_stage.h"
 #include "f_op/f_op_actor_mng.h"
 #include "f_pc/f_pc_manager.h"
@@ -417,6 +418,23 @@ TEST_F(ActorMngTest, RoomEnemySearchPrefersTheHeldEnemy) {
   pl.grabbed = enemy->id;
   enemy->group = 0;
   EXPECT_EQ(fopAcM_myRoomSearchEnemy(2), nullptr);
+}
+
+TEST_F(ActorMngTest, SoundsOfOtherActorsWithinRange) {
+  fopAc_ac_c* listener = spawn(cXyz(0.0f, 0.0f, 0.0f));
+  fopAc_ac_c* maker = spawn(cXyz(50.0f, 0.0f, 0.0f));
+  SND_INFLUENCE& sound = g_env_light.sound_influence;
+  const SND_INFLUENCE saved = sound;
+  sound.pos.set(30.0f, 40.0f, 0.0f);
+  sound.priority = 7;
+  sound.id = maker->id;
+  EXPECT_EQ(fopAcM_otoCheck(listener, 51.0f), 7u);
+  EXPECT_EQ(fopAcM_otoCheck(listener, 50.0f), 0u) << "exactly at the range is out";
+  sound.id = listener->id;
+  EXPECT_EQ(fopAcM_otoCheck(listener, 100.0f), 0u) << "its own sound";
+  sound.id = 0xFFFFFFFF;
+  EXPECT_EQ(fopAcM_otoCheck(listener, 100.0f), 0u) << "no sound";
+  sound = saved;
 }
 
 TEST_F(ActorMngTest, PolygonSlopeAlongADirection) {

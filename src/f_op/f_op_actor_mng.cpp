@@ -228,9 +228,8 @@ void fopAcM_setRoomLayer(void* actor, int room) {
 }
 
 const char* fopAcM_getProcNameString(const fopAc_ac_c* actor) {
-  // The stage files' name table has no rows in the program yet, so no kind has a name there.
-  (void)actor;
-  return "UNKOWN";
+  const char* name = dStage_getName2(actor->proc_name, actor->subtype);
+  return name != nullptr ? name : "UNKOWN";
 }
 
 void fopAcM_Log(const fopAc_ac_c*, const char*) {}

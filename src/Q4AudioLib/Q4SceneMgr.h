@@ -16,6 +16,10 @@ class Q4SceneMgr : public JASGlobalInstance<Q4SceneMgr> {
   void sceneBgmStart();
   // The scene's per-step work; nothing yet beyond the reports kept here.
   void framework() {}
+  // The resident wave banks, loaded once at boot; no wave bank is loaded separately yet.
+  void loadStaticWaves() {}
+  // Non-zero while the first waves load; nothing is ever pending.
+  s32 checkFirstWaves() const { return 0; }
 
   u32 sceneNumber = 0xFFFFFFFF;  // index in the stage-name table
   u8 roomNumber = 255;

@@ -617,6 +617,11 @@ const char* dComIfGp_getLastPlayStageName() { return g_dComIfG_gameInfo.play.mLa
 u8 dComIfGs_getWolfAbility(int index) { return index >= 0 && index < 8 ? g_dComIfG_gameInfo.play.mItem.mWolfAbility[index] : 0; }
 void dComIfGp_particle_create() { g_dComIfG_gameInfo.play.createParticle(); }
 dPa_control_c* dComIfGp_particle_get() { return g_dComIfG_gameInfo.play.mParticle; }
+void dComIfGp_particle_createCommon(const void* data) {
+  if (dPa_control_c* particle = g_dComIfG_gameInfo.play.mParticle) {
+    particle->createCommon(data);
+  }
+}
 dSmplMdl_draw_c* dComIfGp_createSimpleModel() { return g_dComIfG_gameInfo.play.createSimpleModel(); }
 void dComIfGp_deleteSimpleModel() { g_dComIfG_gameInfo.play.deleteSimpleModel(); }
 void dComIfGp_drawSimpleModel() { g_dComIfG_gameInfo.play.drawSimpleModel(); }

@@ -493,6 +493,8 @@ void dComIfGp_setLastPlayStageName(const char* name);
 const char* dComIfGp_getLastPlayStageName();
 u8 dComIfGs_getWolfAbility(int index);
 void dComIfGp_particle_create();
+// Hands the common particle resource read at boot to the particle control; nothing without one.
+void dComIfGp_particle_createCommon(const void* data);
 dPa_control_c* dComIfGp_particle_get();
 dSmplMdl_draw_c* dComIfGp_createSimpleModel();
 void dComIfGp_deleteSimpleModel();
@@ -986,6 +988,15 @@ inline void dComIfGs_removeZone(int zone) { g_dComIfG_gameInfo.info.mZone[zone &
 
 inline dSv_save_c& dComIfGs_getSaveData() { return g_dComIfG_gameInfo.info.mSavedata; }
 inline void dComIfGs_init() { g_dComIfG_gameInfo.info.init(); }
+inline int dComIfGs_setMemoryToCard(char* card, int slot, u32 cardSize) {
+  return g_dComIfG_gameInfo.info.memory_to_card(card, slot, cardSize);
+}
+inline int dComIfGs_setCardToMemory(char* card, int slot, u32 cardSize) {
+  return g_dComIfG_gameInfo.info.card_to_memory(card, slot, cardSize);
+}
+inline int dComIfGs_setInitDataToCard(char* card, int slot, u32 cardSize) {
+  return g_dComIfG_gameInfo.info.initdata_to_card(card, slot, cardSize);
+}
 inline void dComIfGs_getSave(int stage) { g_dComIfG_gameInfo.info.getSave(stage); }
 inline void dComIfGs_putSave(int stage) { g_dComIfG_gameInfo.info.putSave(stage); }
 inline int dComIfGs_createZone(int room) { return g_dComIfG_gameInfo.info.createZone(room); }

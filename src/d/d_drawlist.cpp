@@ -504,6 +504,8 @@ bool dDlst_shadowControl_c::addReal(u32 id, J3DModel* model) {
   return false;
 }
 
+const ResTIMG* dDlst_shadowControl_c::mSimpleTexImage = nullptr;
+
 bool dDlst_shadowControl_c::setSimple(cXyz*, f32, f32, cXyz* groundNormal, s16, f32, GXTexObj*) {
   // The count is a signed byte: read it unsigned so that the 128th blob is still taken.
   if (groundNormal == nullptr || static_cast<u8>(mSimpleNum) >= kSimpleMax) {

@@ -127,6 +127,9 @@ class dDlst_shadowControl_c {
                  GXTexObj* texture);
   void imageDraw(Mtx) {}
   void draw(Mtx) {}
+  // The common blob texture of simple shadows, taken at boot; only the image is kept yet.
+  static void setSimpleTex(const ResTIMG* image) { mSimpleTexImage = image; }
+  static const ResTIMG* mSimpleTexImage;
 
   u8 mRealNum = 0;
   s8 mSimpleNum = 0;

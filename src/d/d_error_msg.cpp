@@ -8,9 +8,11 @@
 
 bool dDvdErrorMsg_c::sErrorShown = false;
 u8 dShutdownErrorMsg_c::sFadeLevel = 255;
+s32 (*dDvdErrorMsg_c::sDriveStatus)() = DVDGetDriveStatus;
+void (*dShutdownErrorMsg_c::sReset)(int, u32, int) = mDoRst_reset;
 
 bool dDvdErrorMsg_c::execute() {
-  const s32 status = DVDGetDriveStatus();
+  const s32 status = sDriveStatus();
   if (status == 0 || status == 1) {
     if (sErrorShown) {
       OSReport_Error("DVD Error !! <%d>\n", status);
@@ -49,9 +51,9 @@ bool dShutdownErrorMsg_c::execute() {
     return true;
   }
   if (reset->mDiscMissing != 0) {
-    mDoRst_reset(1, 0x80000000, 0);
+    sReset(1, 0x80000000, 0);
   } else {
-    mDoRst_reset(1, 1, 1);
+    sReset(1, 1, 1);
   }
   return true;
 }

@@ -9,6 +9,8 @@ class dDvdErrorMsg_c {
   static void draw() {}
 
   static bool sErrorShown;
+  // Where the drive status comes from (the SDK's drive by default).
+  static s32 (*sDriveStatus)();
 };
 
 class dShutdownErrorMsg_c {
@@ -18,4 +20,6 @@ class dShutdownErrorMsg_c {
   static bool execute();
 
   static u8 sFadeLevel;
+  // The machine reset run at the end of the fade (mDoRst_reset by default).
+  static void (*sReset)(int kind, u32 code, int forceMenu);
 };

@@ -339,6 +339,14 @@ u16 l_oilGaugeBackUp = 0;
 u8 l_miniGameItemSetFlag = 0;
 }  // namespace d_meter2_info
 
+void dMeter2Info_changeWater(u8 slot) {
+  constexpr u8 kHotSpringWater = 107;
+  constexpr u8 kWater = 103;
+  if (slot >= 11 && slot <= 14 && dComIfGs_getItem(slot, false) == kHotSpringWater) {
+    dComIfGs_setItem(slot, kWater);
+  }
+}
+
 void dMeter2Info_setGameOverType(u8 type) { d_meter2_info::l_gameOverType = type; }
 u8 dMeter2Info_getGameOverType() { return d_meter2_info::l_gameOverType; }
 void dMeter2Info_setOilGaugeBackUp(u16 oil) { d_meter2_info::l_oilGaugeBackUp = oil; }

@@ -111,6 +111,8 @@ u8 dMeter2Info_getGameOverType();
 // The lantern oil a cut-scene saved, restored on continuing.
 void dMeter2Info_setOilGaugeBackUp(u16 oil);
 u16 dMeter2Info_getOilGaugeBackUp();
+// Hot spring water of a bottle slot (11-14) cools to water; item 109 does not cool.
+void dMeter2Info_changeWater(u8 slot);
 // The minigame item lent to the player (0 none).
 void dMeter2Info_setMiniGameItem(u8 kind);
 u8 dMeter2Info_getMiniGameItemSetFlag();

@@ -11,6 +11,9 @@ class dPa_control_c {
   virtual void draw(JPADrawInfo* info, u8 group);
 
   u32 mSceneCount = 0;
+  // The common particle resource read at boot; kept as read (no emitter is built from it yet).
+  void createCommon(const void* data) { mCommonData = data; }
+  const void* mCommonData = nullptr;
 
   // Bit 0: the process manager skips one deletion pass (and clears the bit).
   static u8 mStatus;

@@ -621,6 +621,16 @@ class dSv_info_c {
   void offActor(int id, int room);
   BOOL isActor(int id, int room) const;
 
+  // The save file's card image: slot i of a caller's buffer starts at i x kCardSlotSize and begins with the
+  // image's bytes. Each answers 0, or -1 (with one log line, nothing copied) for a slot outside 0-2 or a
+  // buffer that ends before the slot's image.
+  static constexpr u32 kCardSlotSize = 0xA94;
+  static constexpr int kCardSlotNum = 3;
+  static bool cardSlotFits(int slot, u32 cardSize);
+  int memory_to_card(char* card, int slot, u32 cardSize);
+  int card_to_memory(char* card, int slot, u32 cardSize);
+  int initdata_to_card(char* card, int slot, u32 cardSize);
+
   dSv_save_c& getSavedata() { return mSavedata; }
   dSv_player_c& getPlayer() { return mSavedata.mPlayer; }
   dSv_memory_c& getMemory() { return mMemory; }

@@ -3,11 +3,16 @@
 #include <cstring>
 #include <new>
 
+#include "J2DGraph/J2DPicture.h"
 #include "J2DGraph/J2DScreen.h"
+#include "J2DGraph/J2DTextBox.h"
+#include "JUtility/ResTIMG.h"
 #include "JKernel/JKRArchive.h"
 #include "JKernel/JKRExpHeap.h"
 #include "Morvex/SComponent/c_math.h"
+#include "Q4AudioLib/Q4SeMgr.h"
 #include "d/d_com_inf_game.h"
+#include "d/d_event.h"
 #include "d/d_lib.h"
 #include "d/d_meter2_info.h"
 #include "f_op/f_op_msg_mng.h"
@@ -45,6 +50,70 @@ f32 approach(f32 value, f32 target, f32 step) {
   return value;
 }
 
+// Moves toward the target from either side, never past it.
+f32 moveToward(f32 value, f32 target, f32 step) {
+  if (value < target) {
+    return value + step < target ? value + step : target;
+  }
+  return value - step > target ? value - step : target;
+}
+
+u8 alphaByte(f32 a) {
+  const f32 clamped = a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
+  return static_cast<u8>(clamped * 255.0f + 0.5f);
+}
+
+u64 paneTag(const char* name) {
+  u64 tag = 0;
+  for (const char* c = name; *c != '\0'; ++c) {
+    tag = tag << 8 | static_cast<u8>(*c);
+  }
+  return tag;
+}
+
+J2DPane* findPane(J2DScreen* screen, const char* name) {
+  return screen != nullptr && name != nullptr ? screen->search(paneTag(name)) : nullptr;
+}
+
+// Pane names of the three screens: base, rider, river race.
+struct screenPanes {
+  const char* groups[dDlst_TimerScrnDraw_c::kGroups];
+  const char* now[2][2];
+  const char* max[2][2];
+  const char* slash[2];
+  bool time;
+};
+
+constexpr screenPanes kBasePanes = {{nullptr, "cow_n", "time_n", "cow_i_n"},
+                                    {{"c_n_4", "c_n_4_s"}, {"c_n_3", "c_n_3_s"}},
+                                    {{"c_n_2", "c_n_2_s"}, {"c_n_1", "c_n_1_s"}},
+                                    {"c_sl", "c_sl_s"},
+                                    true};
+constexpr screenPanes kRiderPanes = {{nullptr, "num_n", nullptr, "rid_i_n"},
+                                     {{"n_n_4", "n_n_4_s"}, {"n_n_3", "n_n_3_s"}},
+                                     {{"n_n_2", "n_n_2_s"}, {"n_n_1", "n_n_1_s"}},
+                                     {"n_sl", "n_sl_s"},
+                                     false};
+constexpr screenPanes kRacePanes = {{"ta_co_n", "num_n", nullptr, "target_n"},
+                                    {{"num_1", nullptr}, {"num_0", nullptr}},
+                                    {{nullptr, nullptr}, {nullptr, nullptr}},
+                                    {nullptr, nullptr},
+                                    false};
+
+void setMessage(J2DPane* pane, u16 message) {
+  if (pane != nullptr && pane->getTypeID() == 19) {
+    char text[256] = {};
+    dMeter2Info_getString(message, TextSpan(text, sizeof(text)));
+    static_cast<J2DTextBox*>(pane)->setString("%s", text);
+  }
+}
+
+void playSound(u32 id) {
+  if (Q4SeMgr* se = Q4SeMgr::getInstance()) {
+    se->seStart(JAISoundID(id), nullptr, 0, 0, 1.0f, 1.0f, -1.0f, -1.0f, 0);
+  }
+}
+
 s32 randomIn(s32 low, s32 high) { return low + static_cast<s32>(cM_rnd() * static_cast<f32>(high - low)); }
 
 }  // namespace d_timer
@@ -53,23 +122,116 @@ s32 randomIn(s32 low, s32 high) { return low + static_cast<s32>(cM_rnd() * stati
 
 dDlst_TimerScrnDraw_c::dDlst_TimerScrnDraw_c() = default;
 
-dDlst_TimerScrnDraw_c::~dDlst_TimerScrnDraw_c() { delete mScreen; }
+dDlst_TimerScrnDraw_c::~dDlst_TimerScrnDraw_c() {
+  delete mScreen;
+  delete mGetInScreen;
+}
+
+void dDlst_TimerScrnDraw_c::group_c::set(J2DPane* pane) {
+  mPane = pane;
+  if (pane != nullptr) {
+    mBaseX = pane->mTranslateX;
+    mBaseY = pane->mTranslateY;
+  }
+}
+
+void dDlst_TimerScrnDraw_c::group_c::place(f32 dx, f32 dy, f32 alpha) const {
+  if (mPane != nullptr) {
+    mPane->mTranslateX = mBaseX + dx;
+    mPane->mTranslateY = mBaseY + dy;
+    mPane->setAlpha(d_timer::alphaByte(alpha));
+  }
+}
 
 void dDlst_TimerScrnDraw_c::setScreen(s32 mode, JKRArchive* archive) {
   mMode = mode;
-  const char* layout = mode == 3 || mode == 4 ? "yelvina_game_image_ruvi_kawakudari.blo"
-                       : mode == 8          ? "yelvina_game_image_rider.blo"
-                                            : "yelvina_game_image_cow_game.blo";
+  mShowKind = mode == 2 || mode == 7 ? 0 : mode == 8 ? 2 : 1;
+  const bool race = mode == 3 || mode == 4;
+  const char* layout = race ? "yelvina_game_image_ruvi_kawakudari.blo"
+                       : mode == 8 ? "yelvina_game_image_rider.blo"
+                                   : "yelvina_game_image_cow_game.blo";
   mScreen = new (std::nothrow) J2DScreen();
   if (mScreen != nullptr && (archive == nullptr || !mScreen->setPriority(layout, 0x20000, archive))) {
     delete mScreen;
     mScreen = nullptr;
+  }
+  mGetInScreen = new (std::nothrow) J2DScreen();
+  if (mGetInScreen != nullptr &&
+      (archive == nullptr || !mGetInScreen->setPriority("yelvina_game_image_cow_get_in.blo", 0x20000, archive))) {
+    delete mGetInScreen;
+    mGetInScreen = nullptr;
+  }
+  const d_timer::screenPanes& names = race ? d_timer::kRacePanes : mode == 8 ? d_timer::kRiderPanes : d_timer::kBasePanes;
+  for (int g = 0; g < kGroups; ++g) {
+    mGroups[g].set(d_timer::findPane(mScreen, names.groups[g]));
+  }
+  for (int d = 0; d < 2; ++d) {
+    for (int k = 0; k < 2; ++k) {
+      mNowDigits[d][k] = d_timer::findPane(mScreen, names.now[d][k]);
+      mMaxDigits[d][k] = d_timer::findPane(mScreen, names.max[d][k]);
+    }
+    mSlash[d] = d_timer::findPane(mScreen, names.slash[d]);
+  }
+  if (names.time) {
+    for (int i = 0; i < 6; ++i) {
+      char name[8] = {'t', '_', 'n', '_', static_cast<char>('6' - i), '\0'};
+      mTimePanes[i][0] = d_timer::findPane(mScreen, name);
+      name[5] = '_';
+      name[6] = 's';
+      mTimePanes[i][1] = d_timer::findPane(mScreen, name);
+    }
+  }
+  if (race) {
+    if (J2DPane* pane = d_timer::findPane(mScreen, "w_target")) {
+      pane->hide();
+    }
+    if (J2DPane* pane = d_timer::findPane(mScreen, "target")) {
+      pane->show();
+    }
+  }
+  mGetInGroup = d_timer::findPane(mGetInScreen, "get_in_n");
+  mGetInAll = d_timer::findPane(mGetInScreen, "n_all");
+  mGetInText[0] = d_timer::findPane(mGetInScreen, "get_in");
+  mGetInText[1] = d_timer::findPane(mGetInScreen, "get_in_s");
+  placeGroups(0);
+}
+
+void dDlst_TimerScrnDraw_c::hideDenominator() {
+  mDenominatorShown = false;
+  for (int d = 0; d < 2; ++d) {
+    for (J2DPane* pane : {mMaxDigits[d][0], mMaxDigits[d][1], mSlash[d]}) {
+      if (pane != nullptr) {
+        pane->hide();
+      }
+    }
+  }
+}
+
+void dDlst_TimerScrnDraw_c::changeNumberTexture(J2DPane* pane, int digit) {
+  auto* picture = dynamic_cast<J2DPicture*>(pane);
+  if (picture == nullptr) {
+    return;
+  }
+  const char* name = dMeter2Info_getNumberTextureName(digit < 0 || digit > 9 ? 0 : digit);
+  JKRArchive* archive = dComIfGp_getMain2DArchive();
+  if (name == nullptr || archive == nullptr) {
+    return;
+  }
+  if (const auto* image = static_cast<const ResTIMG*>(archive->getResource(0x54494D47u /* TIMG */, name))) {
+    picture->changeTexture(image, 0);
   }
 }
 
 void dDlst_TimerScrnDraw_c::setShowType(u8 type) {
   mShowType = type;
   dComIfGp_getPlay().setTimerType(type);
+  const bool timer = (type & 1) != 0;
+  const bool counter = (type & 2) != 0;
+  for (int g = kGroupCounter; g < kGroups; ++g) {
+    if (J2DPane* pane = mGroups[g].mPane) {
+      (g == kGroupTimer ? timer : counter) ? pane->show() : pane->hide();
+    }
+  }
 }
 
 void dDlst_TimerScrnDraw_c::setTimer(s32 ms) {
@@ -80,17 +242,21 @@ void dDlst_TimerScrnDraw_c::setTimer(s32 ms) {
   if (ms >= 6000000) {
     const u8 max[6] = {9, 9, 5, 9, 9, 9};
     std::memcpy(mTimeDigits, max, sizeof(max));
-    return;
+  } else {
+    const s32 minutes = ms / 60000;
+    const s32 seconds = ms / 1000 % 60;
+    const s32 hundredths = ms / 10 % 100;
+    mTimeDigits[0] = static_cast<u8>(minutes / 10);
+    mTimeDigits[1] = static_cast<u8>(minutes % 10);
+    mTimeDigits[2] = static_cast<u8>(seconds / 10);
+    mTimeDigits[3] = static_cast<u8>(seconds % 10);
+    mTimeDigits[4] = static_cast<u8>(hundredths / 10);
+    mTimeDigits[5] = static_cast<u8>(hundredths % 10);
   }
-  const s32 minutes = ms / 60000;
-  const s32 seconds = ms / 1000 % 60;
-  const s32 hundredths = ms / 10 % 100;
-  mTimeDigits[0] = static_cast<u8>(minutes / 10);
-  mTimeDigits[1] = static_cast<u8>(minutes % 10);
-  mTimeDigits[2] = static_cast<u8>(seconds / 10);
-  mTimeDigits[3] = static_cast<u8>(seconds % 10);
-  mTimeDigits[4] = static_cast<u8>(hundredths / 10);
-  mTimeDigits[5] = static_cast<u8>(hundredths % 10);
+  for (int i = 0; i < 6; ++i) {
+    changeNumberTexture(mTimePanes[i][0], mTimeDigits[i]);
+    changeNumberTexture(mTimePanes[i][1], mTimeDigits[i]);
+  }
 }
 
 void dDlst_TimerScrnDraw_c::setCounter(u8 now, u8 max) {
@@ -117,6 +283,18 @@ void dDlst_TimerScrnDraw_c::setCounter(u8 now, u8 max) {
   } else if (mMaxCount > maxTarget) {
     --mMaxCount;
   }
+  const JUtility::TColor tint = mFlashCounter > 0 ? JUtility::TColor(255, 0, 0, 255) : JUtility::TColor(255, 255, 0, 255);
+  for (int d = 0; d < 2; ++d) {
+    const int now = d == 0 ? mNowCount / 10 : mNowCount % 10;
+    const int most = d == 0 ? mMaxCount / 10 : mMaxCount % 10;
+    for (int k = 0; k < 2; ++k) {
+      changeNumberTexture(mNowDigits[d][k], now);
+      changeNumberTexture(mMaxDigits[d][k], most);
+    }
+    if (auto* picture = dynamic_cast<J2DPicture*>(mNowDigits[d][0])) {
+      picture->setWhite(tint);
+    }
+  }
 }
 
 bool dDlst_TimerScrnDraw_c::isActive(int slot) const {
@@ -134,6 +312,8 @@ int dDlst_TimerScrnDraw_c::activePopups() const {
 
 int dDlst_TimerScrnDraw_c::createStart(u16 message) {
   mPopupMessage = message;
+  d_timer::setMessage(mGetInText[0], message);
+  d_timer::setMessage(mGetInText[1], message);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (isActive(slot)) {
       return 0;
@@ -146,6 +326,8 @@ int dDlst_TimerScrnDraw_c::createStart(u16 message) {
 
 int dDlst_TimerScrnDraw_c::createGetIn(s16 x, s16 y) {
   mPopupMessage = d_timer::kGetInMessage;
+  d_timer::setMessage(mGetInText[0], mPopupMessage);
+  d_timer::setMessage(mGetInText[1], mPopupMessage);
   if (activePopups() >= kPopupMax) {
     return 0;
   }
@@ -177,6 +359,7 @@ int dDlst_TimerScrnDraw_c::createGetIn(s16 x, s16 y) {
     popup.mX = static_cast<s16>(popup.mX + d_timer::randomIn(-20, 20));
     popup.mY = static_cast<s16>(popup.mY + d_timer::randomIn(-20, 20));
   }
+  d_timer::playSound(75);
   ++mPopupCount;
   return 1;
 }
@@ -200,6 +383,10 @@ void dDlst_TimerScrnDraw_c::presentAnims(u32 steps) {
     mOpen = mOpen || mAnimeFrame >= 22.0f;
     mOpeningDone = mOpeningDone || mAnimeFrame > 22.0f;
   }
+  if (mMoving) {
+    mTimerOffset[1] = d_timer::approach(mTimerOffset[1], 145.0f, 25.0f * n);
+  }
+  placeGroups(steps);
   const f32 hold = 60.0f + g_timerHIO.mPopupHold;
   for (popup_c& popup : mPopups) {
     if (popup.mFrame <= 0.0f || popup.mFrame >= popupEnd()) {
@@ -212,19 +399,82 @@ void dDlst_TimerScrnDraw_c::presentAnims(u32 steps) {
     } else {
       popup.mFrame = d_timer::approach(popup.mFrame, popupEnd(), n);
     }
+    const int kind = popup.mKind == 1 ? 1 : 0;
     if (popup.mSparkleFrame > 0.0f) {
       popup.mSparkleFrame = popup.mSparkleFrame > n ? popup.mSparkleFrame - n : 0.0f;
-    } else if (popup.mSparkleFrame < 0.0f && popup.mFrame > 40.0f) {
-      popup.mSparkleFrame = 18.0f;
+    } else if (popup.mSparkleFrame < 0.0f && popup.mFrame > g_timerHIO.mSparkleStart[kind]) {
+      popup.mSparkleFrame = 18.0f - g_timerHIO.mSparkleOffset[kind];
     }
+  }
+}
+
+void dDlst_TimerScrnDraw_c::placeGroups(u32 steps) {
+  const f32 n = static_cast<f32>(steps);
+  const bool talk = dComIfGp_event_getMode() == dEvt_control_c::MODE_TALK;
+  mTimerFade = d_timer::moveToward(mTimerFade, !mShown || (mTimerOpen && talk) ? 5.0f : 0.0f, n);
+  mCountFade = d_timer::moveToward(mCountFade, !mShown || (mOpen && talk) ? 5.0f : 0.0f, n);
+  const f32 tuning = g_timerHIO.mAlpha[mShowKind < 3 ? mShowKind : 1] * mGlobalAlpha;
+  f32 timerX = 0.0f;
+  f32 countX = 0.0f;
+  f32 timerAlpha = 0.0f;
+  f32 countAlpha = 0.0f;
+  if (mClosingPending) {
+    const f32 f = mCloseFrame;
+    timerX = countX = -50.0f * f * f / 49.0f;
+    timerAlpha = countAlpha = (7.0f - f) * (7.0f - f) / 49.0f;
+  } else {
+    const f32 t = mAnimeFrame < 15.0f ? mAnimeFrame : 15.0f;
+    const f32 c = mAnimeFrame < 7.0f ? 0.0f : mAnimeFrame > 22.0f ? 15.0f : mAnimeFrame - 7.0f;
+    timerX = (1.0f - t * t / 225.0f) * -50.0f;
+    countX = (1.0f - c * c / 225.0f) * -50.0f;
+    timerAlpha = t * t / 225.0f;
+    countAlpha = c * c / 225.0f;
+  }
+  timerAlpha *= (5.0f - mTimerFade) * (5.0f - mTimerFade) / 25.0f * tuning;
+  countAlpha *= (1.0f - mCountFade * mCountFade / 25.0f) * tuning;
+  mGroups[kGroupParent].place(0.0f, 0.0f, mGlobalAlpha);
+  mGroups[kGroupTimer].place(timerX + mTimerOffset[0], mTimerOffset[1], timerAlpha);
+  mGroups[kGroupCounter].place(countX, 0.0f, countAlpha);
+  mGroups[kGroupIcon].place(countX, 0.0f, countAlpha);
+}
+
+void dDlst_TimerScrnDraw_c::placePopup(int slot) {
+  const popup_c& popup = mPopups[slot];
+  const f32 hold = 60.0f + g_timerHIO.mPopupHold;
+  const f32 fade = g_timerHIO.mPopupFade;
+  f32 alpha = 1.0f;
+  if (popup.mFrame > hold && fade > 0.0f) {
+    const f32 left = popupEnd() - popup.mFrame;
+    alpha = left * left / (fade * fade);
+  }
+  f32 y = popup.mY;
+  if (slot != 0 && !g_timerHIO.mPlaceAtPoint) {
+    const f32 rise = popup.mFrame - 40.0f;
+    y -= 0.075f * rise * rise;
+  }
+  if (mGetInAll != nullptr) {
+    mGetInAll->mTranslateX = g_timerHIO.mPopupX + popup.mX;
+    mGetInAll->mTranslateY = g_timerHIO.mPopupY + y;
+    mGetInAll->mScaleX = mGetInAll->mScaleY = g_timerHIO.mPopupScale;
+    mGetInAll->setAlpha(d_timer::alphaByte(alpha));
   }
 }
 
 void dDlst_TimerScrnDraw_c::draw() {
   presentAnims(1);
+  J2DGrafContext* port = dComIfGp_getCurrentGrafPort();
+  if (port == nullptr) {
+    return;
+  }
   if (mScreen != nullptr) {
-    if (J2DGrafContext* port = dComIfGp_getCurrentGrafPort()) {
-      mScreen->draw(0.0f, 0.0f, port);
+    mScreen->draw(0.0f, 0.0f, port);
+  }
+  if (mGetInScreen != nullptr) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+      if (isActive(slot)) {
+        placePopup(slot);
+        mGetInScreen->draw(0.0f, 0.0f, port);
+      }
     }
   }
 }
@@ -359,6 +609,9 @@ int dTimer_c::_create() {
     mMode = play.getTimerMode();
     mLimit = static_cast<s64>(play.getTimerLimitTimeMs()) * kTicksPerMs;
     stock_start(10);
+    if (mMode >= 3 && mMode <= 6 && mScreen != nullptr) {
+      mScreen->mTimerOffset[1] = 145.0f;
+    }
   } else {
     mMode = static_cast<s32>(data->mode);
     mLimit = static_cast<s64>(data->limit_time) * kTicksPerMs;
@@ -459,6 +712,9 @@ int dTimer_c::_execute() {
           mNow = mStart + mLimit;
           mPaused = 0;
           play.setTimerNowTimeMs(getTimeMs());
+        }
+        if (mMode >= 3 && mMode <= 6 && mScreen != nullptr) {
+          mScreen->mMoving = true;
         }
         break;
       }

@@ -9,6 +9,7 @@
 #include "narwick/os_time.h"
 #include "narwick/types.h"
 
+class J2DPane;
 class J2DScreen;
 class JKRArchive;
 class JKRExpHeap;
@@ -23,6 +24,12 @@ struct dTimer_HIO_c {
   f32 mPopupHold = 30.0f;
   f32 mPopupFade = 15.0f;
   bool mPlaceAtPoint = false;  // popups at their screen point instead of a cell
+  f32 mAlpha[3] = {1.0f, 1.0f, 1.0f};  // by show kind
+  f32 mPopupX = 0.0f;                  // popup offset and scale
+  f32 mPopupY = 0.0f;
+  f32 mPopupScale = 1.0f;
+  f32 mSparkleStart[2] = {40.0f, 40.0f};  // popup frame that starts the sparkles: popups, start message
+  f32 mSparkleOffset[2] = {0.0f, 0.0f};
 };
 extern dTimer_HIO_c g_timerHIO;
 
@@ -43,10 +50,12 @@ class dDlst_TimerScrnDraw_c : public dDlst_base_c {
 
   dDlst_TimerScrnDraw_c();
   ~dDlst_TimerScrnDraw_c() override;
-  // Builds the mode's screen from the archive (none when its layout is missing).
+  // Builds the mode's screen and the popup screen from the archive (none when a layout is missing).
   void setScreen(s32 mode, JKRArchive* archive);
+  // Slides and fades the groups for the opening, the closing and the visibility fades.
+  void placeGroups(u32 steps);
   void setShowType(u8 type);
-  void hideDenominator() { mDenominatorShown = false; }
+  void hideDenominator();
   // The time digits: minutes (two), seconds (two), tenths and hundredths; 99:59.99 from 6,000,000 ms on.
   void setTimer(s32 ms);
   // Steps the shown counts one unit toward the given ones.
@@ -63,10 +72,39 @@ class dDlst_TimerScrnDraw_c : public dDlst_base_c {
   void draw() override;
   // A popup is active between frame 0 and its end.
   bool isActive(int slot) const;
+  // Places the popup screen's panes for a slot (position, alpha, scale, animation frame).
+  void placePopup(int slot);
+  // Sets a digit picture to the HUD's number texture; digits outside 0 to 9 show 0.
+  static void changeNumberTexture(J2DPane* pane, int digit);
   int activePopups() const;
   f32 popupEnd() const { return 60.0f + g_timerHIO.mPopupHold + g_timerHIO.mPopupFade; }
 
+  // A pane group slid and faded as one, from its position in the layout.
+  struct group_c {
+    J2DPane* mPane = nullptr;
+    f32 mBaseX = 0.0f;
+    f32 mBaseY = 0.0f;
+    void set(J2DPane* pane);
+    void place(f32 dx, f32 dy, f32 alpha) const;
+  };
+  enum { kGroupParent, kGroupCounter, kGroupTimer, kGroupIcon, kGroups };
+
   J2DScreen* mScreen = nullptr;
+  J2DScreen* mGetInScreen = nullptr;
+  group_c mGroups[kGroups];
+  J2DPane* mNowDigits[2][2] = {};  // [tens, units][digit, shadow]
+  J2DPane* mMaxDigits[2][2] = {};
+  J2DPane* mSlash[2] = {};
+  J2DPane* mTimePanes[6][2] = {};
+  J2DPane* mGetInGroup = nullptr;
+  J2DPane* mGetInAll = nullptr;
+  J2DPane* mGetInText[2] = {};
+  f32 mTimerFade = 0.0f;  // 0 shown, 5 hidden
+  f32 mCountFade = 0.0f;
+  f32 mGlobalAlpha = 1.0f;
+  f32 mTimerOffset[2] = {};
+  bool mMoving = false;  // the race timer's group moving to its final offset
+  u8 mShowKind = 1;
   s32 mMode = 0;
   u8 mShowType = 3;
   bool mDenominatorShown = true;

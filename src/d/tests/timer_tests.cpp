@@ -1,5 +1,5 @@
 // The on-screen timer: its clock with pauses and limits, the start countdowns, a race timer carried over,
-// the closing during a pause, the digits and counters, and the popups.
+// the closing during a pause, the digits and counters, the popups, and the screen's panes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +12,11 @@
 #include "f_pc/f_pc_profile.h"
 #include "save_test_support.h"
 #include "testing/heap_arena.hpp"
+#include "J2DGraph/J2DPicture.h"
+#include "J2DGraph/J2DScreen.h"
+#include "d/d_event.h"
 #include "testing/layout_file.hpp"
+#include "testing/layout_kit.hpp"
 #include "testing/resource_archive.hpp"
 #include "vesk/game_clock/game_clock.hpp"
 
@@ -22,11 +26,29 @@ OSTime g_now = 0;
 OSTime testClock() { return g_now; }
 void advanceMs(s64 ms) { g_now += ms * dTimer_c::kTicksPerMs; }
 
+using testing_support::KitPane;
+
+// The base screen with its groups, the counter digits and the first time digit, and the popup screen.
 std::string timer_archive() {
-  const uint8_t black[4] = {0, 0, 0, 255};
-  const testing_support::LayoutFile::Bytes layout = testing_support::LayoutFile().info(608, 448, black).end().build();
+  const std::vector<KitPane> base = {
+      {"time_n", KitPane::Pane, 40, 30, 200, 40, ""},
+      {"t_n_6", KitPane::Picture, 0, 0, 20, 30, "time_n"},
+      {"cow_n", KitPane::Pane, 300, 30, 200, 40, ""},
+      {"c_n_4", KitPane::Picture, 0, 0, 20, 30, "cow_n"},
+      {"c_n_3", KitPane::Picture, 20, 0, 20, 30, "cow_n"},
+      {"c_n_2", KitPane::Picture, 60, 0, 20, 30, "cow_n"},
+      {"c_n_2_s", KitPane::Picture, 60, 0, 20, 30, "cow_n"},
+      {"c_sl", KitPane::Picture, 40, 0, 20, 30, "cow_n"},
+      {"cow_i_n", KitPane::Pane, 260, 30, 40, 40, ""},
+  };
+  const std::vector<KitPane> popup = {
+      {"get_in_n", KitPane::Pane, 0, 0, 608, 448, ""},
+      {"n_all", KitPane::Pane, 304, 224, 100, 30, "get_in_n"},
+      {"get_in", KitPane::TextBox, 0, 0, 100, 30, "n_all"},
+  };
   return testing_support::ResourceArchive("timer")
-      .file("scrn/yelvina_game_image_cow_game.blo", std::string(layout.begin(), layout.end()))
+      .file("scrn/yelvina_game_image_cow_game.blo", testing_support::LayoutKit(base).build_string())
+      .file("scrn/yelvina_game_image_cow_get_in.blo", testing_support::LayoutKit(popup).build_string())
       .build();
 }
 
@@ -50,6 +72,7 @@ class Timer : public save_test::SaveTest {
       methods().mpDeleteFunc(timer());
     }
     dComIfG_deleteObjectResMain("Timer");
+    g_timerHIO = dTimer_HIO_c{};
     dComIfGp_offPauseFlag();
     dComIfGp_getPlay().setTimerMode(-1);
     g_dComIfG_gameInfo.drawlist.m2DOpaCursor = g_dComIfG_gameInfo.drawlist.m2DOpa;
@@ -258,6 +281,115 @@ TEST(TimerScreen, PopupsTakeFreeCellsUpToFifty) {
   EXPECT_EQ(screen.activePopups(), 0);
   EXPECT_EQ(screen.createStart(1301), 1);
   EXPECT_EQ(screen.mPopups[0].mKind, 1);
+}
+
+J2DPane* pane_of(J2DScreen* screen, const char* name) {
+  return screen != nullptr ? screen->search(testing_support::kit_tag(name)) : nullptr;
+}
+
+TEST_F(Timer, TheScreenFindsItsPanesAndHidesTheDenominator) {
+  ASSERT_EQ(create(1, 60000), 4);
+  dDlst_TimerScrnDraw_c& screen = *timer()->mScreen;
+  ASSERT_NE(screen.mScreen, nullptr);
+  ASSERT_NE(screen.mGetInScreen, nullptr);
+  EXPECT_NE(screen.mGroups[dDlst_TimerScrnDraw_c::kGroupTimer].mPane, nullptr);
+  EXPECT_EQ(screen.mGroups[dDlst_TimerScrnDraw_c::kGroupParent].mPane, nullptr) << "the base screen has none";
+  EXPECT_EQ(screen.mTimePanes[1][0], nullptr) << "a missing pane is left out";
+  EXPECT_NE(screen.mTimePanes[0][0], nullptr);
+  EXPECT_FALSE(pane_of(screen.mScreen, "c_n_2")->isVisible()) << "mode 1 shows no maximum";
+  EXPECT_FALSE(pane_of(screen.mScreen, "c_n_2_s")->isVisible());
+  EXPECT_FALSE(pane_of(screen.mScreen, "c_sl")->isVisible());
+  EXPECT_TRUE(pane_of(screen.mScreen, "c_n_4")->isVisible());
+
+  screen.setShowType(2);
+  EXPECT_FALSE(pane_of(screen.mScreen, "time_n")->isVisible());
+  EXPECT_TRUE(pane_of(screen.mScreen, "cow_n")->isVisible());
+  EXPECT_EQ(dComIfGp_getPlay().getTimerType(), 2);
+  screen.setShowType(1);
+  EXPECT_TRUE(pane_of(screen.mScreen, "time_n")->isVisible());
+  EXPECT_FALSE(pane_of(screen.mScreen, "cow_i_n")->isVisible());
+}
+
+TEST_F(Timer, TheGroupsSlideInFadeAndSlideOut) {
+  ASSERT_EQ(create(0, 60000), 4);
+  dDlst_TimerScrnDraw_c& screen = *timer()->mScreen;
+  J2DPane* time = pane_of(screen.mScreen, "time_n");
+  J2DPane* count = pane_of(screen.mScreen, "cow_n");
+  EXPECT_EQ(time->getAlpha(), 0) << "hidden until the opening";
+  EXPECT_FLOAT_EQ(time->mTranslateX, -10.0f);
+  timer()->start(0);
+  step(7);
+  ASSERT_TRUE(screen.mOpeningPending);
+  struct Row {
+    u32 steps;
+    f32 timeX;
+    u8 timeAlpha;
+    f32 countX;
+    u8 countAlpha;
+  };
+  // Frames 5, 15 and 23: the timer group moves over 0-15, the counter over 7-22.
+  const Row rows[] = {{5, 40.0f - 50.0f * (1.0f - 25.0f / 225.0f), 28, 250.0f, 0},
+                      {10, 40.0f, 255, 300.0f - 50.0f * (1.0f - 64.0f / 225.0f), 73},
+                      {8, 40.0f, 255, 300.0f, 255}};
+  for (const Row& row : rows) {
+    screen.presentAnims(row.steps);
+    EXPECT_NEAR(time->mTranslateX, row.timeX, 0.01f) << row.steps;
+    EXPECT_EQ(time->getAlpha(), row.timeAlpha) << row.steps;
+    EXPECT_NEAR(count->mTranslateX, row.countX, 0.01f) << row.steps;
+    EXPECT_EQ(count->getAlpha(), row.countAlpha) << row.steps;
+  }
+  EXPECT_TRUE(screen.mOpeningDone);
+
+  dTimer_hide();
+  screen.presentAnims(2);
+  EXPECT_EQ(time->getAlpha(), 92) << "(5 - 2)^2 / 25";
+  EXPECT_EQ(count->getAlpha(), 214) << "1 - 2^2 / 25";
+  screen.presentAnims(3);
+  EXPECT_EQ(time->getAlpha(), 0);
+  EXPECT_EQ(count->getAlpha(), 0);
+  dTimer_show();
+  screen.presentAnims(5);
+  EXPECT_EQ(time->getAlpha(), 255);
+
+  timer()->deleteRequest();
+  step();
+  screen.presentAnims(7);
+  EXPECT_NEAR(time->mTranslateX, -10.0f, 0.01f) << "closed: 50 to the left";
+  EXPECT_EQ(count->getAlpha(), 0);
+  EXPECT_TRUE(screen.closeAnime());
+}
+
+TEST_F(Timer, PopupsArePlacedOnTheirPaneAndRiseAndFade) {
+  ASSERT_EQ(create(0, 60000), 4);
+  dDlst_TimerScrnDraw_c& screen = *timer()->mScreen;
+  J2DPane* all = pane_of(screen.mGetInScreen, "n_all");
+  ASSERT_NE(all, nullptr);
+  ASSERT_EQ(dTimer_createGetIn2D(30, 40), 1);
+  const dDlst_TimerScrnDraw_c::popup_c& popup = screen.mPopups[1];
+  screen.presentAnims(20);
+  ASSERT_FLOAT_EQ(popup.mFrame, 60.0f);
+  screen.placePopup(1);
+  EXPECT_FLOAT_EQ(all->mTranslateX, popup.mX);
+  EXPECT_FLOAT_EQ(all->mTranslateY, popup.mY - 30.0f) << "0.075 x 20^2 higher";
+  EXPECT_EQ(all->getAlpha(), 255);
+  screen.presentAnims(static_cast<u32>(g_timerHIO.mPopupHold));
+  screen.presentAnims(static_cast<u32>(g_timerHIO.mPopupFade / 3.0f));
+  screen.placePopup(1);
+  const f32 left = 2.0f / 3.0f;
+  EXPECT_NEAR(all->getAlpha(), left * left * 255.0f, 1.0f) << "fading out";
+
+  g_timerHIO.mPlaceAtPoint = true;
+  ASSERT_EQ(screen.createGetIn(30, 40), 1);
+  screen.presentAnims(10);
+  screen.placePopup(2);
+  g_timerHIO.mPlaceAtPoint = false;
+  EXPECT_FLOAT_EQ(all->mTranslateX, 30.0f);
+  EXPECT_FLOAT_EQ(all->mTranslateY, 40.0f) << "at its point, without rising";
+
+  ASSERT_EQ(screen.createStart(1301), 0);
+  screen.mPopups[0] = dDlst_TimerScrnDraw_c::popup_c{50.0f, -1.0f, 5, 6, 1, 0};
+  screen.placePopup(0);
+  EXPECT_FLOAT_EQ(all->mTranslateY, 6.0f) << "the start message does not rise";
 }
 
 }  // namespace

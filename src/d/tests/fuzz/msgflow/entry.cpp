@@ -6,8 +6,24 @@
 
 #include "d/d_msg_data.h"
 #include "d/d_msg_flow.h"
+#include "narwick/os.h"
+#include "vesk/config/config.hpp"
+#include "vesk/settings/settings.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  OSReportDisable();
+  // The queries read these settings (items owned through the HD content, the purse, transforming anywhere);
+  // those the program has not registered are registered for this input only.
+  vesk::config::ConfigVarBase* const settings[] = {
+      &vesk::getSettings().backend.hdContentPath, &vesk::getSettings().game.canTransformAnywhere,
+      &vesk::getSettings().game.biggerWallets, &vesk::getSettings().game.language};
+  bool registered[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    registered[i] = settings[i]->isRegistered();
+    if (!registered[i]) {
+      vesk::config::Register(*settings[i]);
+    }
+  }
   const u32 length = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(size);
   const dMsgData_c file(data, length);
   dMsgFlow_c flow;
@@ -31,5 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sum += flow.checkOpenDoor(nullptr, &count) ? 1u : 0u;
     sum += static_cast<u32>(count);
   }
+  for (int i = 0; i < 4; ++i) {
+    if (!registered[i]) {
+      vesk::config::unregister(*settings[i]);
+    }
+  }
+  OSReportEnable();
   return sum == 0xFFFFFFFFu ? 1 : 0;
 }

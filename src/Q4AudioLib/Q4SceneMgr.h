@@ -14,6 +14,10 @@ class Q4SceneMgr : public JASGlobalInstance<Q4SceneMgr> {
   void setSceneExist(bool exist);
   // Starts the scene's music once the play scene is ready.
   void sceneBgmStart();
+  // Whether the scene's first dynamic wave is still loading; the scene sound loads no waves yet.
+  bool check1stDynamicWave() const { return false; }
+  // Starts loading the scene's second dynamic wave; the scene sound loads no waves yet.
+  void load2ndDynamicWave() {}
   // The scene's per-step work; nothing yet beyond the reports kept here.
   void framework() {}
   // The resident wave banks, loaded once at boot; no wave bank is loaded separately yet.

@@ -105,6 +105,8 @@ char sSceneName[8] = {};
 s32 sSceneLayer = -1;
 }  // namespace m_do_audio_scene
 
+bool mDoAud_load1stDynamicWave() { return true; }
+
 void mDoAud_setSceneName(const char* stage, s32 room, s32 layer) {
   std::memset(m_do_audio_scene::sSceneName, 0, sizeof(m_do_audio_scene::sSceneName));
   if (stage != nullptr) {

@@ -26,6 +26,9 @@ void mDoAud_Create();
 // Tells the scene sound which stage, room and layer the coming scene plays; the last name stays readable.
 void mDoAud_setSceneName(const char* stage, s32 room, s32 layer);
 const char* mDoAud_getSceneName();
+// Starts loading the scene's first dynamic wave; true once accepted. The scene sound loads no waves yet,
+// so it accepts at once.
+bool mDoAud_load1stDynamicWave();
 // Starts a sound reset once.
 void mDoAud_resetProcess();
 // Finishes a sound reset; true when done (at once when none was started).

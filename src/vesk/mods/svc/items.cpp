@@ -26,6 +26,8 @@ std::unordered_map<std::uint32_t, std::string>& names() {
   return table;
 }
 std::uint64_t completed = 0;
+std::uint64_t enqueued = 0;
+std::uint64_t cancelled = 0;
 float bossSpeedF = 0.0f;
 float bossSpeedY = 0.0f;
 }  // namespace
@@ -95,6 +97,29 @@ void item_check_complete(std::uint64_t result, const void* actor) {
   (void)actor;
   std::lock_guard<std::mutex> lock(items_detail::tagMutex());
   ++items_detail::completed;
+}
+
+void item_check_enqueue(std::uint64_t result, int mode) {
+  (void)result;
+  (void)mode;
+  std::lock_guard<std::mutex> lock(items_detail::tagMutex());
+  ++items_detail::enqueued;
+}
+
+std::uint64_t item_check_enqueued_count() {
+  std::lock_guard<std::mutex> lock(items_detail::tagMutex());
+  return items_detail::enqueued;
+}
+
+void item_check_cancel(std::uint32_t tag) {
+  (void)tag;
+  std::lock_guard<std::mutex> lock(items_detail::tagMutex());
+  ++items_detail::cancelled;
+}
+
+std::uint64_t item_check_cancelled_count() {
+  std::lock_guard<std::mutex> lock(items_detail::tagMutex());
+  return items_detail::cancelled;
 }
 
 std::uint64_t item_check_completed_count() {

@@ -26,6 +26,13 @@ std::uint64_t item_check_commit(std::uint32_t tag, std::uint8_t item, const void
 void item_check_complete(std::uint64_t result, const void* actor = nullptr);
 // The number of checks completed since start.
 std::uint64_t item_check_completed_count();
+// Queues a committed check for delivery by the mods (`mode` 1: at the next chance); no mod delivers yet,
+// so it is counted only.
+void item_check_enqueue(std::uint64_t result, int mode);
+std::uint64_t item_check_enqueued_count();
+// Forgets a check that will not be handed out.
+void item_check_cancel(std::uint32_t tag);
+std::uint64_t item_check_cancelled_count();
 
 // The speeds the mods' boss-reward item actor starts with.
 void set_boss_item_actor_speeds(float speedF, float speedY);

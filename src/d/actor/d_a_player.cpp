@@ -10,11 +10,6 @@ bool daPy_py_c::checkRoomRestartStart() {
   return (mode & 0xE) == 4 || (mode & 0xF) == 8;
 }
 
-void daVodoz_c::setLastSceneMode(u32* mode) const {
-  if (checkWolf()) {
-    *mode |= 0x800000;
-  }
-}
 u8 daPy_py_c::m_duvuzMotionNum = 0;
 u8 daPy_py_c::m_duvuzFaceNum = 0;
 u32 daPy_py_c::m_duvuzStateFlags = 0;

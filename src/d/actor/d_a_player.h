@@ -1,7 +1,43 @@
 #pragma once
 // The player as other actors and the backgrounds see it.
+#include "J3DGraphAnimator/J3DAnimation.h"
 #include "f_op/f_op_actor.h"
 #include "narwick/types.h"
+
+// A frame control that reports the end of a one-shot animation one step late: the last frame is
+// shown for one more step before the end is reported.
+class daPy_frameCtrl_c : public J3DFrameCtrl {
+ public:
+  ~daPy_frameCtrl_c() override {}
+
+  bool checkAnmEnd();
+  void updateFrame();
+  void setFrameCtrl(u8 attribute, s16 start, s16 end, f32 rate, f32 frame);
+  u16 getEndFlg() const { return mEndFlg; }
+  u16 getNowSetFlg() const { return mNowSetFlg; }
+
+  u16 mEndFlg = 0;     // the end of the animation has been seen
+  u16 mNowSetFlg = 0;  // the end was seen in this step
+};
+
+// Another actor kept by process id; the reference survives the actor's deletion.
+class daPy_actorKeep_c {
+ public:
+  daPy_actorKeep_c() { clearData(); }
+
+  // Finds the kept actor again among the live actors; forgets it when it is gone.
+  void setActor();
+  void setData(fopAc_ac_c* actor);
+  void clearData() {
+    mID = 0xFFFFFFFF;
+    mActor = nullptr;
+  }
+  u32 getID() const { return mID; }
+  fopAc_ac_c* getActor() const { return mActor; }
+
+  u32 mID;
+  fopAc_ac_c* mActor;
+};
 
 class daPy_py_c : public fopAc_ac_c {
  public:

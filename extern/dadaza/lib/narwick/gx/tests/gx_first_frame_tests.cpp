@@ -1,12 +1,17 @@
-// The first GX frame end to end: the SDK layer started on SDL's dummy video driver and the null graphics device,
-// GXInit, then one textured, vertex-coloured quad through the whole path to the present.
+// The first GX frame end to end: the SDK layer started on SDL's dummy video driver, GXInit, then one textured,
+// vertex-coloured quad through the whole path to the present; the null device's call log of it, and on OpenGL
+// (Mesa's llvmpipe) the presented pixels against a golden image. A golden is remade only on purpose:
+//   VELLUMIRE_REMAKE_GOLDENS=1 build/extern/dadaza/lib/narwick/gx/dadaza_narwick_gx_tests --gtest_filter='GxFirstFrameOnGl.*'
+// writes the drawing into narwick/gx/tests/goldens/ (then look at it before committing).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,9 +21,12 @@
 #include "dadaza/window.hpp"
 #include "gfx/gfx.hpp"
 #include "gfx/pipeline_cache.hpp"
+#include "gfx/png_io.hpp"
 #include "narwick/gx.h"
 #include "narwick/vi.h"
 #include "testing/temp_dir.hpp"
+#include "testing/texture_files.hpp"
+#include "webgpu/layer/gl/gl_backend.hpp"
 #include "webgpu/null_device.hpp"
 
 namespace gx_first_frame_tests {
@@ -38,10 +46,16 @@ constexpr u32 kIdentityPostMtx = 125;
 constexpr uint32_t kSourceWidth = 64;
 constexpr uint32_t kSourceHeight = 48;
 
-// A white 4 x 4 RGBA8 texture (its AR and GB tiles all 255).
-std::array<uint8_t, 64> filled_texels() {
-  std::array<uint8_t, 64> texels;
-  texels.fill(255);
+// A 4 x 4 RGBA8 checker of white and mid grey, opaque: the AR tile, then the GB tile.
+std::array<uint8_t, 64> checker_texels() {
+  std::array<uint8_t, 64> texels{};
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint8_t level = ((i % 4) + (i / 4)) % 2 == 0 ? 255 : 128;
+    texels[i * 2] = 255;
+    texels[i * 2 + 1] = level;
+    texels[32 + i * 2] = level;
+    texels[32 + i * 2 + 1] = level;
+  }
   return texels;
 }
 
@@ -52,7 +66,9 @@ void pump() {
 
 class GxFirstFrame : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(DADAZA_BACKEND_NULL); }
+
+  void start(DadazaBackend backend) {
     m_saved = dadaza::g_config;
     null::reset_controls();
     null::clear_call_log();
@@ -62,14 +78,17 @@ class GxFirstFrame : public ::testing::Test {
     config.appName = "VellumireGxFrameTest";
     config.configDir = m_folder.c_str();
     config.cacheDir = m_folder.c_str();
-    config.backend = DADAZA_BACKEND_NULL;
+    config.backend = backend;
     config.vsync = 1;
+    config.allowSoftwareAdapter = 1;
     config.logSink = dadaza::g_config.logSink;
     // Pipelines compile within the frame that asks for them, so the first frame draws.
     dadaza::gfx::testing::run_pipelines_without_worker(true);
-    DadazaInfo info = dadaza_initialize(&config);
-    ASSERT_EQ(info.backend, DADAZA_BACKEND_NULL);
+    m_info = dadaza_initialize(&config);
     m_started = true;
+    if (m_info.backend != backend) {
+      return;
+    }
     m_mode = GXNtsc480IntDf;
     m_mode.frameBufferWidth = kSourceWidth;
     m_mode.frameBufferHeight = kSourceHeight;
@@ -85,6 +104,7 @@ class GxFirstFrame : public ::testing::Test {
   }
 
   void TearDown() override {
+    VIConfigure(nullptr);
     if (m_started) {
       dadaza::input::internal::reset();
       dadaza_shutdown();
@@ -102,13 +122,13 @@ class GxFirstFrame : public ::testing::Test {
     GXSetViewport(0, 0, kSourceWidth, kSourceHeight, 0, 1);
     GXSetScissor(0, 0, kSourceWidth, kSourceHeight);
     f32 ortho[4][4] = {};
-    // Screen space 0..64 x 0..48, depth 0..1.
+    // Screen space 0..64 x 0..48; eye depths 0..1 land in the console's clip range -1..0.
     ortho[0][0] = 2.0f / kSourceWidth;
     ortho[0][3] = -1.0f;
     ortho[1][1] = -2.0f / kSourceHeight;
     ortho[1][3] = 1.0f;
     ortho[2][2] = -1.0f;
-    ortho[2][3] = 0.0f;
+    ortho[2][3] = -1.0f;
     ortho[3][3] = 1.0f;
     GXSetProjection(ortho, kOrthographic);
     const f32 identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -170,10 +190,11 @@ class GxFirstFrame : public ::testing::Test {
   ::testing_support::TempDir m_dir;
   std::string m_folder;
   DadazaConfig m_saved{};
+  DadazaInfo m_info{};
   bool m_started = false;
   GXRenderModeObj m_mode{};
   GXTexObj m_texObj{};
-  alignas(32) std::array<uint8_t, 64> m_texels = filled_texels();
+  alignas(32) std::array<uint8_t, 64> m_texels = checker_texels();
   alignas(32) std::array<uint8_t, 64 * 1024> m_fifo{};
 };
 
@@ -189,6 +210,7 @@ int64_t number_after(const std::string& args, const std::string& key) {
 bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 TEST_F(GxFirstFrame, FirstFrameUploadsTheTextureAndBuildsAModulatingStage) {
+  ASSERT_EQ(m_info.backend, DADAZA_BACKEND_NULL);
   GXInit(m_fifo.data(), m_fifo.size());
   ASSERT_TRUE(frame());
 
@@ -227,6 +249,7 @@ TEST_F(GxFirstFrame, FirstFrameUploadsTheTextureAndBuildsAModulatingStage) {
 }
 
 TEST_F(GxFirstFrame, FrameLogHasOneIndexedDrawInTheEfbPassAndIsPresented) {
+  ASSERT_EQ(m_info.backend, DADAZA_BACKEND_NULL);
   GXInit(m_fifo.data(), m_fifo.size());
   // The uniform binding is a window into the shared buffer.
   bool window = false;
@@ -289,6 +312,77 @@ TEST_F(GxFirstFrame, FrameLogHasOneIndexedDrawInTheEfbPassAndIsPresented) {
   EXPECT_TRUE(has(viewports[2].args, "x=8, y=0, width=64, height=48")) << viewports[2].args;
   EXPECT_TRUE(has(viewports[3].args, "x=0, y=0, width=80, height=48")) << viewports[3].args;
   EXPECT_EQ(null::count_calls("SurfacePresent"), 1u);
+}
+
+// The same frame drawn by OpenGL, on Mesa's llvmpipe where no GPU is present.
+class GxFirstFrameOnGl : public GxFirstFrame {
+ protected:
+  void SetUp() override {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    start(DADAZA_BACKEND_OPENGL);
+    if (!HasFatalFailure() && m_info.backend != DADAZA_BACKEND_OPENGL) {
+      GTEST_SKIP() << "no OpenGL 4.5 context on this machine; the start-up fell back to the null device";
+    }
+    dadaza::webgpu::gl::testing::keep_presented_frames(true);
+  }
+  void TearDown() override {
+    dadaza::webgpu::gl::testing::keep_presented_frames(false);
+    GxFirstFrame::TearDown();
+  }
+};
+
+// At most 2 levels per channel, and at most 0.5 % of the pixels beyond that.
+void expect_matches_golden(const std::string& name, const dadaza::webgpu::gl::testing::PresentedFrame& drawn) {
+  const std::string path = std::string(NARWICK_GX_GOLDEN_DIR) + "/" + name + ".png";
+  const char* remake = std::getenv("VELLUMIRE_REMAKE_GOLDENS");
+  if (remake != nullptr && std::strcmp(remake, "1") == 0) {
+    testing_support::PngFixture png;
+    png.width = drawn.width;
+    png.height = drawn.height;
+    png.pixels = drawn.rgba;
+    const std::vector<uint8_t> bytes = testing_support::write_png(png);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+    return;
+  }
+  auto golden = dadaza::gfx::png::load_png_file(path);
+  ASSERT_TRUE(golden.has_value()) << path;
+  ASSERT_EQ(golden->width, drawn.width);
+  ASSERT_EQ(golden->height, drawn.height);
+  ASSERT_EQ(golden->data.size(), drawn.rgba.size());
+  size_t off = 0;
+  for (size_t p = 0; p < drawn.rgba.size() / 4; ++p) {
+    for (size_t c = 0; c < 4; ++c) {
+      if (std::abs(int{golden->data.data()[p * 4 + c]} - int{drawn.rgba[p * 4 + c]}) > 2) {
+        ++off;
+        break;
+      }
+    }
+  }
+  EXPECT_LE(off * 1000, drawn.rgba.size() / 4 * 5) << off << " pixels differ from " << path;
+}
+
+TEST_F(GxFirstFrameOnGl, PresentedFrameMatchesTheGolden) {
+  GXInit(m_fifo.data(), m_fifo.size());
+  // The EFB's clear colour is read when a frame begins, so the second frame shows GXSetCopyClear's.
+  ASSERT_TRUE(frame());
+  ASSERT_TRUE(frame());
+  const auto shown = dadaza::webgpu::gl::testing::last_presented_frame();
+  ASSERT_EQ(shown.width, 80u);
+  ASSERT_EQ(shown.height, 48u);
+  // The bars beside the 64-pixel-wide picture stay cleared; the quad's white corner is the checker's white.
+  auto pixel = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = shown.rgba.data() + (size_t{y} * shown.width + x) * 4;
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(2, 24), (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(pixel(77, 24), (std::array<int, 4>{0, 0, 0, 0}));
+  const auto corner = pixel(8, 0);
+  EXPECT_GE(corner[0], 240);
+  EXPECT_GE(corner[1], 240);
+  EXPECT_GE(corner[2], 240);
+  expect_matches_golden("first_frame", shown);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "webgpu/layer/api/shader_interface.hpp"
 #include "webgpu/layer/gl/egl_context.hpp"
+#include "webgpu/layer/gl/gl_backend.hpp"
 #include "webgpu/layer/gl/gl.hpp"
 #include "webgpu/layer/gl/gl_formats.hpp"
 #include "webgpu/layer/wgsl/glsl.hpp"
@@ -26,6 +28,11 @@
 
 namespace dadaza::wgpu_impl::gl {
 namespace gl_device {
+
+// The copy of the presented texture that tests ask for.
+std::atomic<bool> g_keepPresented{false};
+std::mutex g_presentedMutex;
+webgpu::gl::testing::PresentedFrame g_presented;
 
 enum class NameKind : uint8_t { Buffer, Texture, Sampler, Program, VertexArray };
 
@@ -452,6 +459,9 @@ class GlBackend final : public Backend {
   // A y-flipped blit of the frame into the window's back buffer, then the swap. Surfaces that are not X11
   // windows (SDL's dummy and offscreen drivers) show nothing.
   void present(WGPUSurfaceImpl& surface, WGPUTextureImpl& texture) override {
+    if (g_keepPresented.load()) {
+      keep_presented(texture);
+    }
     if (surface.xlibWindow == 0) {
       return;
     }
@@ -486,6 +496,24 @@ class GlBackend final : public Backend {
   }
 
  private:
+  void keep_presented(WGPUTextureImpl& texture) {
+    CurrentContext current(*m_context);
+    if (!current.ok()) {
+      return lost_context();
+    }
+    m_garbage->drain();
+    webgpu::gl::testing::PresentedFrame frame;
+    frame.width = texture.size.width;
+    frame.height = texture.size.height;
+    frame.rgba.resize(size_t{frame.width} * frame.height * 4);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(texture_gl(texture).name, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(frame.rgba.size()),
+                      frame.rgba.data());
+    std::lock_guard guard(g_presentedMutex);
+    g_presented = std::move(frame);
+  }
+
   void lost_context() { m_device.error(WGPUErrorType_Internal, "The OpenGL context cannot be made current"); }
 
   BufferGl& buffer_gl(WGPUBufferImpl& buffer) {
@@ -1403,3 +1431,20 @@ std::unique_ptr<Backend> make_gl_backend(WGPUDeviceImpl& device, std::string& wh
 }
 
 }  // namespace dadaza::wgpu_impl::gl
+
+namespace dadaza::webgpu::gl::testing {
+
+void keep_presented_frames(bool enabled) {
+  wgpu_impl::gl::gl_device::g_keepPresented.store(enabled);
+  if (!enabled) {
+    std::lock_guard guard(wgpu_impl::gl::gl_device::g_presentedMutex);
+    wgpu_impl::gl::gl_device::g_presented = PresentedFrame{};
+  }
+}
+
+PresentedFrame last_presented_frame() {
+  std::lock_guard guard(wgpu_impl::gl::gl_device::g_presentedMutex);
+  return wgpu_impl::gl::gl_device::g_presented;
+}
+
+}  // namespace dadaza::webgpu::gl::testing

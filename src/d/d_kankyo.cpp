@@ -28,6 +28,7 @@
 #include "m_Do/m_Do_graphic.h"
 #include "m_Do/m_Do_graphic.h"
 #include "m_Do/m_Do_mtx.h"
+#include "narwick/gx.h"
 #include "vesk/game_clock/game_clock.hpp"
 
 void dKy_tevstr_init(dKy_tevstr_c* tevstr, s8 room, u8 envrIdx) {
@@ -39,6 +40,10 @@ void dKy_depth_dist_set(void*) {}
 
 void dKy_camera_water_in_status_set(bool in) { g_env_light.camera_water_in = in ? 1 : 0; }
 bool dKy_camera_water_in_status_check() { return g_env_light.camera_water_in != 0; }
+
+void dKy_GxFog_set() { GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, GXColor{0, 0, 0, 0}); }
+
+void dKy_Global_amb_set(dKy_tevstr_c*) {}
 
 namespace d_kankyo {
 

@@ -28,6 +28,10 @@ class dKy_tevstr_c {
 };
 
 void dKy_tevstr_init(dKy_tevstr_c* tevstr, s8 room, u8 envrIdx);
+// Fog and ambient colour of an immediate draw. The environment keeps no fog for these yet: fog is off and
+// the ambient colour is left alone.
+void dKy_GxFog_set();
+void dKy_Global_amb_set(dKy_tevstr_c* tevstr);
 // Records the actor's distance for the depth-of-field filter.
 void dKy_depth_dist_set(void* actor);
 // Whether the camera's eye is under water, as the camera last told it.

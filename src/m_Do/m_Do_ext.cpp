@@ -31,7 +31,6 @@
 
 namespace m_Do_ext {
 namespace {
-JUTFont* l_mesgFont = nullptr;
 
 // Material 0 carries a shared display list: its material lists were prebuilt.
 bool has_shared_dl(J3DModelData* data) {
@@ -127,10 +126,6 @@ void release_blend() { GFSetBlendModeEtc(0, 0, 0, 0, 1, 0, 1); }
 }  // namespace m_Do_ext
 
 const u8* const mDoExt_invisibleMaterialDL = m_Do_ext::kInvisibleDL.bytes;
-
-JUTFont* mDoExt_getMesgFont() { return m_Do_ext::l_mesgFont; }
-
-void mDoExt_setMesgFont(JUTFont* font) { m_Do_ext::l_mesgFont = font; }
 
 int mDoExt_baseAnm::initPlay(s16 frameCount, int attribute, f32 rate, s16 startFrame, s16 endFrame) {
   mFrameCtrl.setStart(startFrame);

@@ -18,10 +18,6 @@ class JKRArchive;
 class JUTFont;
 class Q4Creature;
 
-// The message font that the game loads at start; none until the font loader sets it.
-JUTFont* mDoExt_getMesgFont();
-void mDoExt_setMesgFont(JUTFont* font);
-
 // An animation and the frame controller that plays it. The controller is the first member, so the
 // wrapper's address is also the controller's.
 class mDoExt_baseAnm {
@@ -432,4 +428,262 @@ class mDoExt_offCupOnAupPacket : public J3DPacket {
 class mDoExt_onCupOffAupPacket : public J3DPacket {
  public:
   ~mDoExt_onCupOffAupPacket() override;
+};
+
+// ---- Shared fonts, camera-facing 3D line strips and debug shape packets --------------------------------
+// (m_Do_ext_font.cpp, m_Do_ext_line.cpp, m_Do_ext_debug.cpp)
+#include "narwick/gx.h"
+
+class JKRHeap;
+class dKy_tevstr_c;
+struct ResFONT;
+struct ResTIMG;
+
+// The message, ruby and subtitle fonts: loaded on the first get, counted, deleted with the last remove.
+// The ruby font has no remove and stays once loaded.
+extern JUTFont* mDoExt_font0;
+extern ResFONT* mDoExt_resfont0;
+extern s32 mDoExt_font0_getCount;
+extern JUTFont* mDoExt_font1;
+extern ResFONT* mDoExt_resfont1;
+extern s32 mDoExt_font1_getCount;
+extern JUTFont* mDoExt_font2;
+extern ResFONT* mDoExt_resfont2;
+extern s32 mDoExt_font2_getCount;
+JUTFont* mDoExt_getMesgFont();
+JUTFont* mDoExt_getRubyFont();
+JUTFont* mDoExt_getSubFont();
+void mDoExt_removeMesgFont();
+void mDoExt_removeSubFont();
+void mDoExt_initFont0();
+void mDoExt_initFont1();
+void mDoExt_initFont2();
+// Bytes of a cache font's page area for pages of the given sheet size.
+u32 mDoExt_getCacheFontSize(u32 pageCount, u32 pageSize);
+void mDoExt_initFontCommon(JUTFont** fontSlot, ResFONT** resSlot, JKRHeap* heap, const char* fileName,
+                           JKRArchive* archive, bool resident, u32 pageCount, u32 pageSize);
+
+// A texture coordinate pair.
+struct cXy {
+  f32 x;
+  f32 y;
+};
+
+// A strip normal: three signed bytes with 6 fraction bits.
+struct mDoExt_3Dline_field_0x10_c {
+  s8 x;
+  s8 y;
+  s8 z;
+};
+
+// One line of a set: its centre points (written by the owner) and two buffers of strip vertices.
+class mDoExt_3Dline_c {
+ public:
+  // Allocates from the current heap; 0 when an allocation fails or fewer than two points are asked for.
+  int init(u16 points, int perPointWidths, int textured);
+
+  cXyz* mpSegments = nullptr;
+  f32* mpSize = nullptr;
+  cXyz* mpPosArr[2] = {nullptr, nullptr};
+  mDoExt_3Dline_field_0x10_c* mpNrmArr[2] = {nullptr, nullptr};
+  cXy* mpTexArr[2] = {nullptr, nullptr};
+};
+
+// A set of camera-facing line strips of one material kind.
+class mDoExt_3DlineMat_c {
+ public:
+  virtual int getMaterialID() = 0;
+  virtual void setMaterial() = 0;
+  virtual void draw() = 0;
+  virtual void captureInterpPoints() {}
+  virtual void refreshGeometryForPresentation() {}
+  virtual ~mDoExt_3DlineMat_c() = default;
+
+  mDoExt_3DlineMat_c* mpNextLine = nullptr;
+  u8 mUpdateKind = 0;  // 0 none yet, 1 common width, 2 per-point widths
+  f32 mUpdateWidth = 0.0f;
+  u16 mUpdateTaper = 0;
+};
+
+// Lit colour strips.
+class mDoExt_3DlineMat0_c : public mDoExt_3DlineMat_c {
+ public:
+  int init(u16 lines, u16 points, int perPointWidths);
+  // Rebuilds the strips from the centre points with one width, narrowing over the last `taper` points.
+  void update(int points, f32 width, GXColor& color, u16 taper, dKy_tevstr_c* tevstr);
+  // Rebuilds the strips with each line's own widths.
+  void update(int points, GXColor& color, dKy_tevstr_c* tevstr);
+  int getMaterialID() override { return 0; }
+  void setMaterial() override;
+  void draw() override;
+  void captureInterpPoints() override;
+  void refreshGeometryForPresentation() override;
+  mDoExt_3Dline_c* getLine(int i) { return &mpLines[i]; }
+
+  GXColor mColor = {0, 0, 0, 0};
+  dKy_tevstr_c* mpTevStr = nullptr;
+  u16 mNumLines = 0;
+  u16 mMaxSegments = 0;
+  u16 mNumSegments = 0;
+  u8 mIsDrawn = 0;  // the vertex buffers the next update writes and draw reads
+  mDoExt_3Dline_c* mpLines = nullptr;
+};
+
+// Lit textured strips.
+class mDoExt_3DlineMat1_c : public mDoExt_3DlineMat_c {
+ public:
+  int init(u16 lines, u16 points, ResTIMG* texture, int perPointWidths);
+  void update(int points, f32 width, GXColor& color, u16 taper, dKy_tevstr_c* tevstr);
+  void update(int points, GXColor& color, dKy_tevstr_c* tevstr);
+  int getMaterialID() override { return 1; }
+  void setMaterial() override;
+  void draw() override;
+  void captureInterpPoints() override;
+  void refreshGeometryForPresentation() override;
+  mDoExt_3Dline_c* getLine(int i) { return &mpLines[i]; }
+
+  GXTexObj mTexObj = {};
+  GXColor mColor = {0, 0, 0, 0};
+  dKy_tevstr_c* mpTevStr = nullptr;
+  u16 mNumLines = 0;
+  u16 mMaxSegments = 0;
+  u16 mNumSegments = 0;
+  u8 mIsDrawn = 0;
+  mDoExt_3Dline_c* mpLines = nullptr;
+};
+
+// Gathers the line sets of one material kind for a frame and draws them together.
+class mDoExt_3DlineMatSortPacket : public J3DPacket {
+ public:
+  // The first set of a frame also enters the packet into the packet list.
+  void setMat(mDoExt_3DlineMat_c* mat);
+  void draw() override;
+  ~mDoExt_3DlineMatSortPacket() override {}
+  // Empties the chain for the next frame.
+  void reset() { mp3DlineMat = nullptr; }
+
+  mDoExt_3DlineMat_c* mp3DlineMat = nullptr;
+};
+
+// Debug shapes in world space, drawn flat or lit with the view matrix current when drawn.
+void drawCube(MtxP mtx, cXyz* corners, const GXColor& color);
+
+class mDoExt_cube8pPacket : public J3DPacket {
+ public:
+  mDoExt_cube8pPacket(cXyz* points, const GXColor& color);
+  void draw() override;
+  ~mDoExt_cube8pPacket() override {}
+  cXyz mPoints[8];
+  GXColor mColor;
+};
+
+class mDoExt_cubePacket : public J3DPacket {
+ public:
+  mDoExt_cubePacket(cXyz& position, cXyz& size, csXyz& angle, const GXColor& color);
+  void draw() override;
+  ~mDoExt_cubePacket() override {}
+  cXyz mPosition;
+  cXyz mSize;  // half extent per axis
+  csXyz mAngle;
+  GXColor mColor;
+};
+
+class mDoExt_quadPacket : public J3DPacket {
+ public:
+  mDoExt_quadPacket(cXyz* points, const GXColor& color, u8 depth);
+  void draw() override;
+  ~mDoExt_quadPacket() override {}
+  cXyz mPoints[4];
+  GXColor mColor;
+  u8 mDepth;
+};
+
+class mDoExt_trianglePacket : public J3DPacket {
+ public:
+  mDoExt_trianglePacket(cXyz* points, const GXColor& color, u8 depth);
+  void draw() override;
+  ~mDoExt_trianglePacket() override {}
+  cXyz mPoints[3];
+  GXColor mColor;
+  u8 mDepth;
+};
+
+class mDoExt_linePacket : public J3DPacket {
+ public:
+  mDoExt_linePacket(cXyz& start, cXyz& end, const GXColor& color, u8 depth, u8 width);
+  void draw() override;
+  ~mDoExt_linePacket() override {}
+  cXyz mStart;
+  cXyz mEnd;
+  GXColor mColor;
+  u8 mDepth;
+  u8 mWidth;
+};
+
+class mDoExt_ArrowPacket : public J3DPacket {
+ public:
+  mDoExt_ArrowPacket(cXyz& start, cXyz& end, const GXColor& color, u8 depth, u8 width);
+  void draw() override;
+  ~mDoExt_ArrowPacket() override {}
+  cXyz mStart;
+  cXyz mEnd;
+  GXColor mColor;
+  u8 mDepth;
+  u8 mWidth;
+};
+
+class mDoExt_pointPacket : public J3DPacket {
+ public:
+  mDoExt_pointPacket(cXyz& position, const GXColor& color, u8 depth, u8 size);
+  void draw() override;
+  ~mDoExt_pointPacket() override {}
+  cXyz mPosition;
+  GXColor mColor;
+  u8 mDepth;
+  u8 mSize;
+};
+
+class mDoExt_circlePacket : public J3DPacket {
+ public:
+  mDoExt_circlePacket(cXyz& centre, f32 radius, const GXColor& color, u8 depth, u8 width);
+  void draw() override;
+  ~mDoExt_circlePacket() override {}
+  cXyz mCentre;
+  f32 mRadius;
+  GXColor mColor;
+  u8 mDepth;
+  u8 mWidth;
+};
+
+class mDoExt_spherePacket : public J3DPacket {
+ public:
+  mDoExt_spherePacket(cXyz& centre, f32 radius, const GXColor& color, u8 depth);
+  void draw() override;
+  ~mDoExt_spherePacket() override {}
+  cXyz mCentre;
+  f32 mRadius;
+  GXColor mColor;
+  u8 mDepth;
+};
+
+class mDoExt_cylinderPacket : public J3DPacket {
+ public:
+  mDoExt_cylinderPacket(cXyz& centre, f32 radius, f32 height, const GXColor& color, u8 depth);
+  void draw() override;
+  ~mDoExt_cylinderPacket() override {}
+  cXyz mCentre;
+  f32 mRadius;
+  f32 mHeight;
+  GXColor mColor;
+  u8 mDepth;
+};
+
+class mDoExt_cylinderMPacket : public J3DPacket {
+ public:
+  mDoExt_cylinderMPacket(Mtx mtx, const GXColor& color, u8 depth);
+  void draw() override;
+  ~mDoExt_cylinderMPacket() override {}
+  Mtx mMtx;
+  GXColor mColor;
+  u8 mDepth;
 };

@@ -146,6 +146,10 @@ const u16 JUTResFont::halftofull[95] = {
     0x8294, 0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160,
 };
 
+const char* JUTResFont::checkResource(const ResFONT* resource, u32 size) {
+  return jut_res_font::check_resource(reinterpret_cast<const u8*>(resource), size);
+}
+
 JUTResFont::JUTResFont() {
   initialize_state();
   JUTFont::initialize_state();

@@ -51,6 +51,9 @@ class JUTResFont : public JUTFont {
   int convertSjis(int code, const u16* base) const;
   void loadFont(int code, u32 texMap, TWidth* width, FontDrawContext* context = nullptr);
 
+  // Why a resource of the given size is refused, or null when its blocks lie whole inside it.
+  static const char* checkResource(const ResFONT* resource, u32 size);
+
   static const IsLeadByte saoAboutEncoding_[3];
   static const u16 halftofull[95];
 

@@ -12,6 +12,7 @@
 #include "JUtility/JUTFont.h"
 #include "d/d_meter2_info.h"
 #include "d/d_msg_class.h"
+#include "narwick/os.h"
 #include "d/d_msg_out_font.h"
 #include "d/d_msg_string.h"
 #include "msg_rig.h"
@@ -64,6 +65,16 @@ class CountingArchive : public JKRMemArchive {
 
 class MsgString : public MsgRig {
  protected:
+  // No archive here holds the message font: its fatal report returns while game reports are off, and
+  // strings without a font of their own get none.
+  void SetUp() override {
+    MsgRig::SetUp();
+    OSReportDisable();
+  }
+  void TearDown() override {
+    OSReportEnable();
+    MsgRig::TearDown();
+  }
   // A box of the given capacity, font size 20 x 20, 200 x 60, binding its text unless told otherwise.
   std::unique_ptr<J2DTextBox> box(s16 capacity, u8 binding = 0x4) {
     auto made = std::make_unique<J2DTextBox>();

@@ -1,11 +1,20 @@
 #pragma once
-// Objects a host I/O tool can show and edit. No tool ever attaches on this platform, so the event hooks
-// have nothing to do; tuning records still derive from these bases to keep their shape.
+// Objects a host I/O tool can show and edit as nodes of its tree. No tool ever attaches on this platform, so
+// the event hooks have nothing to do; tuning records still derive from these bases to keep their shape.
 #include "narwick/types.h"
 
-class JORPropertyEvent;
 class JORMContext;
-class JORNodeEvent;
+
+// A tool event on one property of a node's panel.
+struct JORPropertyEvent {
+  u32 mKind;
+  u32 mId;
+};
+
+// A tool event on a node: 3 selected, 4 and 5 the tool's own.
+struct JORNodeEvent {
+  u32 mEvent;
+};
 
 class JOREventListener {
  public:

@@ -240,6 +240,9 @@ class LogoScene : public ::testing::Test {
 
   // The handed-over archives are unmounted by the test afterwards.
   void handOver() {
+    // The hand-over takes the message font, which the fixture's font archive does not hold: its fatal report
+    // returns while game reports are off.
+    OSReportDisable();
     for (mDoDvdThd_mountXArchive_c* command : mScene->mMount) {
       if (command != nullptr && command->getArchive() != nullptr) {
         mHanded.push_back(command->getArchive());

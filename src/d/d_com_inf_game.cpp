@@ -701,7 +701,13 @@ void dComIfGp_createSubExpHeap2D() {
   if (heap == nullptr) {
     return;
   }
-  static const u32 size = static_cast<u32>(heap->getTotalFreeSize() * 0.4f);
+  // Sized once for each 2D heap: a size kept from an earlier, larger heap would not fit.
+  static JKRExpHeap* sizedFor = nullptr;
+  static u32 size = 0;
+  if (heap != sizedFor) {
+    sizedFor = heap;
+    size = static_cast<u32>(heap->getTotalFreeSize() * 0.4f);
+  }
   for (int i = 0; i < 2; ++i) {
     if (item.mSubExpHeap2D[i] == nullptr) {
       item.mSubExpHeap2D[i] = JKRExpHeap::create(size, heap, false);

@@ -109,7 +109,7 @@ class dCamSetup_c {
   f32 ForceLockOffDist() const { return mForceLockDist; }
   s32 KeepCount() const { return mKeepCount; }
 
-  u8 mSwitch[4] = {0x01, 0x48, 0x18, 0x07};
+  u8 mSwitchBits[4] = {0x01, 0x48, 0x18, 0x07};
   f32 mLockonA = 0.2f;
   f32 mLockonB = 0.28f;
   f32 mLockonC = 1.0f;

@@ -556,7 +556,7 @@ bool dCamera_c::bumpCheck(u32 flags) {
   }
 
   // Colliders.
-  if ((flags & 0x4000) != 0 && (mSetup.mSwitch[3] & 0x04) != 0) {
+  if ((flags & 0x4000) != 0 && (mSetup.mSwitchBits[3] & 0x04) != 0) {
     for (int i = 0; i < 3; ++i) {
       cCcD_ShapeAttr::Shape shape{};
       if (!dComIfG_Ccsp().chkCameraPoint(e, &shape, mpPlayer, nullptr)) {

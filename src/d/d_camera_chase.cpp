@@ -419,10 +419,10 @@ bool dCamera_c::chaseCamera(s32 style) {
   if ((styleFlags & 0x0040) == 0 && std::fabs(subX) > 0.05f) {
     w.mManualTurn = follow(w.mManualTurn, dCamMath::rationalBezierRatio(subX, 0.5f) * 8.0f, 1.0f);
     heading = g.longitude + cSAngle(w.mManualTurn);
-    if ((mSetup.mSwitch[1] & 0x10) != 0 && mUsoHeld == 0) {
+    if ((mSetup.mSwitchBits[1] & 0x10) != 0 && mUsoHeld == 0) {
       setUSOAngle();
     }
-    if ((mSetup.mSwitch[2] & 0x40) != 0 || (mFlags & 0x100000) != 0) {
+    if ((mSetup.mSwitchBits[2] & 0x40) != 0 || (mFlags & 0x100000) != 0) {
       w.mFixedLongitude = heading;
       w.mFixed = 1;
     }

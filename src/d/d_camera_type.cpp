@@ -463,7 +463,7 @@ bool dCamera_c::onTypeChange(s32 from, s32 to) {
   d_camera_type::typeLog.debug("frameInterp: onTypeChange {} -> {} (event_type_id={}, leaving_event={}, entering_event={})",
                                from, to, event, leaving, entering);
   if (leaving) {
-    if ((mSetup.mSwitch[1] & 0x40) != 0) {
+    if ((mSetup.mSwitchBits[1] & 0x40) != 0) {
       mPad.mLookArm = 0;
     }
     if (mEvRecoverSteps != 0 && mpPlayer != nullptr) {
@@ -516,7 +516,7 @@ bool dCamera_c::onModeChange(s32 from, s32 to) {
   if (from == 3) {
     dComIfGp_offCameraAttentionStatus(mCameraId, 0x4);
   }
-  const bool lookSwitch = (mSetup.mSwitch[1] & 0x40) != 0;
+  const bool lookSwitch = (mSetup.mSwitchBits[1] & 0x40) != 0;
   auto compareStyles = [&]() {
     if (typeStyle(mType, mForm, from) == typeStyle(mType, mForm, to)) {
       mModeBlend = 0;

@@ -18,7 +18,7 @@ namespace d_a_vodoz {
 const zuzuvavi::Log Log("daVodoz");
 
 // The selected clothes that load the body archive of the light armour.
-constexpr u8 kClothesZora = 49;
+constexpr u8 kClothesWaterTunic = 49;
 constexpr u8 kClothesMagicArmor = 48;
 constexpr u8 kClothesHero = 46;
 constexpr u8 kClothesHeroAlt = 47;
@@ -48,7 +48,7 @@ void daVodoz_c::setArcName(BOOL wolf) {
   }
   if (clothes == d_a_vodoz::kClothesHero) {
     mArcName = "Bmdl";
-  } else if (clothes == d_a_vodoz::kClothesZora) {
+  } else if (clothes == d_a_vodoz::kClothesWaterTunic) {
     mArcName = "Zmdl";
   } else if (clothes == d_a_vodoz::kClothesMagicArmor) {
     mArcName = "Mmdl";

@@ -308,7 +308,7 @@ TEST_F(KankyoTest, StageInformationPicksTheScheduleAndTheFixedHour) {
   EXPECT_EQ(dKyd_schejule_boss_getp()[5].mEndSlot, 0);
 }
 
-TEST_F(KankyoTest, WeatherIsKeptOnThePondAndTheSnowpeakOnly) {
+TEST_F(KankyoTest, WeatherIsKeptOnThePondAndTheSnowyRuinsOnly) {
   struct Case {
     const char* stage;
     u8 keep;

@@ -50,6 +50,8 @@
 #include "vesk/mods/svc/save.hpp"
 #include "vesk/settings/settings.hpp"
 
+#include "scene_change_requests.h"
+
 namespace {
 
 using testing_support::ResourceArchive;
@@ -77,21 +79,6 @@ void startFramework() {
   }
 }
 
-// The scene changes filed so far (process names), then cancelled.
-std::vector<s16> takeChangeRequests() {
-  std::vector<s16> names;
-  for (node_class* node = l_fpcNdRq_Queue.first; node != nullptr; node = node->next) {
-    auto* request = static_cast<node_create_request*>(reinterpret_cast<create_tag_class*>(node)->data);
-    if (request->request_type == fpcNdRq_CHANGE_e) {
-      names.push_back(request->proc_name);
-    }
-  }
-  fopOvlpM_Cancel();
-  while (l_fpcNdRq_Queue.first != nullptr) {
-    fpcNdRq_Cancel(static_cast<node_create_request*>(reinterpret_cast<create_tag_class*>(l_fpcNdRq_Queue.first)->data));
-  }
-  return names;
-}
 
 class LogoScene : public ::testing::Test {
  protected:
@@ -128,7 +115,7 @@ class LogoScene : public ::testing::Test {
     mScene->id = 0x4000;
   }
   void TearDown() override {
-    takeChangeRequests();
+    scene_change_requests::take();
     auto& control = g_dComIfG_gameInfo.mResControl;
     for (auto& info : control.mObjectInfo) {
       if (info.mDMCommand != nullptr) {
@@ -327,7 +314,7 @@ TEST_F(LogoScene, WithoutRequestsTheOpeningFollowsTheLoadedData) {
   EXPECT_TRUE(log.contains("dvdWait: particle="));
 
   mScene->draw();
-  EXPECT_EQ(takeChangeRequests(), std::vector<s16>{fpcNm_OPENING_SCENE_e});
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_OPENING_SCENE_e});
   EXPECT_STREQ(next().getName(), "F_SP102");
   EXPECT_EQ(next().getPoint(), 100);
   EXPECT_EQ(next().getLayer(), 10);
@@ -338,9 +325,9 @@ TEST_F(LogoScene, ResetBlocksTheSceneChange) {
   runToNextScene();
   mReset.mResetRequest = 1;
   mScene->draw();
-  EXPECT_TRUE(takeChangeRequests().empty());
+  EXPECT_TRUE(scene_change_requests::take().empty());
   dScnLogo_Execute(mScene);
-  EXPECT_EQ(takeChangeRequests(), std::vector<s16>{fpcNm_LOGO_SCENE_e}) << "a reset restarts the boot";
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_LOGO_SCENE_e}) << "a reset restarts the boot";
   mReset.mResetRequest = 0;
 }
 
@@ -353,7 +340,7 @@ TEST_F(LogoScene, ASaveSlotIsReadFromTheCardAndStarted) {
     mScene->draw();
   }
   EXPECT_EQ(g_mDoMemCd_control.mCommand, mDoMemCd_Ctrl_c::COMMAND_LOAD) << "one read asked for";
-  EXPECT_TRUE(takeChangeRequests().empty()) << "nothing happens while the card is read";
+  EXPECT_TRUE(scene_change_requests::take().empty()) << "nothing happens while the card is read";
   EXPECT_EQ(vesk::SaveRequested, 2);
 
   cardAnswers(card, mDoMemCd_Ctrl_c::SYNC_DONE);
@@ -364,14 +351,14 @@ TEST_F(LogoScene, ASaveSlotIsReadFromTheCardAndStarted) {
   EXPECT_EQ(vesk::mods::svc::save_current_slot(), 1);
   EXPECT_EQ(vesk::SaveRequested, 255);
   EXPECT_TRUE(log.contains("Loaded Save From Slot 2"));
-  EXPECT_EQ(takeChangeRequests(), std::vector<s16>{fpcNm_PLAY_SCENE_e});
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_PLAY_SCENE_e});
   EXPECT_STREQ(next().getName(), "R_SP01");
   EXPECT_EQ(next().getRoomNo(), 2);
   EXPECT_EQ(next().getPoint(), 7);
   EXPECT_EQ(next().getLayer(), -1);
 
   mScene->draw();
-  EXPECT_TRUE(takeChangeRequests().empty()) << "handled once";
+  EXPECT_TRUE(scene_change_requests::take().empty()) << "handled once";
 }
 
 TEST_F(LogoScene, AnUnreadableCardStartsAFreshSaveInThatSlot) {
@@ -385,7 +372,7 @@ TEST_F(LogoScene, AnUnreadableCardStartsAFreshSaveInThatSlot) {
   EXPECT_EQ(dComIfGs_getLife(), 12) << "a fresh save";
   EXPECT_EQ(dComIfGs_getNoFile(), 3);
   EXPECT_EQ(dComIfGs_getDataNum(), 2);
-  EXPECT_EQ(takeChangeRequests(), std::vector<s16>{fpcNm_PLAY_SCENE_e});
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_PLAY_SCENE_e});
   EXPECT_STREQ(next().getName(), "F_SP108");
 }
 
@@ -398,7 +385,7 @@ TEST_F(LogoScene, AStageAloneStartsAFreshGameThere) {
   EXPECT_EQ(dComIfGs_getLife(), 12);
   EXPECT_EQ(vesk::SaveRequested, 255);
   EXPECT_FALSE(vesk::StageRequested.active);
-  EXPECT_EQ(takeChangeRequests(), std::vector<s16>{fpcNm_PLAY_SCENE_e}) << "no opening";
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_PLAY_SCENE_e}) << "no opening";
   EXPECT_STREQ(next().getName(), "D_MN01");
   EXPECT_EQ(next().getRoomNo(), 3);
   EXPECT_EQ(next().getPoint(), 12);
@@ -415,7 +402,7 @@ TEST_F(LogoScene, AStageWithASaveOverridesTheSavesPlace) {
   cardAnswers(card, mDoMemCd_Ctrl_c::SYNC_DONE);
   mScene->draw();
   EXPECT_EQ(dComIfGs_getLife(), 20) << "the save of slot 0 was loaded";
-  EXPECT_EQ(takeChangeRequests(), std::vector<s16>{fpcNm_PLAY_SCENE_e});
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_PLAY_SCENE_e});
   EXPECT_STREQ(next().getName(), "D_MN05L") << "the request wins, cut to 7 characters";
   EXPECT_EQ(next().getRoomNo(), 2);
   EXPECT_EQ(next().getPoint(), 5);

@@ -36,6 +36,8 @@
 #include "vesk/content/version.hpp"
 #include "vesk/settings/settings.hpp"
 
+#include "scene_change_requests.h"
+
 namespace {
 
 void startNameFramework() {
@@ -53,20 +55,6 @@ void startNameFramework() {
   }
 }
 
-std::vector<s16> takeSceneChanges() {
-  std::vector<s16> names;
-  for (node_class* node = l_fpcNdRq_Queue.first; node != nullptr; node = node->next) {
-    auto* request = static_cast<node_create_request*>(reinterpret_cast<create_tag_class*>(node)->data);
-    if (request->request_type == fpcNdRq_CHANGE_e) {
-      names.push_back(request->proc_name);
-    }
-  }
-  fopOvlpM_Cancel();
-  while (l_fpcNdRq_Queue.first != nullptr) {
-    fpcNdRq_Cancel(static_cast<node_create_request*>(reinterpret_cast<create_tag_class*>(l_fpcNdRq_Queue.first)->data));
-  }
-  return names;
-}
 
 class NameScene : public ::testing::Test {
  protected:
@@ -119,7 +107,7 @@ class NameScene : public ::testing::Test {
     mScene->proc_name = fpcNm_NAME_SCENE_e;
   }
   void TearDown() override {
-    takeSceneChanges();
+    scene_change_requests::take();
     if (mCreated) {
       dScnName_Delete(mScene);
     }
@@ -151,7 +139,7 @@ class NameScene : public ::testing::Test {
     for (int step = 1; step <= 200; ++step) {
       dScnName_Execute(mScene);
       dScnName_Draw(mScene);
-      mChanges = takeSceneChanges();
+      mChanges = scene_change_requests::take();
       if (!mChanges.empty()) {
         return step;
       }
@@ -291,7 +279,7 @@ TEST_F(NameScene, TheHdTitleRequestGoesBackToTheOpening) {
   for (int step = 0; step < 16; ++step) {
     dScnName_Execute(mScene);
   }
-  EXPECT_EQ(takeSceneChanges(), std::vector<s16>{fpcNm_OPENING_SCENE_e});
+  EXPECT_EQ(scene_change_requests::take(), std::vector<s16>{fpcNm_OPENING_SCENE_e});
   EXPECT_FALSE(mScene->mFileSelect->mBackToTitle) << "the request is taken";
 }
 
